@@ -1,0 +1,15 @@
+#include "platform/Prompts.h"
+#include "shell/BookMain.h"
+#include "shell/ReaderState.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ReaderState state;
+    QtPrompts prompts;
+    BookMain window(state, prompts);
+    prompts.setParent(&window);
+    window.Load();
+    return app.exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Every message box, input box, file-open dialog and font dialog of the reader goes
+// through this interface, so tests can answer them from a script.
+#include <QString>
+
+class QWidget;
+
+inline const QString AppTitle = QStringLiteral("Folvane");
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // Message box with an OK button.
+    virtual void message(const QString& text, const QString& title = AppTitle) = 0;
+    // Question with Yes and No buttons; true for Yes.
+    virtual bool ask(const QString& text, const QString& title = AppTitle) = 0;
+    // One-line input box; empty text when cancelled.
+    virtual QString input(const QString& prompt, const QString& title,
+                          const QString& defaultText) = 0;
+    // File-open dialog with a type filter ("Desc (*.txt)|*.txt|..."); empty when cancelled.
+    virtual QString openFile(const QString& filter) = 0;
+    // Font dialog that lists screen fonts. name and size hold the dialog's own values on
+    // entry (name may be empty) and the chosen ones on return; false when cancelled.
+    virtual bool chooseFont(QString& name, double& size) = 0;
+};
+
+// The real dialogs, shown over the given window.
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void message(const QString& text, const QString& title = AppTitle) override;
+    bool ask(const QString& text, const QString& title = AppTitle) override;
+    QString input(const QString& prompt, const QString& title,
+                  const QString& defaultText) override;
+    QString openFile(const QString& filter) override;
+    bool chooseFont(QString& name, double& size) override;
+
+private:
+    QWidget* parent_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// What the dialogs and commands of other folders may ask of the main window. BookMain
+// implements it; tests may implement it with a small fake.
+#include <QString>
+
+class QWidget;
+class Prompts;
+struct ReaderState;
+
+class ReaderHost {
+public:
+    virtual ~ReaderHost() = default;
+    virtual ReaderState& state() = 0;
+    virtual Prompts& prompts() = 0;
+    // The window the dialogs are shown over.
+    virtual QWidget* mainWindow() = 0;
+    // Toolbar enabling rules.
+    virtual void EnableButtons() = 0;
+    virtual void DisableButtons() = 0;
+    // Closes the open book; asks "Close the current book?" unless dontAsk.
+    virtual void CloseCurrentBook(bool dontAsk) = 0;
+    // 0: caption of an open book; 1: page counter text; 2: the look without a book.
+    virtual void ModifyUserInterface(int changeWhat, const QString& incomingValue) = 0;
+    // The display font as the left page shows it.
+    virtual QString displayFontName() const = 0;
+    virtual double displayFontSize() const = 0;
+};

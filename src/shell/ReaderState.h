@@ -1,0 +1,42 @@
+#pragma once
+// The state every window of the reader shares for one run. It is owned by main() and
+// handed by reference to each window; nothing in it outlives the run.
+#include <QString>
+#include <vector>
+
+struct BookEntry {
+    QString BookPath;     // full path of the book file
+    QString BookTitle;    // title shown on the bookshelf
+    QString BookPrefName; // per-book preference file, relative to ProgramDir
+};
+
+struct ReaderState {
+    // Program paths, fixed at start-up.
+    QString ProgramDir; // current directory at start, with a trailing separator
+    QString BookDir;    // ProgramDir + "books/"
+    QString LayoutFile; // ProgramDir + "LayOut.prf"
+    QString PrefFile;   // ProgramDir + "Book.prf"
+    QString TempFile;   // ProgramDir + "temp.tmp"
+
+    // Reading list: read from Book.prf whenever the bookshelf opens. It grows as needed.
+    std::vector<BookEntry> Books;
+    int LastBookIndex = 0;    // index of the last used entry; -1 when the list is empty
+    int CurrentBookIndex = 0; // entry of the open book when it is listed
+
+    // The open book.
+    QString CurrentBookPath;
+    int BookFileType = 0; // 0 rich text, 1 plain text
+    bool BookIsOpen = false;
+    bool BookIsListed = false;
+    bool OpenedUnlisted = false;
+    bool BrowsedForFile = false;
+    bool ShelfBookChosen = false;
+
+    // The pages of the open book. Pages grows as the pagination needs; entries past
+    // PageCount may hold old texts and are never read.
+    std::vector<QString> Pages;
+    int PageCount = 0;
+    int CurrentPage = 0; // left page of the spread on show (odd), 0 when none
+    int LinesPerPage = 0;
+    bool DisplayBusy = false;
+};

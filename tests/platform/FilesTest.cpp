@@ -1,0 +1,36 @@
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+} // namespace
+
+TEST(FileIsReadable, DecidesFromTheFirstByte) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    write(d + QStringLiteral("one"), "x");
+    write(d + QStringLiteral("emptyline"), "\r\nmore");
+    write(d + QStringLiteral("empty"), "");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_TRUE(FileIsReadable(d + QStringLiteral("one")));
+    EXPECT_TRUE(FileIsReadable(d + QStringLiteral("emptyline")));
+    EXPECT_FALSE(FileIsReadable(d + QStringLiteral("empty")));
+    EXPECT_FALSE(FileIsReadable(d + QStringLiteral("missing")));
+    EXPECT_FALSE(FileIsReadable(d + QStringLiteral("sub")));
+    EXPECT_FALSE(FileIsReadable(QString()));
+}
+
+TEST(ProgramDir, SeparatorAppendedOnlyWhenMissing) {
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("/home/u/Folvane")),
+              QStringLiteral("/home/u/Folvane/"));
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(withTrailingSeparator(QStringLiteral("C:\\")), QStringLiteral("C:\\"));
+}
