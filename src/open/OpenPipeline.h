@@ -1,0 +1,26 @@
+#pragma once
+// The open command: choose a book on the bookshelf, turn a markup book into text, offer
+// to bring an outside file into the book directory, load it and cut it into pages.
+#include <QString>
+
+class ReaderHost;
+
+// What the pipeline needs of the page engine and the main window beyond ReaderHost.
+class OpenSteps {
+public:
+    virtual ~OpenSteps() = default;
+    // Shows the bookshelf and returns the chosen path, or empty text.
+    virtual QString OfferBookList() = 0;
+    // Loads the book into the hidden rich-text control: 0 as rich text, 1 as plain text.
+    virtual bool SuccessfullyOpenedFile(const QString& path, int fileType) = 0;
+    virtual void LoadPageArray() = 0;
+    virtual void UpdateProcessLabel(const QString& text) = 0;
+    virtual void setBusyPointer(bool busy) = 0;
+    // The index of the book: emptying the index window's lists, loading the stored words,
+    // and the index button. They do nothing until the index exists.
+    virtual void clearIndexLists() {}
+    virtual void LoadPreviousIndex() {}
+    virtual void enableIndexButton() {}
+};
+
+void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps);
