@@ -4,6 +4,12 @@
 
 #include <Qt>
 
+float sliderPointerFraction(int x, int y, int barWidth) {
+    if (y > 0 && x > 0 && x < barWidth && barWidth > 0)
+        return static_cast<float>(x) / static_cast<float>(barWidth);
+    return 0;
+}
+
 int pageUnderPointer(float fraction, int pageCount) {
     return static_cast<int>(roundHalfEven(fraction * static_cast<float>(pageCount)));
 }

@@ -2,6 +2,10 @@
 // The arithmetic of moving through a book by spreads: an odd page on the left, the next
 // page on the right.
 
+// The fraction of the slider's width under the pointer, given in the bar's own pixels:
+// 0 unless the pointer is below the bar's top edge and strictly between its ends.
+float sliderPointerFraction(int x, int y, int barWidth);
+
 // The page under the slider pointer: fraction times the page count, to the nearest whole
 // number (a half to the even one).
 int pageUnderPointer(float fraction, int pageCount);

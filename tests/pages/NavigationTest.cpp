@@ -1,5 +1,4 @@
 #include "pages/Navigation.h"
-#include "pages/SpreadView.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +8,17 @@ TEST(Navigation, SliderPointerGivesPageAndSpread) {
     for (const Case c : {Case{50, 2, 1}, Case{150, 8, 7}, Case{80, 4, 3}, Case{124, 6, 5},
                          Case{5, 0, 1}, Case{199, 10, 9}}) {
         SCOPED_TRACE(c.x);
-        const float f = SpreadView::SliderPointerFraction(QPoint(c.x, 10), 200);
+        const float f = sliderPointerFraction(c.x, 10, 200);
         EXPECT_EQ(pageUnderPointer(f, 10), c.page);
         EXPECT_EQ(spreadFor(pageUnderPointer(f, 10)), c.spread);
     }
 }
 
 TEST(Navigation, PointerOutsideTheBarGivesTheStart) {
-    EXPECT_EQ(SpreadView::SliderPointerFraction(QPoint(-3, 10), 200), 0.0f);
-    EXPECT_EQ(SpreadView::SliderPointerFraction(QPoint(250, 10), 200), 0.0f);
-    EXPECT_EQ(SpreadView::SliderPointerFraction(QPoint(100, -1), 200), 0.0f); // above the top
-    EXPECT_EQ(SpreadView::SliderPointerFraction(QPoint(0, 10), 200), 0.0f);   // on the edge
+    EXPECT_EQ(sliderPointerFraction(-3, 10, 200), 0.0f);
+    EXPECT_EQ(sliderPointerFraction(250, 10, 200), 0.0f);
+    EXPECT_EQ(sliderPointerFraction(100, -1, 200), 0.0f); // above the top
+    EXPECT_EQ(sliderPointerFraction(0, 10, 200), 0.0f);   // on the edge
 }
 
 TEST(Navigation, KeysMoveBySpreads) {
