@@ -1,0 +1,266 @@
+#include "shelf/BookListForm.h"
+
+#include "platform/Files.h"
+#include "platform/Prompts.h"
+#include "platform/Rounding.h"
+#include "platform/Windows.h"
+#include "shelf/PrefFiles.h"
+#include "shell/ReaderHost.h"
+#include "shell/ReaderState.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+int px(int twips) {
+    return static_cast<int>(roundHalfEven(twips / 15.0));
+}
+
+const char* const ButtonCaptions[5] = {"Open", "Summary Information", "Browse Drive",
+                                       "Unlist a Book", "Cancel"};
+const int ButtonLefts[5] = {240, 1560, 2880, 4200, 5520};
+
+} // namespace
+
+BookListForm::BookListForm(ReaderHost& host)
+    : QDialog(host.mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      host_(host) {
+    setObjectName(QStringLiteral("BookListForm"));
+    setWindowTitle(QStringLiteral("Bookshelf"));
+    setFixedSize(px(6735), px(6495));
+
+    BookList = new QListWidget(this);
+    BookList->setObjectName(QStringLiteral("BookList"));
+    BookList->setSelectionMode(QAbstractItemView::SingleSelection);
+    BookList->setSortingEnabled(false);
+    BookList->setGeometry(0, 0, px(6735), px(5715));
+    connect(BookList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedEntry() >= 0) BookListClick();
+    });
+    connect(BookList, &QListWidget::itemClicked, this, [this] { BookListClick(); });
+    connect(BookList, &QListWidget::itemDoubleClicked, this, [this] { BookListDblClick(); });
+
+    for (int i = 0; i < 5; ++i) {
+        QPushButton* b = new QPushButton(QString::fromLatin1(ButtonCaptions[i]), this);
+        b->setObjectName(QStringLiteral("TitleButton%1").arg(i));
+        b->setGeometry(px(ButtonLefts[i]), px(5880), px(975), px(495));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { TitleButtonClick(i); });
+        TitleButton[static_cast<size_t>(i)] = b;
+    }
+    TitleButton[4]->setDefault(true);
+    hide();
+}
+
+int BookListForm::selectedEntry() const {
+    const QList<QListWidgetItem*> items = BookList->selectedItems();
+    if (items.isEmpty()) return -1;
+    const int row = BookList->row(items.first());
+    const ReaderState& s = host_.state();
+    if (row < 0 || row > s.LastBookIndex || static_cast<size_t>(row) >= s.Books.size()) return -1;
+    return row;
+}
+
+void BookListForm::showMainWindow() {
+    if (QWidget* w = host_.mainWindow()) w->show();
+}
+
+int BookListForm::LoadBookListForm() {
+    ReaderState& s = host_.state();
+    BookListLoad load = LoadBookList(s.PrefFile, s.TempFile);
+    if (!load.error.isEmpty()) host_.prompts().message(load.error);
+    s.Books = std::move(load.entries);
+    return static_cast<int>(s.Books.size());
+}
+
+QString BookListForm::OfferBookList() {
+    ReaderState& s = host_.state();
+    s.LastBookIndex = LoadBookListForm() - 1;
+
+    TitleButton[4]->setText(QStringLiteral("Cancel"));
+    TitleButton[0]->setEnabled(false);
+    TitleButton[1]->setEnabled(false);
+    TitleButton[3]->setEnabled(false);
+    TitleButton[2]->setEnabled(true);
+    TitleButton[4]->setEnabled(true);
+
+    BookList->clear();
+    for (int i = 0; i <= s.LastBookIndex; ++i)
+        BookList->addItem(trimBlanks(s.Books[static_cast<size_t>(i)].BookTitle));
+
+    QWidget* main = host_.mainWindow();
+    runModal(this, main);
+    if (main) {
+        main->setEnabled(true);
+        main->show();
+        main->activateWindow();
+        main->setFocus();
+    }
+
+    if (s.BrowsedForFile) return s.CurrentBookPath;
+    const int i = selectedEntry();
+    if (i >= 0 && s.ShelfBookChosen) return s.Books[static_cast<size_t>(i)].BookPath;
+    return QString();
+}
+
+void BookListForm::BookListClick() {
+    TitleButton[0]->setEnabled(true);
+    TitleButton[1]->setEnabled(true);
+    TitleButton[3]->setEnabled(true);
+    TitleButton[4]->setDefault(false);
+    TitleButton[0]->setDefault(true);
+}
+
+void BookListForm::BookListDblClick() {
+    if (selectedEntry() >= 0) OpeningAFile();
+}
+
+void BookListForm::TitleButtonClick(int index) {
+    ReaderState& s = host_.state();
+    TitleButton[4]->setText(QStringLiteral("Close"));
+    s.BrowsedForFile = false;
+    switch (index) {
+    case 0:
+        OpeningAFile();
+        break;
+    case 1: {
+        const int i = selectedEntry();
+        if (i >= 0 && ViewSummaryInfo) ViewSummaryInfo(i, this);
+        break;
+    }
+    case 2: {
+        const bool chosen = GetNewFileName();
+        s.BrowsedForFile = chosen;
+        s.ShelfBookChosen = chosen;
+        break;
+    }
+    case 3:
+        UnlistSelection();
+        host_.EnableButtons();
+        break;
+    case 4:
+        s.BrowsedForFile = false;
+        s.ShelfBookChosen = false;
+        hide();
+        host_.EnableButtons();
+        break;
+    default:
+        break;
+    }
+}
+
+void BookListForm::OpeningAFile() {
+    ReaderState& s = host_.state();
+    const int i = selectedEntry();
+    if (i < 0) return;
+    const QString path = s.Books[static_cast<size_t>(i)].BookPath;
+    if (!FileIsReadable(path)) {
+        if (host_.prompts().ask(QStringLiteral("The file ") + path +
+                                QStringLiteral(" seems to be missing.\rShall I delete it?")))
+            TitleButtonClick(3);
+        return;
+    }
+    s.CurrentBookIndex = i;
+    host_.CloseCurrentBook(true);
+    s.BookIsListed = true;
+    s.BookIsOpen = true;
+    s.CurrentBookPath = path;
+    s.ShelfBookChosen = true;
+    s.BrowsedForFile = true;
+    hide();
+    showMainWindow();
+}
+
+bool BookListForm::GetNewFileName() {
+    ReaderState& s = host_.state();
+    const QString chosen = host_.prompts().openFile(BrowseFileFilter);
+    if (chosen.isEmpty()) return false;
+    if (!FileIsReadable(chosen)) {
+        host_.prompts().message(QStringLiteral("Can't find the specified file."));
+        return false;
+    }
+    s.CurrentBookPath = chosen;
+    s.BookIsListed = false;
+    hide();
+    s.BrowsedForFile = true;
+    host_.CloseCurrentBook(true);
+    return true;
+}
+
+void BookListForm::UnlistSelection() {
+    ReaderState& s = host_.state();
+    const int i = selectedEntry();
+    if (i < 0) return;
+    if (!host_.prompts().ask(QStringLiteral("All notes amd memos for this file will be lost\r"
+                                            "but not the file itself... continue?")))
+        return;
+
+    // Book.prf first: when it cannot be rewritten, nothing else changes either.
+    std::vector<BookEntry> remaining(s.Books.begin(), s.Books.begin() + s.LastBookIndex + 1);
+    const BookEntry removed = remaining[static_cast<size_t>(i)];
+    remaining.erase(remaining.begin() + i);
+    const QString error = SaveBookList(s.PrefFile, s.TempFile, remaining);
+    if (!error.isEmpty()) {
+        host_.prompts().message(error);
+        return;
+    }
+
+    // The per-book file goes, unless another entry still names the same file.
+    bool shared = false;
+    for (const BookEntry& e : remaining)
+        if (e.BookPrefName.compare(removed.BookPrefName, Qt::CaseInsensitive) == 0) shared = true;
+    const QString prefPath = perBookFilePath(s.ProgramDir, removed.BookPrefName);
+    if (!shared && FileIsReadable(prefPath)) QFile::remove(prefPath);
+
+    s.Books = std::move(remaining);
+    s.LastBookIndex -= 1;
+    // The open book keeps its own entry: a later one moves down with the list, and the
+    // open book itself becomes an unlisted book, so nothing is saved for it any more.
+    if (s.BookIsListed) {
+        if (s.CurrentBookIndex == i)
+            s.BookIsListed = false;
+        else if (s.CurrentBookIndex > i)
+            s.CurrentBookIndex -= 1;
+    }
+
+    delete BookList->takeItem(i);
+    BookList->clearSelection();
+    BookList->setCurrentRow(-1);
+    TitleButton[0]->setEnabled(false);
+    TitleButton[1]->setEnabled(false);
+    TitleButton[3]->setEnabled(false);
+}
+
+void BookListForm::FormLostFocus() {
+    ReaderState& s = host_.state();
+    s.BrowsedForFile = false;
+    s.ShelfBookChosen = false;
+    hide();
+    showMainWindow();
+}
+
+void BookListForm::focusOutEvent(QFocusEvent* event) {
+    QDialog::focusOutEvent(event);
+    // Only the window's own focus counts, and only while it is on show: focus moving to one
+    // of its controls, or going away because the dialog hides itself, is no loss.
+    if (!isVisible()) return;
+    QWidget* now = QApplication::focusWidget();
+    if (now && now != this && isAncestorOf(now)) return;
+    FormLostFocus();
+}
+
+// Closing from the title bar and the Escape key count as Cancel.
+void BookListForm::closeEvent(QCloseEvent* event) {
+    if (isVisible()) TitleButtonClick(4);
+    event->accept();
+}
+
+void BookListForm::reject() {
+    if (isVisible()) TitleButtonClick(4);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The bookshelf dialog: lists the reading list and lets the user open a listed book,
+// browse for any file, view the notes of a listed book or take a book off the list.
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+class ReaderHost;
+
+// The type filter of Browse Drive.
+inline const QString BrowseFileFilter =
+    QStringLiteral("ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
+                   "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
+                   "(*.pcgi)|*.pcgi");
+
+class BookListForm : public QDialog {
+    Q_OBJECT
+  public:
+    // The dialog belongs to the main window of host and is hidden at rest.
+    explicit BookListForm(ReaderHost& host);
+
+    // Loads the reading list from Book.prf, shows the dialog modally over the main window
+    // and returns the path of the book to open, or empty text when the user chose nothing.
+    // BookIsListed and CurrentBookIndex describe the choice; the book that was open before
+    // has been closed when a path is returned.
+    QString OfferBookList();
+
+    // Fills the Books table from Book.prf (creating the file when it is not readable) and
+    // returns the number of entries. A file that cannot be read or created is reported.
+    int LoadBookListForm();
+
+    // Hook for Summary Information: the main window sets it to show the notes dialog of
+    // entry arrayPosition modally over `over` (this dialog). Unset, the button does nothing
+    // beyond the caption change every button makes.
+    std::function<void(int arrayPosition, QWidget* over)> ViewSummaryInfo;
+
+    // The controls, named "BookList" and "TitleButton0".."TitleButton4".
+    QListWidget* BookList = nullptr;
+    std::array<QPushButton*, 5> TitleButton{};
+
+    // Event handlers of the controls.
+    void TitleButtonClick(int index);
+    void BookListClick();
+    void BookListDblClick();
+    // The dialog window itself (not one of its controls) lost the input focus.
+    void FormLostFocus();
+
+    void OpeningAFile();
+    bool GetNewFileName();
+    void UnlistSelection();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void reject() override;
+
+  private:
+    // The index of the selected entry, or -1.
+    int selectedEntry() const;
+    void showMainWindow();
+    ReaderHost& host_;
+};
