@@ -1,0 +1,153 @@
+#include "pages/Paginator.h"
+
+#include "platform/Rounding.h"
+#include "platform/TextMeasurer.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr char16_t Cr = u'\r';
+constexpr char16_t Lf = u'\n';
+
+QString crLf() {
+    return QStringLiteral("\r\n");
+}
+} // namespace
+
+QString collapseLfRuns(const QString& text) {
+    if (!text.contains(QStringLiteral("\n\n"))) return text;
+    QString out;
+    out.reserve(text.size());
+    bool afterLf = false;
+    for (const QChar c : text) {
+        const bool lf = c == QChar(Lf);
+        if (!(lf && afterLf)) out.append(c);
+        afterLf = lf;
+    }
+    return out;
+}
+
+QString paginationSource(const QString& text) {
+    return text.size() <= WholeTextLimit ? collapseLfRuns(text) : text;
+}
+
+int linesPerPage(double boxHeight, double lineHeight) {
+    if (!(lineHeight > 0) || !std::isfinite(boxHeight)) return -4;
+    float quotient = static_cast<float>(boxHeight) / static_cast<float>(lineHeight);
+    quotient = std::clamp(quotient, -1.0e6f, 1.0e6f);
+    return static_cast<int>(roundHalfEven(quotient)) - 4;
+}
+
+QString pageNumberIndent(const QFont& font, int pageBoxWidth) {
+    const QFontMetrics metrics(font);
+    const double half = pageBoxWidth / 2.0;
+    QString caption = QStringLiteral("10");
+    QString spaces;
+    // The bound only matters for a font whose blank has no width.
+    while (half > metrics.horizontalAdvance(caption) && spaces.size() < pageBoxWidth) {
+        caption.prepend(QLatin1Char(' '));
+        spaces.append(QLatin1Char(' '));
+    }
+    return spaces;
+}
+
+Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces)
+    : measurer_(measurer), lines_(std::max(linesPerPage, 2)), spaces_(std::move(spaces)) {}
+
+void Paginator::start(const QString& text) {
+    text_ = paginationSource(text);
+    const int length = static_cast<int>(text_.size());
+    boxStart_ = 0;
+    fedEnd_ = length > WholeTextLimit ? ChunkSize : length;
+    scanPos_ = 0;
+    tailStart_ = 0;
+    scanDone_ = false;
+    starts_.clear();
+    pages_ = 0;
+    started_ = true;
+    finished_ = false;
+    lastBox_.clear();
+}
+
+// Lays out the paragraph of the box that begins at scanPos_ and records its line starts.
+// False when every line of the box is known already.
+bool Paginator::layOutNextParagraph() {
+    if (scanDone_) return false;
+    const int br = TextMeasurer::findBreak(text_, scanPos_, fedEnd_);
+    measurer_.forEachLineStart(text_, scanPos_, br, [this](int pos) {
+        // Line starts always advance; the check keeps every cut moving forward.
+        if (starts_.empty() || pos > starts_.back()) starts_.push_back(pos);
+    });
+    if (br == fedEnd_) {
+        scanDone_ = true; // the box ends inside this paragraph
+        return true;
+    }
+    const int next = br + TextMeasurer::breakLength(text_, br, fedEnd_);
+    // A CR that ends the box may still pair with an LF at the start of the next chunk.
+    const bool mayChange = br == fedEnd_ - 1 && text_.at(br) == QChar(Cr) && moreToFeed();
+    if (!mayChange) tailStart_ = next;
+    scanPos_ = next;
+    if (next == fedEnd_) {
+        starts_.push_back(next); // the empty line after a break at the end of the box
+        scanDone_ = true;
+    }
+    return true;
+}
+
+bool Paginator::boxHasMoreLinesThan(int lines) {
+    while (static_cast<int>(starts_.size()) <= lines) {
+        if (!layOutNextParagraph()) return false;
+    }
+    return true;
+}
+
+void Paginator::feedNextChunk() {
+    fedEnd_ = std::min(fedEnd_ + ChunkSize, static_cast<int>(text_.size()));
+    if (!scanDone_) return; // the box end has not been laid out yet
+    // The paragraph at the old end of the box may go on in the new chunk: lay it out again,
+    // from its start or from the box start when the box begins inside it.
+    const int resume = std::max(tailStart_, boxStart_);
+    while (!starts_.empty() && starts_.back() >= resume)
+        starts_.pop_back();
+    scanPos_ = resume;
+    scanDone_ = false;
+}
+
+QString Paginator::pageString(const QString& body) const {
+    return crLf() + body + crLf() + crLf() + spaces_ + QString::number(pages_);
+}
+
+bool Paginator::nextPage(QString& page) {
+    if (!started_ || finished_) return false;
+    for (;;) {
+        if (boxHasMoreLinesThan(lines_)) {
+            const int cut = starts_[static_cast<size_t>(lines_ - 1)];
+            ++pages_;
+            page = pageString(text_.mid(boxStart_, cut - boxStart_));
+            for (int i = 0; i < lines_ - 1; ++i)
+                starts_.pop_front();
+            boxStart_ = cut;
+            return true;
+        }
+        if (!moreToFeed()) break;
+        feedNextChunk();
+    }
+    // The last page: what is left, behind a line break, filled up with line breaks to
+    // LinesPerPage + 1 display lines. Each CR LF adds exactly one display line.
+    QString box = crLf() + text_.mid(boxStart_, fedEnd_ - boxStart_);
+    for (int n = 1 + static_cast<int>(starts_.size()); n < lines_ + 1; ++n)
+        box += crLf();
+    ++pages_;
+    page = box + crLf() + crLf() + spaces_ + QString::number(pages_);
+    lastBox_ = box;
+    finished_ = true;
+    starts_.clear();
+    return true;
+}
+
+QString Paginator::measuringBoxText() const {
+    if (finished_) return lastBox_;
+    return text_.mid(boxStart_, fedEnd_ - boxStart_);
+}

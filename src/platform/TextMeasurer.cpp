@@ -1,0 +1,95 @@
+#include "platform/TextMeasurer.h"
+
+#include <QFontMetrics>
+#include <QTextLayout>
+
+namespace {
+constexpr char16_t Cr = u'\r';
+constexpr char16_t Lf = u'\n';
+} // namespace
+
+TextMeasurer::TextMeasurer(MeasureConfig config)
+    : config_(std::move(config)), layout_(std::make_unique<QTextLayout>()) {
+    layout_->setFont(config_.font);
+    layout_->setTextOption(config_.option);
+}
+
+TextMeasurer::~TextMeasurer() = default;
+
+int TextMeasurer::lineSpacing() const {
+    return QFontMetrics(config_.font).lineSpacing();
+}
+
+bool TextMeasurer::isParagraphBreak(QChar c) {
+    switch (c.unicode()) {
+    case Cr:
+    case Lf:
+    case 0x2029: // paragraph separator
+    case 0xFDD0: // the document's frame start mark
+    case 0xFDD1: // the document's frame end mark
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TextMeasurer::findBreak(const QString& text, int from, int to) {
+    const QChar* p = text.constData();
+    for (int i = from; i < to; ++i) {
+        const char16_t c = p[i].unicode();
+        // Most characters are far above the break characters; test the cheap case first.
+        if (c > Cr && c < 0x2029) continue;
+        if (isParagraphBreak(p[i])) return i;
+    }
+    return to;
+}
+
+int TextMeasurer::breakLength(const QString& text, int pos, int end) {
+    if (text.at(pos) == QChar(Cr) && pos + 1 < end && text.at(pos + 1) == QChar(Lf)) return 2;
+    return 1;
+}
+
+int TextMeasurer::layOut(const QString& text, int from, int to) const {
+    layout_->setText(text.mid(from, to - from));
+    layout_->beginLayout();
+    for (;;) {
+        QTextLine line = layout_->createLine();
+        if (!line.isValid()) break;
+        // As the page box's document lays its blocks out.
+        line.setLeadingIncluded(true);
+        line.setLineWidth(config_.lineWidth);
+    }
+    layout_->endLayout();
+    return layout_->lineCount();
+}
+
+int TextMeasurer::lineTextStart(int line) const {
+    return layout_->lineAt(line).textStart();
+}
+
+int TextMeasurer::lineCount(const QString& text) const {
+    const int end = static_cast<int>(text.size());
+    int count = 0;
+    int pos = 0;
+    for (;;) {
+        const int br = findBreak(text, pos, end);
+        count += layOut(text, pos, br);
+        if (br == end) return count;
+        pos = br + breakLength(text, br, end);
+    }
+}
+
+int TextMeasurer::lineStart(const QString& text, int line) const {
+    if (line < 0) return -1;
+    const int end = static_cast<int>(text.size());
+    int before = 0; // display lines in the paragraphs before `pos`
+    int pos = 0;
+    for (;;) {
+        const int br = findBreak(text, pos, end);
+        const int n = layOut(text, pos, br);
+        if (line < before + n) return pos + lineTextStart(line - before);
+        before += n;
+        if (br == end) return -1;
+        pos = br + breakLength(text, br, end);
+    }
+}

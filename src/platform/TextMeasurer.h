@@ -1,0 +1,65 @@
+#pragma once
+// The measuring box: how many display lines a text takes in a page box, and where each
+// display line starts. It lays text out with QTextLayout exactly as a page box's document
+// does: same font, same line width, same text option (wrap mode, tab stops).
+//
+// A character is a UTF-16 code unit. A text is split into paragraphs at the same characters
+// a QTextDocument breaks blocks at when it is given the text: CR LF (one break), a lone LF,
+// a lone CR, U+2029 and the two frame marks U+FDD0 and U+FDD1. Each paragraph takes at least
+// one display line, so an empty text is one line and a text ending in a break counts the
+// empty line after it. U+2028 stays inside its paragraph and forces a new display line.
+#include <QFont>
+#include <QString>
+#include <QTextOption>
+#include <memory>
+
+class QTextLayout;
+
+// What the measurer needs to wrap like a page box.
+struct MeasureConfig {
+    QFont font;
+    qreal lineWidth = 0; // the width each display line is laid out at, in pixels
+    QTextOption option;  // the page box document's own option
+};
+
+class TextMeasurer {
+  public:
+    explicit TextMeasurer(MeasureConfig config);
+    ~TextMeasurer();
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+    const MeasureConfig& config() const { return config_; }
+    // Distance between the tops of two display lines (a whole number of pixels).
+    int lineSpacing() const;
+
+    // Number of display lines of the text.
+    int lineCount(const QString& text) const;
+    // Position of the first character of display line `line` (from 0): the number of
+    // characters in the lines before it. -1 when the text has no such line.
+    int lineStart(const QString& text, int line) const;
+
+    // Paragraph pieces, for callers that lay a long text out piece by piece.
+    static bool isParagraphBreak(QChar c);
+    // Position of the first break character in [from, to), or `to` when there is none.
+    static int findBreak(const QString& text, int from, int to);
+    // Length of the break that starts at `pos`, reading no further than `end`: 2 for CR LF,
+    // else 1 (a CR whose LF lies at or past `end` is a lone CR).
+    static int breakLength(const QString& text, int pos, int end);
+
+    // Lays out text[from, to), which holds no paragraph break, as one paragraph and calls
+    // `add(position)` with the text position of each display line's first character.
+    template <typename Add>
+    void forEachLineStart(const QString& text, int from, int to, Add add) const {
+        const int n = layOut(text, from, to);
+        for (int i = 0; i < n; ++i)
+            add(from + lineTextStart(i));
+    }
+
+  private:
+    int layOut(const QString& text, int from, int to) const; // returns the line count
+    int lineTextStart(int line) const;
+
+    MeasureConfig config_;
+    std::unique_ptr<QTextLayout> layout_; // reused for every paragraph
+};
