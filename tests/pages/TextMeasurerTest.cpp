@@ -1,0 +1,117 @@
+#include "platform/TextMeasurer.h"
+#include "PagesTestSupport.h"
+#include "platform/PageBox.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextMeasurer, CountsOneLineBreakForEachBreakOfTheDocument) {
+    const auto m = measurerForBox(300);
+    const struct {
+        QString text;
+        int lines;
+    } cases[] = {
+        {QString(), 1},
+        {QStringLiteral("x"), 1},
+        {QStringLiteral("x\r\n"), 2},
+        {QStringLiteral("\r"), 2},
+        {QStringLiteral("a\rb"), 2},
+        {QStringLiteral("a\nb"), 2},
+        {QStringLiteral("a\r\n\r\nb"), 3},
+        {QStringLiteral("\r\r\n"), 3},   // a lone CR, then CR LF
+        {QStringLiteral("\n\r"), 3},     // LF then CR: two breaks
+        {QStringLiteral("a\u2029b"), 2}, // paragraph separator
+        {QStringLiteral("a\uFDD0b\uFDD1c"), 3},
+        {QStringLiteral("a\u2028b"), 2}, // line separator: a new line in the same paragraph
+        {QStringLiteral("a\u000Bb\u000Cc\u0085d"), 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m->lineCount(c.text), c.lines) << visible(c.text);
+}
+
+TEST(TextMeasurer, LineStartCountsTheCharactersBeforeTheLine) {
+    const auto m = measurerForBox(300);
+    const QString text = QStringLiteral("ab\r\ncd\ref\n\ngh");
+    const int starts[] = {0, 4, 7, 10, 11};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(m->lineStart(text, k), starts[k]) << k;
+    EXPECT_EQ(m->lineStart(text, 5), -1);
+    EXPECT_EQ(m->lineStart(text, -1), -1);
+    EXPECT_EQ(m->lineStart(QStringLiteral("x\r\n"), 1), 3);
+    EXPECT_EQ(m->lineStart(QString(), 0), 0);
+}
+
+TEST(TextMeasurer, WrappedLinesKeepTheirTrailingBlanks) {
+    const auto m = measurerForBox(150);
+    const QString text = QStringLiteral("word    ").repeated(40) + QString(300, QLatin1Char('w'));
+    const int lines = m->lineCount(text);
+    ASSERT_GT(lines, 10);
+    int previous = 0;
+    for (int k = 1; k < lines; ++k) {
+        const int start = m->lineStart(text, k);
+        EXPECT_GT(start, previous);
+        EXPECT_NE(text.at(start), QLatin1Char(' ')) << "line " << k << " starts with a blank";
+        previous = start;
+    }
+    // The long word is broken anywhere, as the page box's document does.
+    EXPECT_GT(lines, 40 * 8 / 150 + 300 / 30);
+}
+
+TEST(PageBox, KeepsTheTextAndBreaksOnceForEachLineBreak) {
+    PageBox box;
+    box.setFont(dejaVuSans(11));
+    box.resize(300, 200);
+    const QString text = QStringLiteral("a\r\nb\nc\rd\u2029e");
+    box.setText(text);
+    EXPECT_EQ(box.text(), text);
+    EXPECT_EQ(box.document()->blockCount(), 5);
+    EXPECT_EQ(box.displayLineCount(), 5);
+    EXPECT_TRUE(box.isReadOnly());
+}
+
+TEST(PageBox, MeasureConfigIsWhatTheDocumentUses) {
+    PageBox box; // never shown: the configuration must follow its size all the same
+    box.setFont(dejaVuSans(11));
+    box.resize(300, 200);
+    MeasureConfig config = box.measureConfig();
+    const qreal margin = box.document()->documentMargin();
+    EXPECT_EQ(config.lineWidth, 300 - 2 * margin);
+    EXPECT_EQ(config.option.wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_EQ(config.font.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(config.font.pointSizeF(), 11.0);
+    box.resize(200, 200);
+    config = box.measureConfig();
+    EXPECT_EQ(config.lineWidth, 200 - 2 * margin);
+}
+
+// The measurer wraps exactly as the page box shows the text, hidden or shown.
+TEST(PageBox, ShowsAsManyLinesAsTheMeasurerCounts) {
+    QStringList texts = {
+        QString(),
+        QString(700, QLatin1Char('m')),
+        QStringLiteral("\t\tx\ty\t\t\tz ").repeated(30),
+        QStringLiteral("a        b ").repeated(60),
+        QStringLiteral("a\u2028\u2028b\u2029\r\r\n\n").repeated(20),
+        QStringLiteral("\u00a0word\u00a0").repeated(80),
+    };
+    for (std::uint32_t seed = 1; seed <= 6; ++seed)
+        texts.append(TextMaker(seed).text(3000));
+    for (const bool shown : {false, true}) {
+        for (const int width : {90, 233, 410}) {
+            PageBox box;
+            box.setFont(dejaVuSans(11));
+            box.resize(width, 300);
+            if (shown) box.show();
+            const TextMeasurer m(box.measureConfig());
+            for (const QString& text : texts) {
+                box.setText(text);
+                EXPECT_EQ(box.displayLineCount(), m.lineCount(text))
+                    << "width " << width << (shown ? " shown: " : " hidden: ") << visible(text, 80);
+            }
+        }
+    }
+}
+
+} // namespace
