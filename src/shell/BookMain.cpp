@@ -1,6 +1,264 @@
 #include "shell/BookMain.h"
 
-BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
-    : QWidget(parent), state_(state), prompts_(prompts) {}
+#include "pages/SpreadView.h"
+#include "platform/Files.h"
+#include "platform/PageBox.h"
+#include "platform/Prompts.h"
+#include "platform/Windows.h"
+#include "shell/ReaderState.h"
+#include "shelf/BookListForm.h"
 
-void BookMain::Load() { show(); }
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QToolBar>
+#include <cstdlib>
+
+namespace {
+const QString Caption = QStringLiteral("Folvane 2.00");
+const QString DesignFontName = QStringLiteral("MS Sans Serif");
+constexpr double DesignFontSize = 8.25;
+
+// The file's base name: without its directories ("\" and "/" both separate them) and
+// without its last extension.
+QString baseName(QString name) {
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('\\')),
+                                     name.lastIndexOf(QLatin1Char('/')));
+    if (slash >= 0) name = name.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) name.truncate(dot);
+    return name;
+}
+} // namespace
+
+BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
+    : QWidget(parent), state_(state), prompts_(prompts) {
+    setObjectName(QStringLiteral("BookMain"));
+    setMouseTracking(true);
+    endProcess = [] { std::exit(0); };
+    colorDepth = [this] {
+        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        return s ? s->depth() : 24;
+    };
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(24, 24));
+    spread_ = new SpreadView(this, state_, rtfPage_, [this] { EnableButtons(); },
+                             [this] { DisableButtons(); });
+    processLabel_ = new QLabel(this);
+    processLabel_->setObjectName(QStringLiteral("CurrentProcessLabel"));
+    processLabel_->setAlignment(Qt::AlignCenter);
+    centerLine_ = new QFrame(this);
+    centerLine_->setObjectName(QStringLiteral("CenterLine"));
+    centerLine_->setFrameShape(QFrame::VLine);
+    centerLine_->setFrameShadow(QFrame::Plain);
+    QFont design(DesignFontName);
+    design.setPointSizeF(DesignFontSize);
+    for (int i = 0; i < 3; ++i) spread_->page(i)->setFont(design);
+    resize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight));
+}
+
+bool BookMain::Load() {
+    setWindowTitle(Caption);
+    state_.ProgramDir = withTrailingSeparator(QDir::currentPath());
+    state_.BookDir = state_.ProgramDir + QStringLiteral("books/");
+    state_.LayoutFile = state_.ProgramDir + QStringLiteral("LayOut.prf");
+    SetupGeneral();
+    if (!SetUpToolBar()) {
+        endProcess();
+        return false;
+    }
+    EnableButtons();
+    SetUpPreferences();
+    toolbar_->setFixedHeight(toPixels(ToolbarHeight));
+    if (FileIsReadable(state_.LayoutFile) && SetupPreviousLayout()) {
+        QCoreApplication::processEvents();
+        show();
+    } else {
+        setWindowState(Qt::WindowMaximized);
+        show();
+        handleResize();
+    }
+    toolbar_->setFixedHeight(toPixels(ToolbarHeight));
+    SizeAndPosition();
+    started_ = true;
+    return true;
+}
+
+void BookMain::SetupGeneral() {
+    QDir().mkpath(state_.ProgramDir); // failures show up later, when a file is written
+    QDir().mkpath(state_.BookDir);
+    state_.TempFile = state_.ProgramDir + QStringLiteral("temp.tmp");
+    state_.PrefFile = state_.ProgramDir + QStringLiteral("Book.prf");
+}
+
+bool BookMain::SetUpToolBar() {
+    const int depth = colorDepth();
+    prompts_.message(colorDepthMessage(depth));
+    const auto files = pictureFilesFor(depth);
+    for (const QString& f : files) {
+        if (!FileIsReadable(state_.ProgramDir + f)) {
+            prompts_.message(QStringLiteral("Some or all of the program's files are missing\r"
+                                            "from the program directory, please reinstall."));
+            return false;
+        }
+    }
+    for (int i = 0; i < ToolButtonCount; ++i) {
+        const ToolButtonDef& def = toolButtons()[i];
+        QAction* a = toolbar_->addAction(QIcon(QPixmap(state_.ProgramDir + files[i])), QString());
+        a->setObjectName(def.key);
+        a->setData(def.key);
+        a->setToolTip(def.tooltip);
+        connect(a, &QAction::triggered, this, [this, key = def.key] { toolbarClick(key); });
+        buttons_[i] = a;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void BookMain::toolbarClick(const QString& key) {
+    if (key == QStringLiteral("open")) Button_Click(0);
+    else if (key == QStringLiteral("close")) Button_Click(1);
+    else if (key == QStringLiteral("quit")) Button_Click(7);
+    else if (key == QStringLiteral("changefont")) ChangeUserFont();
+    else if (key == QStringLiteral("addtolist")) addItToTheList();
+    else if (key == QStringLiteral("bookmark")) AddABookMark();
+    else if (key == QStringLiteral("index") && showIndex) showIndex(indexFormCaption(windowTitle()));
+}
+
+void BookMain::Button_Click(int index) {
+    switch (index) {
+    case 0: OpenAndLoadABook(*this, *this); break;
+    case 1: CloseCurrentBook(false); break;
+    case 7: EndProgram(); break;
+    default: break;
+    }
+}
+
+void BookMain::EnableButtons() {
+    std::array<bool, ToolButtonCount> current{};
+    for (int i = 0; i < ToolButtonCount; ++i) current[i] = buttons_[i] && buttons_[i]->isEnabled();
+    const auto enabled = enabledButtons(state_, current);
+    for (int i = 0; i < ToolButtonCount; ++i)
+        if (buttons_[i]) buttons_[i]->setEnabled(enabled[i]);
+    QCoreApplication::processEvents();
+}
+
+void BookMain::DisableButtons() {
+    for (QAction* a : buttons_)
+        if (a) a->setEnabled(false);
+    QCoreApplication::processEvents();
+}
+
+void BookMain::UpdateProcessLabel(const QString& text) { processLabel_->setText(text); }
+
+BookListForm* BookMain::bookListForm() {
+    if (!bookListForm_) {
+        bookListForm_ = new BookListForm(*this);
+        bookListForm_->ViewSummaryInfo = [this](int entry, QWidget*) {
+            if (viewSummaryInfo) viewSummaryInfo(entry);
+        };
+    }
+    return bookListForm_;
+}
+
+QString BookMain::OfferBookList() { return bookListForm()->OfferBookList(); }
+
+bool BookMain::SuccessfullyOpenedFile(const QString& path, int fileType) {
+    QCoreApplication::processEvents();
+    if (!rtfPage_.loadFile(path, fileType)) return false;
+    state_.BookIsOpen = true;
+    return true;
+}
+
+void BookMain::LoadPageArray() { spread_->LoadPageArray(bookmarkTarget()); }
+
+void BookMain::setBusyPointer(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void BookMain::enableIndexButton() {
+    if (buttons_[IndexButton]) buttons_[IndexButton]->setEnabled(true);
+}
+
+void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue) {
+    switch (changeWhat) {
+    case 0: {
+        const QString name =
+            incomingValue == state_.CurrentBookPath ? baseName(incomingValue) : incomingValue;
+        setWindowTitle(Caption + QStringLiteral(" - ") + name);
+        break;
+    }
+    case 1:
+        spread_->pageLabel()->setText(incomingValue);
+        break;
+    case 2:
+        spread_->pageLabel()->hide();
+        spread_->pageLabel()->setText(
+            QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
+        for (int i = 0; i < 3; ++i) spread_->page(i)->setText(QString());
+        spread_->slider()->hide();
+        spread_->turnPage(0)->hide();
+        spread_->turnPage(1)->hide();
+        setWindowTitle(Caption);
+        EnableButtons();
+        break;
+    default:
+        break;
+    }
+}
+
+void BookMain::CloseCurrentBook(bool dontAsk) {
+    if (!dontAsk && !prompts_.ask(QStringLiteral("Close the current book?"))) return;
+    state_.PageCount = 0;
+    state_.CurrentPage = 0;
+    state_.BookIsOpen = false;
+    if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
+    ModifyUserInterface(2, QString());
+}
+
+bool BookMain::EndProgram() {
+    if (!prompts_.ask(QStringLiteral("Quit now?"))) return false;
+    close();
+    return true;
+}
+
+QString BookMain::displayFontName() const { return spread_->page(0)->font().family(); }
+double BookMain::displayFontSize() const { return spread_->page(0)->font().pointSizeF(); }
+
+void BookMain::SetDisplayFont(const QString& name, double size) {
+    for (int i = 0; i < 3; ++i) {
+        QFont f = spread_->page(i)->font();
+        if (!name.isEmpty()) f.setFamily(name);
+        if (size > 0) f.setPointSizeF(size);
+        spread_->page(i)->setFont(f);
+    }
+}
+
+void BookMain::closeEvent(QCloseEvent* e) {
+    e->accept();
+    shutDown();
+}
+
+void BookMain::shutDown() {
+    if (shuttingDown_) return;
+    shuttingDown_ = true;
+    SaveCurrentLayout();
+    SavePreferences();
+    for (QString& p : state_.Pages) p.clear();
+    endProcess();
+}
+
+void BookMain::mouseMoveEvent(QMouseEvent* e) {
+    spread_->hideGotoLabels();
+    QWidget::mouseMoveEvent(e);
+}

@@ -1,25 +1,114 @@
 #pragma once
+// The reader's main window: it builds the controls, runs the start-up and the shut-down,
+// and wires the toolbar commands to the folders that do the work.
+#include "platform/RichTextControl.h"
+#include "shell/Geometry.h"
+#include "open/OpenPipeline.h"
 #include "shell/ReaderHost.h"
+#include "shell/Toolbar.h"
 
 #include <QWidget>
+#include <array>
+#include <functional>
 
-class BookMain : public QWidget, public ReaderHost {
+class QAction;
+class QFrame;
+class QLabel;
+class QToolBar;
+class SpreadView;
+
+class BookListForm;
+
+class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     Q_OBJECT
 public:
     BookMain(ReaderState& state, Prompts& prompts, QWidget* parent = nullptr);
-    void Load();
 
+    // The start-up. Returns false when the program has to end (a toolbar picture is
+    // missing); the process has then been ended through endProcess.
+    bool Load();
+
+    // How the process ends at once after the shut-down; tests replace it.
+    std::function<void()> endProcess;
+    // The colour depth the toolbar pictures are chosen for; tests may replace it.
+    std::function<int()> colorDepth;
+    // The notes dialog of a listed book, set by whoever provides it.
+    std::function<void(int)> viewSummaryInfo;
+    // The index window, shown with its caption, set by whoever provides it.
+    std::function<void(const QString&)> showIndex;
+    // Runs after the resize handling has cut the book anew (the index brings its pages up
+    // to date there).
+    std::function<void()> afterResizeRun;
+
+    // ReaderHost
     ReaderState& state() override { return state_; }
     Prompts& prompts() override { return prompts_; }
     QWidget* mainWindow() override { return this; }
-    void EnableButtons() override {}
-    void DisableButtons() override {}
-    void CloseCurrentBook(bool) override {}
-    void ModifyUserInterface(int, const QString&) override {}
-    QString displayFontName() const override { return {}; }
-    double displayFontSize() const override { return 0; }
+    void EnableButtons() override;
+    void DisableButtons() override;
+    void CloseCurrentBook(bool dontAsk) override;
+    void ModifyUserInterface(int changeWhat, const QString& incomingValue) override;
+    QString displayFontName() const override;
+    double displayFontSize() const override;
+
+    // OpenSteps
+    QString OfferBookList() override;
+    bool SuccessfullyOpenedFile(const QString& path, int fileType) override;
+    void LoadPageArray() override;
+    void UpdateProcessLabel(const QString& text) override;
+    void setBusyPointer(bool busy) override;
+    void enableIndexButton() override;
+
+    // Commands
+    void Button_Click(int index);
+    void toolbarClick(const QString& key);
+    bool EndProgram();
+    void AddABookMark();
+    void ChangeUserFont();
+    void SetDisplayFont(const QString& name, double size);
+
+    // Layout
+    void SizeAndPosition();
+    void handleResize();
+    void SaveCurrentLayout();
+    bool SetupPreviousLayout();
+    void SetUpPreferences();
+    void SavePreferences();
+
+    SpreadView* spread() const { return spread_; }
+    RichTextControl& rtfPage() { return rtfPage_; }
+    QAction* button(int i) const { return buttons_[i]; }
+    QLabel* processLabel() const { return processLabel_; }
+    BookListForm* bookListForm();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    void SetupGeneral();
+    bool SetUpToolBar();
+    void shutDown();
+    void addItToTheList();
+    double bookmarkTarget() const;
+    ControlSizes controlSizes() const;
+
     ReaderState& state_;
     Prompts& prompts_;
+    RichTextControl rtfPage_;
+    SpreadView* spread_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    std::array<QAction*, ToolButtonCount> buttons_{};
+    QLabel* processLabel_ = nullptr;
+    QFrame* centerLine_ = nullptr;
+    BookListForm* bookListForm_ = nullptr;
+    int LastFormWidth = 0;
+    int LastFormHeight = 0;
+    bool started_ = false;
+    bool shuttingDown_ = false;
+    // The font dialog keeps its own name and size between uses.
+    QString fontDialogName_;
+    double fontDialogSize_ = 0;
 };

@@ -1,0 +1,73 @@
+#include "open/OpenPipeline.h"
+
+#include "open/MarkupConversion.h"
+#include "open/MoveCopyForm.h"
+#include "open/PathRoutines.h"
+#include "platform/Prompts.h"
+#include "shell/ReaderHost.h"
+#include "shell/ReaderState.h"
+
+void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
+    ReaderState& s = host.state();
+    const QString chosen = steps.OfferBookList();
+    if (chosen.isEmpty()) return;
+    s.CurrentBookPath = chosen;
+
+    const QString extension = GetFileExtension(s.CurrentBookPath);
+    s.BookFileType = LoadTypeForExtension(extension, s.BookFileType);
+    if (IsMarkupExtension(extension)) {
+        steps.UpdateProcessLabel(QStringLiteral("Converting markup file to text"));
+        s.BookFileType = 1;
+        const QString textPath = s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
+        const ConversionResult result = ConvertFromHTML(s.CurrentBookPath, textPath);
+        if (result.tooLong)
+            host.prompts().message(
+                QStringLiteral("The file you've selected is too long for complete conversion.\r"
+                               "As much will be converted as possible."));
+        if (!result.written) {
+            // The text file could not be written: say so and open nothing.
+            host.prompts().message(QStringLiteral("The markup file could not be converted: ") +
+                                   result.error);
+            steps.UpdateProcessLabel(QString());
+            return;
+        }
+        s.CurrentBookPath = textPath;
+    }
+
+    if (!s.BookIsListed) {
+        QString newPath;
+        const int moved = OfferCopyMove(host, s.CurrentBookPath, newPath);
+        if (moved == 1 || moved == 2) {
+            s.CurrentBookPath = newPath;
+            host.prompts().message(QStringLiteral("'") + GetShortName(s.CurrentBookPath) +
+                                   QStringLiteral("' has been ") +
+                                   (moved == 1 ? QStringLiteral("copied") : QStringLiteral("moved")) +
+                                   QStringLiteral(" to ") + s.BookDir);
+        }
+    }
+
+    steps.setBusyPointer(true);
+    steps.UpdateProcessLabel(QStringLiteral("Opening Book"));
+    if (steps.SuccessfullyOpenedFile(s.CurrentBookPath, s.BookFileType)) {
+        host.DisableButtons();
+        steps.clearIndexLists();
+        QString caption = s.CurrentBookPath;
+        if (s.BookIsListed && s.CurrentBookIndex >= 0 &&
+            static_cast<size_t>(s.CurrentBookIndex) < s.Books.size() &&
+            !s.Books[s.CurrentBookIndex].BookTitle.isEmpty())
+            caption = s.Books[s.CurrentBookIndex].BookTitle.trimmed();
+        host.ModifyUserInterface(0, caption);
+        steps.UpdateProcessLabel(QStringLiteral("Formatting pages"));
+        steps.LoadPageArray();
+        if (s.BookIsListed) {
+            s.OpenedUnlisted = false;
+            steps.UpdateProcessLabel(QStringLiteral("Loading index"));
+            steps.LoadPreviousIndex();
+            if (s.PageCount > 2) steps.enableIndexButton();
+        } else {
+            s.OpenedUnlisted = true;
+        }
+    }
+    steps.setBusyPointer(false);
+    steps.UpdateProcessLabel(QString());
+}

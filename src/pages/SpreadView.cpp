@@ -1,0 +1,251 @@
+#include "pages/SpreadView.h"
+
+#include "pages/Navigation.h"
+#include "pages/Paginator.h"
+#include "platform/PageBox.h"
+#include "platform/RichTextControl.h"
+#include "shell/ReaderState.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+QPixmap arrowPicture(bool forward) {
+    QPixmap pm(QStringLiteral(":/assets/%1.bmp")
+                   .arg(forward ? QStringLiteral("arrowright") : QStringLiteral("arrowleft")));
+    if (!pm.isNull()) return pm;
+    // Drawn here when the picture is not built in.
+    pm = QPixmap(17, 17);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 40, 40));
+    p.setPen(Qt::NoPen);
+    const QPolygon tri = forward ? QPolygon({QPoint(4, 2), QPoint(14, 8), QPoint(4, 14)})
+                                 : QPolygon({QPoint(13, 2), QPoint(3, 8), QPoint(13, 14)});
+    p.drawPolygon(tri);
+    return pm;
+}
+} // namespace
+
+PageSliderBar::PageSliderBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PageSlider"));
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PageSliderBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(128, 128, 128));
+}
+
+void PageSliderBar::mousePressEvent(QMouseEvent* e) {
+    setFocus();
+    emit pressed(e->button(), e->position().toPoint());
+}
+void PageSliderBar::mouseMoveEvent(QMouseEvent* e) { emit moved(e->buttons(), e->position().toPoint()); }
+void PageSliderBar::mouseReleaseEvent(QMouseEvent* e) {
+    emit released(e->button(), e->position().toPoint());
+}
+void PageSliderBar::keyPressEvent(QKeyEvent* e) { emit keyPressed(e->key()); }
+
+TurnPageArrow::TurnPageArrow(QWidget* parent, bool forward) : QLabel(parent) {
+    setObjectName(forward ? QStringLiteral("TurnPage1") : QStringLiteral("TurnPage0"));
+    setPixmap(arrowPicture(forward));
+    adjustSize();
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TurnPageArrow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}
+
+SpreadView::SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtfPage,
+                       std::function<void()> enableButtons, std::function<void()> disableButtons)
+    : QObject(window), window_(window), state_(state), rtfPage_(rtfPage),
+      enableButtons_(std::move(enableButtons)), disableButtons_(std::move(disableButtons)) {
+    for (int i = 0; i < 3; ++i) {
+        pages_[i] = new PageBox(window);
+        pages_[i]->setObjectName(QStringLiteral("Page%1").arg(i));
+        pages_[i]->viewport()->setMouseTracking(true);
+        pages_[i]->viewport()->installEventFilter(this);
+    }
+    pages_[2]->hide(); // the measuring box
+    pageLabel_ = new QLabel(window);
+    pageLabel_->setObjectName(QStringLiteral("PageLabel"));
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    pageLabel_->hide();
+    for (int i = 0; i < 2; ++i) {
+        gotoLabels_[i] = new QLabel(window);
+        gotoLabels_[i]->setObjectName(QStringLiteral("GotoLabel%1").arg(i));
+        gotoLabels_[i]->hide();
+    }
+    gotoLabels_[0]->setText(QStringLiteral("Go to:"));
+    gotoLabels_[0]->adjustSize();
+    for (int i = 0; i < 2; ++i) {
+        arrows_[i] = new TurnPageArrow(window, i == 1);
+        arrows_[i]->hide();
+        connect(arrows_[i], &TurnPageArrow::clicked, this, [this, i] { onArrow(i); });
+    }
+    slider_ = new PageSliderBar(window);
+    slider_->hide();
+    connect(slider_, &PageSliderBar::pressed, this, &SpreadView::onSliderPressed);
+    connect(slider_, &PageSliderBar::moved, this, &SpreadView::onSliderMoved);
+    connect(slider_, &PageSliderBar::released, this, &SpreadView::onSliderReleased);
+    connect(slider_, &PageSliderBar::keyPressed, this, &SpreadView::onSliderKey);
+}
+
+void SpreadView::setPageLabel() {
+    pageLabel_->setText(QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
+}
+
+void SpreadView::setArrowsFor(int current) {
+    arrows_[0]->setVisible(current != 1);
+    arrows_[1]->setVisible(current < state_.PageCount - 1);
+}
+
+void SpreadView::DisplayPages(int pageNumber) {
+    if (pageNumber <= 0) return;
+    state_.CurrentPage = pageNumber;
+    state_.DisplayBusy = true;
+    if (pageNumber <= state_.PageCount) pages_[0]->setText(state_.Pages[pageNumber - 1]);
+    if (pageNumber + 1 <= state_.PageCount)
+        pages_[1]->setText(state_.Pages[pageNumber]);
+    else
+        pages_[1]->setText(QString());
+    setArrowsFor(pageNumber);
+    QCoreApplication::processEvents();
+    state_.CurrentPage = pageNumber;
+    setPageLabel();
+    state_.DisplayBusy = false;
+}
+
+void SpreadView::LoadPageArray(double bookmarkTarget) {
+    if (running_) { // never two runs on the same pages: the one under way starts anew
+        restart_ = true;
+        return;
+    }
+    running_ = true;
+    do {
+        restart_ = false;
+    } while (!runOnce(bookmarkTarget));
+    running_ = false;
+}
+
+bool SpreadView::runOnce(double bookmarkTarget) {
+    disableButtons_();
+    for (PageBox* p : pages_) p->setText(QString());
+    slider_->hide();
+
+    const TextMeasurer measurer(pages_[2]->measureConfig());
+    state_.LinesPerPage = linesPerPage(pages_[2]->height(), measurer.lineSpacing());
+    const QString spaces = pageNumberIndent(pages_[0]->font(), pages_[0]->width());
+
+    state_.PageCount = 0;
+    double runningTotal = 0;
+    bool found = false, shown = false;
+    int bookmarkPage = 0;
+
+    // A short text keeps its collapsed form for every later run.
+    if (rtfPage_.text().size() <= WholeTextLimit) rtfPage_.setText(paginationSource(rtfPage_.text()));
+
+    Paginator cutter(measurer, state_.LinesPerPage, spaces);
+    cutter.start(rtfPage_.text());
+    QString page;
+    while (cutter.nextPage(page)) {
+        const bool last = cutter.finished();
+        const qsizetype length = page.size();
+        if (static_cast<size_t>(state_.PageCount) < state_.Pages.size())
+            state_.Pages[state_.PageCount] = std::move(page);
+        else
+            state_.Pages.push_back(std::move(page));
+        ++state_.PageCount;
+        if (!last && found && !shown) {
+            DisplayPages(bookmarkPage);
+            shown = true;
+        }
+        if (!found && bookmarkTarget > 0) {
+            runningTotal += static_cast<double>(length);
+            if (bookmarkTarget <= runningTotal) {
+                bookmarkPage = state_.PageCount % 2 ? state_.PageCount : state_.PageCount - 1;
+                found = true;
+            }
+        }
+        if (last) break;
+        if (state_.PageCount == 2) {
+            DisplayPages(1);
+            setPageLabel();
+            pageLabel_->show();
+        } else if (state_.PageCount > 2) {
+            setArrowsFor(state_.CurrentPage);
+            setPageLabel();
+        }
+        QCoreApplication::processEvents();
+        if (restart_) return false;
+    }
+    pages_[2]->setText(cutter.measuringBoxText());
+
+    if (state_.PageCount <= 2) {
+        DisplayPages(1);
+    } else {
+        if (found && !shown) DisplayPages(bookmarkPage);
+        setArrowsFor(state_.CurrentPage);
+        slider_->show();
+    }
+    setPageLabel();
+    pageLabel_->show();
+    enableButtons_();
+    pages_[0]->setEnabled(false);
+    pages_[0]->setEnabled(true);
+    return true;
+}
+
+void SpreadView::onArrow(int index) {
+    DisplayPages(index == 0 ? state_.CurrentPage - 2 : state_.CurrentPage + 2);
+    arrows_[index]->setEnabled(false);
+    arrows_[index]->setEnabled(true);
+}
+
+int SpreadView::pageUnder(QPoint pos) const {
+    return pageUnderPointer(sliderPointerFraction(pos.x(), pos.y(), slider_->width()), state_.PageCount);
+}
+
+void SpreadView::onSliderPressed(Qt::MouseButton button, QPoint pos) {
+    if (button == Qt::LeftButton && !state_.DisplayBusy) DisplayPages(spreadFor(pageUnder(pos)));
+}
+
+void SpreadView::onSliderMoved(Qt::MouseButtons buttons, QPoint pos) {
+    const int page = pageUnder(pos);
+    if (page > 0) {
+        gotoLabels_[0]->show();
+        gotoLabels_[1]->setText(QString::number(page));
+        gotoLabels_[1]->adjustSize();
+        gotoLabels_[1]->show();
+    }
+    if (buttons == Qt::LeftButton && !state_.DisplayBusy) DisplayPages(spreadFor(page));
+}
+
+void SpreadView::onSliderReleased(Qt::MouseButton, QPoint pos) {
+    DisplayPages(spreadFor(pageUnder(pos)));
+}
+
+void SpreadView::onSliderKey(int key) {
+    if (state_.DisplayBusy) return;
+    const int target = spreadAfterKey(key, state_.CurrentPage, state_.PageCount);
+    if (target <= 0) return;
+    state_.CurrentPage = target;
+    DisplayPages(target);
+}
+
+void SpreadView::hideGotoLabels() {
+    gotoLabels_[0]->hide();
+    gotoLabels_[1]->hide();
+}
+
+bool SpreadView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) hideGotoLabels();
+    return QObject::eventFilter(watched, event);
+}

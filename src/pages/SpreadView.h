@@ -1,0 +1,93 @@
+#pragma once
+// The two pages of the open book, the page counter, the page slider and the page-turn
+// arrows, and the pagination run that fills the page store. The widgets are children of
+// the main window, which places them.
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+class PageBox;
+class RichTextControl;
+struct ReaderState;
+
+// The grey bar under the pages that stands for the whole book.
+class PageSliderBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageSliderBar(QWidget* parent);
+signals:
+    void pressed(Qt::MouseButton button, QPoint posInBar);
+    void moved(Qt::MouseButtons buttons, QPoint posInBar);
+    void released(Qt::MouseButton button, QPoint posInBar);
+    void keyPressed(int key);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// A borderless arrow picture that can be clicked.
+class TurnPageArrow : public QLabel {
+    Q_OBJECT
+public:
+    TurnPageArrow(QWidget* parent, bool forward);
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+class SpreadView : public QObject {
+    Q_OBJECT
+public:
+    // enableButtons/disableButtons are the toolbar's enabling rules.
+    SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtfPage,
+               std::function<void()> enableButtons, std::function<void()> disableButtons);
+
+    // Puts the spread whose left page is pageNumber on show.
+    void DisplayPages(int pageNumber);
+    // Cuts the text of RTFPage into pages; a listed book comes up at bookmarkTarget.
+    void LoadPageArray(double bookmarkTarget);
+    // True while a run is under way (it lets events run between pages).
+    bool isRunning() const { return running_; }
+    // A resize handled during a run: the run stops at its next pause and starts anew.
+    void requestRestart() { restart_ = true; }
+
+    // Widgets (the window places them).
+    PageBox* page(int i) const { return pages_[i]; }
+    QLabel* pageLabel() const { return pageLabel_; }
+    QLabel* gotoLabel(int i) const { return gotoLabels_[i]; }
+    TurnPageArrow* turnPage(int i) const { return arrows_[i]; }
+    PageSliderBar* slider() const { return slider_; }
+
+    // Hides the "Go to:" labels (the pointer is over a page box or the bare window).
+    void hideGotoLabels();
+
+private:
+    bool runOnce(double bookmarkTarget); // false when a restart was asked for
+    void setArrowsFor(int current);
+    void setPageLabel();
+    void onArrow(int index);
+    void onSliderPressed(Qt::MouseButton button, QPoint pos);
+    void onSliderMoved(Qt::MouseButtons buttons, QPoint pos);
+    void onSliderReleased(Qt::MouseButton button, QPoint pos);
+    void onSliderKey(int key);
+    int pageUnder(QPoint pos) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QWidget* window_;
+    ReaderState& state_;
+    RichTextControl& rtfPage_;
+    std::function<void()> enableButtons_, disableButtons_;
+    PageBox* pages_[3];
+    QLabel* pageLabel_;
+    QLabel* gotoLabels_[2];
+    TurnPageArrow* arrows_[2];
+    PageSliderBar* slider_;
+    bool running_ = false;
+    bool restart_ = false;
+};

@@ -1,0 +1,87 @@
+// The geometry of the main window: laying out the controls and the resize handling.
+#include "pages/SpreadView.h"
+#include "platform/PageBox.h"
+#include "platform/Windows.h"
+#include "shell/BookMain.h"
+#include "shell/ReaderState.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QToolBar>
+
+ControlSizes BookMain::controlSizes() const {
+    ControlSizes s;
+    s.turnPage0Width = toTwips(spread_->turnPage(0)->width());
+    s.turnPage1Width = toTwips(spread_->turnPage(1)->width());
+    s.turnPageHeight = toTwips(spread_->turnPage(0)->height());
+    s.gotoLabel0Width = toTwips(spread_->gotoLabel(0)->width());
+    return s;
+}
+
+void BookMain::SizeAndPosition() {
+    const MainLayout l = computeLayout(toTwips(width()), toTwips(height()), controlSizes());
+    // The window is not repainted while its controls move.
+    setUpdatesEnabled(false);
+    toolbar_->setGeometry(0, 0, width(), toPixels(ToolbarHeight));
+    spread_->slider()->setGeometry(toPixels(l.slider));
+    spread_->pageLabel()->setGeometry(toPixels(l.pageLabel));
+    spread_->gotoLabel(0)->move(toPixels(l.gotoLabel0Left), toPixels(l.gotoLabelTop));
+    spread_->gotoLabel(1)->move(toPixels(l.gotoLabel1Left), toPixels(l.gotoLabelTop));
+    spread_->turnPage(0)->move(toPixels(l.turnPage0.x()), toPixels(l.turnPage0.y()));
+    spread_->turnPage(1)->move(toPixels(l.turnPage1.x()), toPixels(l.turnPage1.y()));
+    spread_->page(0)->setGeometry(toPixels(l.page0));
+    spread_->page(1)->setGeometry(toPixels(l.page1));
+    spread_->page(2)->setGeometry(toPixels(l.page0)); // the measuring box: hidden, same size
+    centerLine_->setGeometry(toPixels(l.centerLineX) - 1, toPixels(l.centerLineTop), 3,
+                             toPixels(l.centerLineBottom) - toPixels(l.centerLineTop));
+    processLabel_->setGeometry(toPixels(l.processLabel));
+    setUpdatesEnabled(true);
+}
+
+void BookMain::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (state_.ProgramDir.isEmpty()) return; // not started yet
+    handleResize();
+}
+
+void BookMain::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !state_.ProgramDir.isEmpty()) handleResize();
+}
+
+void BookMain::handleResize() {
+    if (isMinimized() || shuttingDown_) return;
+    const QRect outer = frameGeometry();
+    const int outerW = toTwips(outer.width());
+    const int outerH = toTwips(outer.height());
+    const int frameW = outer.width() - width();
+    const int frameH = outer.height() - height();
+    if (!isMaximized() && !isFullScreen() && (outerW < MinOuterWidth || outerH < MinOuterHeight)) {
+        resize(std::max(outer.width(), toPixels(MinOuterWidth)) - frameW,
+               std::max(outer.height(), toPixels(MinOuterHeight)) - frameH);
+        return; // the resize that follows lays the window out
+    }
+    if (outerW == LastFormWidth && outerH == LastFormHeight) return;
+    if (windowState() == Qt::WindowNoState) CenterForm(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    LastFormWidth = outerW;
+    LastFormHeight = outerH;
+    spread_->page(0)->setText(QString());
+    spread_->page(1)->setText(QString());
+    spread_->pageLabel()->setText(QString());
+    spread_->turnPage(0)->hide();
+    spread_->turnPage(1)->hide();
+    SizeAndPosition();
+    if (state_.BookIsOpen) {
+        if (spread_->isRunning()) {
+            spread_->requestRestart(); // the run under way starts anew for this size
+        } else {
+            spread_->LoadPageArray(bookmarkTarget());
+            spread_->DisplayPages(1);
+            if (afterResizeRun) afterResizeRun();
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
