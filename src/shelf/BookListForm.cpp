@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -27,9 +28,11 @@ const int ButtonLefts[5] = {240, 1560, 2880, 4200, 5520};
 
 } // namespace
 
+// The dialog is a window of its own, kept above the main window through its transient
+// parent: as a child of the main window it would be disabled with it while on show.
 BookListForm::BookListForm(ReaderHost& host)
-    : QDialog(host.mainWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       host_(host) {
     setObjectName(QStringLiteral("BookListForm"));
     setWindowTitle(QStringLiteral("Bookshelf"));
@@ -95,6 +98,10 @@ QString BookListForm::OfferBookList() {
         BookList->addItem(trimBlanks(s.Books[static_cast<size_t>(i)].BookTitle));
 
     QWidget* main = host_.mainWindow();
+    if (main && main->window()->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(main->window()->windowHandle());
+    }
     runModal(this, main);
     if (main) {
         main->setEnabled(true);

@@ -20,7 +20,8 @@ inline const QString BrowseFileFilter =
 class BookListForm : public QDialog {
     Q_OBJECT
   public:
-    // The dialog belongs to the main window of host and is hidden at rest.
+    // Hidden at rest. It is a window of its own (no QObject parent): the main window keeps
+    // one for the whole run and deletes it.
     explicit BookListForm(ReaderHost& host);
 
     // Loads the reading list from Book.prf, shows the dialog modally over the main window

@@ -1,0 +1,413 @@
+#include "shelf/BookListForm.h"
+
+#include "FakeHost.h"
+#include "platform/TextFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+const QString MissingQuestionEnd = S(" seems to be missing.\rShall I delete it?");
+const QString UnlistQuestion =
+    S("All notes amd memos for this file will be lost\rbut not the file itself... continue?");
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The bookshelf of a test: a program directory with book files, per-book files and a
+// Book.prf listing three books (the second one's book file empty, so it counts as missing).
+struct Shelf {
+    FakeHost host;
+    BookListForm form{host};
+    QString dir = host.s.ProgramDir;
+    QString a = dir + S("alpha.txt");
+    QString b = dir + S("beta.txt");
+    QString c = dir + S("gamma.txt");
+
+    Shelf() {
+        writeBytes(a, "Alpha text\r\n");
+        writeBytes(b, "");
+        writeBytes(c, "Gamma text\r\n");
+        for (const char* bk : {"BK0.PRF", "BK1.PRF", "BK2.PRF"})
+            writeBytes(dir + S(bk), "Title = x\r\nBookmark = 0\r\n");
+        writeBytes(host.s.PrefFile, prefBytes({0, 1, 2}));
+    }
+
+    // Book.prf with the chosen entries of the three. Alpha's title carries blanks, which a
+    // rewrite of the list drops (titles are read trimmed).
+    QByteArray prefBytes(std::initializer_list<int> which, bool rewritten = false) const {
+        const QString lines[3] = {
+            a + (rewritten ? S("-792ff-BK0.PRF-792ff-Alpha") : S("-792ff-BK0.PRF-792ff-  Alpha  ")),
+            b + S("-792ff-BK1.PRF-792ff-Beta"), c + S("-792ff-BK2.PRF-792ff-Gamma")};
+        QByteArray out = "Font = Arial\r\nFont size =10\r\nmine\r\nBooks in list:\r\n";
+        for (int i : which)
+            out += lines[i].toUtf8() + "\r\n";
+        return out + "End of book list.\r\n";
+    }
+
+    QListWidget* list() { return form.findChild<QListWidget*>(S("BookList")); }
+    QPushButton* button(int i) {
+        return form.findChild<QPushButton*>(QStringLiteral("TitleButton%1").arg(i));
+    }
+    void select(int row) { list()->item(row)->setSelected(true); }
+    bool enabled(int i) { return button(i)->isEnabled(); }
+    QStringList titles() {
+        QStringList t;
+        for (int i = 0; i < list()->count(); ++i)
+            t.append(list()->item(i)->text());
+        return t;
+    }
+
+    // Shows the bookshelf and runs `act` inside it (see offerAndRun), checking the main
+    // window below it and that every scripted prompt was asked.
+    QString offer(const std::function<void()>& act) {
+        const QString path = offerAndRun(form, [&] {
+            EXPECT_FALSE(host.main.isEnabled()) << "the main window is disabled below the dialog";
+            act();
+        });
+        EXPECT_TRUE(host.main.isEnabled());
+        EXPECT_TRUE(host.scripted.done()) << host.scripted.remaining() << " prompts not asked";
+        return path;
+    }
+};
+
+} // namespace
+
+TEST(Bookshelf, OpensAListedBook) {
+    Shelf t;
+    t.host.s.BookIsOpen = true;
+    const QString path = t.offer([&] {
+        EXPECT_EQ(t.form.windowTitle(), S("Bookshelf"));
+        EXPECT_EQ(t.titles(), (QStringList{S("Alpha"), S("Beta"), S("Gamma")}));
+        EXPECT_EQ(t.button(4)->text(), S("Cancel"));
+        EXPECT_TRUE(t.button(4)->isDefault());
+        EXPECT_FALSE(t.enabled(0));
+        EXPECT_FALSE(t.enabled(1));
+        EXPECT_TRUE(t.enabled(2));
+        EXPECT_FALSE(t.enabled(3));
+        EXPECT_TRUE(t.enabled(4));
+        t.select(2);
+        EXPECT_TRUE(t.enabled(0) && t.enabled(1) && t.enabled(3));
+        EXPECT_TRUE(t.button(0)->isDefault());
+        EXPECT_FALSE(t.button(4)->isDefault());
+        t.button(0)->click();
+    });
+    EXPECT_EQ(path, t.c);
+    EXPECT_EQ(t.host.s.LastBookIndex, 2);
+    EXPECT_EQ(t.host.s.CurrentBookIndex, 2);
+    EXPECT_EQ(t.host.s.CurrentBookPath, t.c);
+    EXPECT_TRUE(t.host.s.BookIsListed);
+    EXPECT_TRUE(t.host.s.BookIsOpen);
+    EXPECT_TRUE(t.host.s.BrowsedForFile);
+    EXPECT_TRUE(t.host.s.ShelfBookChosen);
+    EXPECT_EQ(t.host.closeCalls, std::vector<bool>{true});
+    EXPECT_EQ(t.host.s.Books.size(), 3u);
+}
+
+TEST(Bookshelf, LayoutInTwipsAtFifteenPerPixel) {
+    Shelf t;
+    EXPECT_EQ(t.form.size(), QSize(449, 433));
+    EXPECT_EQ(t.list()->geometry(), QRect(0, 0, 449, 381));
+    const int lefts[5] = {16, 104, 192, 280, 368};
+    const char* captions[5] = {"Open", "Summary Information", "Browse Drive", "Unlist a Book",
+                               "Cancel"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(t.button(i)->geometry(), QRect(lefts[i], 392, 65, 33)) << i;
+        EXPECT_EQ(t.button(i)->text(), S(captions[i])) << i;
+    }
+}
+
+TEST(Bookshelf, DoubleClickOpensTheSelectedBookAndDoesNothingWithoutOne) {
+    Shelf t;
+    const QString path = t.offer([&] {
+        emit t.list()->itemDoubleClicked(t.list()->item(0)); // nothing selected yet
+        EXPECT_TRUE(t.form.isVisible());
+        t.select(0);
+        emit t.list()->itemDoubleClicked(t.list()->item(0));
+    });
+    EXPECT_EQ(path, t.a);
+    EXPECT_EQ(t.host.s.CurrentBookIndex, 0);
+}
+
+TEST(Bookshelf, EmptyListOffersOnlyBrowseAndCancel) {
+    FakeHost host;
+    BookListForm form(host);
+    const QString path = offerAndRun(form, [&] {
+        auto* list = form.findChild<QListWidget*>(S("BookList"));
+        EXPECT_EQ(list->count(), 0);
+        for (int i : {0, 1, 3})
+            EXPECT_FALSE(form.TitleButton[static_cast<size_t>(i)]->isEnabled());
+        EXPECT_TRUE(form.TitleButton[2]->isEnabled());
+        EXPECT_TRUE(form.TitleButton[4]->isEnabled());
+        form.BookListDblClick();
+        EXPECT_TRUE(form.isVisible());
+        form.findChild<QPushButton*>(S("TitleButton4"))->click();
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_EQ(host.s.LastBookIndex, -1);
+    EXPECT_EQ(host.enableButtonsCalls, 1);
+    // No Book.prf was there: it is created empty of books.
+    EXPECT_EQ(readBytes(host.s.PrefFile),
+              QByteArray("Font = Default\r\nFont size = Default\r\nBooks in list:\r\n"
+                         "End of book list.\r\n"));
+}
+
+TEST(Bookshelf, MissingBookFileAnsweredNoChangesNothing) {
+    Shelf t;
+    t.host.scripted.expectAsk(S("The file ") + t.b + MissingQuestionEnd, false);
+    const QString path = t.offer([&] {
+        t.select(1);
+        t.button(0)->click();
+        EXPECT_TRUE(t.form.isVisible());
+        EXPECT_EQ(t.titles().size(), 3);
+        t.button(4)->click();
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_TRUE(t.host.closeCalls.empty());
+    EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({0, 1, 2}));
+    EXPECT_TRUE(QFileInfo::exists(t.dir + S("BK1.PRF")));
+}
+
+TEST(Bookshelf, MissingBookFileAnsweredYesUnlistsIt) {
+    Shelf t;
+    t.host.scripted.expectAsk(S("The file ") + t.b + MissingQuestionEnd, true)
+        .expectAsk(UnlistQuestion, true);
+    const QString path = t.offer([&] {
+        t.select(1);
+        emit t.list()->itemDoubleClicked(t.list()->item(1));
+        EXPECT_TRUE(t.form.isVisible());
+        EXPECT_EQ(t.titles(), (QStringList{S("Alpha"), S("Gamma")}));
+        EXPECT_EQ(t.button(4)->text(), S("Close"));
+        EXPECT_FALSE(t.enabled(0) || t.enabled(1) || t.enabled(3));
+        t.button(4)->click();
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({0, 2}, true));
+    EXPECT_FALSE(QFileInfo::exists(t.dir + S("BK1.PRF")));
+    EXPECT_TRUE(QFileInfo::exists(t.b)); // the book file itself is never touched
+    EXPECT_EQ(t.host.s.LastBookIndex, 1);
+    EXPECT_EQ(t.host.enableButtonsCalls, 2); // after the unlisting and after Close
+}
+
+TEST(Bookshelf, BrowseCancelledUnreadableThenChosen) {
+    Shelf t;
+    t.host.s.BookIsListed = true;
+    const QString outside = t.host.tmp.path() + S("/outside.rtf");
+    writeBytes(outside, "{\\rtf1 x}");
+    t.host.scripted.expectOpenFile(QString(), BrowseFileFilter)
+        .expectOpenFile(t.b, BrowseFileFilter)
+        .expectMessage(S("Can't find the specified file."))
+        .expectOpenFile(outside, BrowseFileFilter);
+    const QString path = t.offer([&] {
+        t.button(2)->click();
+        EXPECT_TRUE(t.form.isVisible());
+        EXPECT_EQ(t.button(4)->text(), S("Close"));
+        EXPECT_FALSE(t.host.s.BrowsedForFile);
+        t.button(2)->click();
+        EXPECT_TRUE(t.form.isVisible());
+        EXPECT_TRUE(t.host.closeCalls.empty());
+        t.button(2)->click();
+    });
+    EXPECT_EQ(path, outside);
+    EXPECT_EQ(t.host.s.CurrentBookPath, outside);
+    EXPECT_FALSE(t.host.s.BookIsListed);
+    EXPECT_TRUE(t.host.s.BrowsedForFile);
+    EXPECT_TRUE(t.host.s.ShelfBookChosen);
+    EXPECT_EQ(t.host.closeCalls, std::vector<bool>{true});
+}
+
+TEST(Bookshelf, BrowsingOpensAListedPathAsUnlisted) {
+    Shelf t;
+    t.host.scripted.expectOpenFile(t.a, BrowseFileFilter);
+    const QString path = t.offer([&] {
+        t.select(2);
+        t.button(2)->click();
+    });
+    EXPECT_EQ(path, t.a);
+    EXPECT_FALSE(t.host.s.BookIsListed);
+}
+
+TEST(Bookshelf, UnlistingRewritesTheListAndDeletesThePerBookFile) {
+    Shelf t;
+    t.host.scripted.expectAsk(UnlistQuestion, false).expectAsk(UnlistQuestion, true);
+    const QString path = t.offer([&] {
+        t.select(0);
+        t.button(3)->click(); // answered No
+        EXPECT_EQ(t.titles().size(), 3);
+        EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({0, 1, 2}));
+        t.button(3)->click(); // answered Yes
+        EXPECT_EQ(t.titles(), (QStringList{S("Beta"), S("Gamma")}));
+        EXPECT_TRUE(t.list()->selectedItems().isEmpty());
+        EXPECT_FALSE(t.enabled(0) || t.enabled(1) || t.enabled(3));
+        t.button(4)->click();
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({1, 2}));
+    EXPECT_FALSE(QFileInfo::exists(t.dir + S("BK0.PRF")));
+    EXPECT_TRUE(QFileInfo::exists(t.dir + S("BK1.PRF")));
+    EXPECT_TRUE(QFileInfo::exists(t.a));
+    EXPECT_FALSE(QFileInfo::exists(t.host.s.TempFile));
+    ASSERT_EQ(t.host.s.Books.size(), 2u);
+    EXPECT_EQ(t.host.s.Books[0].BookPath, t.b);
+    EXPECT_EQ(t.host.s.LastBookIndex, 1);
+}
+
+TEST(Bookshelf, OpenBookFollowsItsEntryWhenAnotherIsUnlisted) {
+    Shelf t;
+    // Gamma is open from the list; Alpha is unlisted, then Gamma itself.
+    t.host.s.BookIsOpen = true;
+    t.host.s.BookIsListed = true;
+    t.host.s.CurrentBookIndex = 2;
+    t.host.scripted.expectAsk(UnlistQuestion, true).expectAsk(UnlistQuestion, true);
+    t.offer([&] {
+        t.select(0);
+        t.button(3)->click();
+        EXPECT_EQ(t.host.s.CurrentBookIndex, 1);
+        EXPECT_EQ(t.host.s.Books[static_cast<size_t>(t.host.s.CurrentBookIndex)].BookPrefName,
+                  S("BK2.PRF"));
+        EXPECT_TRUE(t.host.s.BookIsListed);
+        t.select(1);
+        t.button(3)->click();
+        EXPECT_FALSE(t.host.s.BookIsListed);
+        t.button(4)->click();
+    });
+    EXPECT_TRUE(t.host.s.BookIsOpen); // Cancel and Close leave the book open
+    EXPECT_TRUE(t.host.closeCalls.empty());
+    EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({1}));
+}
+
+TEST(Bookshelf, OpenBookBeforeTheUnlistedEntryKeepsItsIndex) {
+    Shelf t;
+    t.host.s.BookIsListed = true;
+    t.host.s.CurrentBookIndex = 0;
+    t.host.scripted.expectAsk(UnlistQuestion, true);
+    t.offer([&] {
+        t.select(1);
+        t.button(3)->click();
+        t.button(4)->click();
+    });
+    EXPECT_TRUE(t.host.s.BookIsListed);
+    EXPECT_EQ(t.host.s.CurrentBookIndex, 0);
+}
+
+TEST(Bookshelf, UnlistingKeepsAPerBookFileAnotherEntryStillNames) {
+    Shelf t;
+    // Two entries share BK0.PRF (its first owner's file was deleted by hand once).
+    writeBytes(t.host.s.PrefFile, "Font = A\r\nFont size =8\r\nBooks in list:\r\n" + t.a.toUtf8() +
+                                      "-792ff-BK0.PRF-792ff-Alpha\r\n" + t.c.toUtf8() +
+                                      "-792ff-BK0.PRF-792ff-Gamma\r\nEnd of book list.\r\n");
+    t.host.scripted.expectAsk(UnlistQuestion, true);
+    t.offer([&] {
+        t.select(0);
+        t.button(3)->click();
+        t.button(4)->click();
+    });
+    EXPECT_TRUE(QFileInfo::exists(t.dir + S("BK0.PRF")));
+    EXPECT_EQ(t.host.s.Books.size(), 1u);
+}
+
+TEST(Bookshelf, UnlistingThatCannotBeWrittenChangesNothing) {
+    Shelf t;
+    t.host.s.TempFile = t.dir + S("no-such-dir/temp.tmp");
+    t.host.scripted.expectAsk(UnlistQuestion, true);
+    t.offer([&] {
+        t.select(0);
+        // The user is told why, in words naming Book.prf.
+        t.host.scripted.expectMessage(
+            S("The file %1 could not be written: No such file or directory.")
+                .arg(t.host.s.PrefFile));
+        t.button(3)->click();
+        EXPECT_EQ(t.titles().size(), 3);
+        t.button(4)->click();
+    });
+    EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({0, 1, 2}));
+    EXPECT_TRUE(QFileInfo::exists(t.dir + S("BK0.PRF")));
+    EXPECT_EQ(t.host.s.LastBookIndex, 2);
+}
+
+TEST(Bookshelf, CancelReadsCloseAfterAnyButtonAndCancelOnTheNextOpening) {
+    Shelf t;
+    int summaryFor = -1;
+    QWidget* summaryOver = nullptr;
+    QString path = t.offer([&] {
+        t.select(1);
+        t.button(1)->click(); // no notes dialog hooked up: only the caption changes
+        EXPECT_EQ(t.button(4)->text(), S("Close"));
+        EXPECT_TRUE(t.form.isVisible());
+        t.button(4)->click();
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_FALSE(t.host.s.ShelfBookChosen);
+
+    t.form.ViewSummaryInfo = [&](int i, QWidget* over) {
+        summaryFor = i;
+        summaryOver = over;
+    };
+    path = t.offer([&] {
+        EXPECT_EQ(t.button(4)->text(), S("Cancel"));
+        EXPECT_FALSE(t.enabled(0)); // nothing selected on a new opening
+        t.select(2);
+        t.button(1)->click();
+        EXPECT_EQ(t.button(4)->text(), S("Close"));
+        t.button(4)->click();
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_EQ(summaryFor, 2);
+    EXPECT_EQ(summaryOver, &t.form);
+}
+
+TEST(Bookshelf, TitleBarCloseAndLostFocusChooseNothing) {
+    Shelf t;
+    QString path = t.offer([&] {
+        t.select(0);
+        t.form.close();
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_EQ(t.host.enableButtonsCalls, 1);
+    EXPECT_TRUE(t.host.closeCalls.empty());
+
+    path = t.offer([&] {
+        t.select(0);
+        t.form.setFocusPolicy(Qt::StrongFocus);
+        t.form.setFocus();
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(&t.form, &out);
+    });
+    EXPECT_EQ(path, QString());
+    EXPECT_FALSE(t.host.s.BrowsedForFile);
+    EXPECT_FALSE(t.host.s.ShelfBookChosen);
+    EXPECT_EQ(t.host.enableButtonsCalls, 1); // the loss of focus does not refresh the toolbar
+}
+
+TEST(Bookshelf, ListChangedElsewhereShowsOnTheNextOpening) {
+    Shelf t;
+    t.offer([&] { t.button(4)->click(); });
+    writeBytes(t.host.s.PrefFile, t.prefBytes({2}));
+    t.offer([&] {
+        EXPECT_EQ(t.titles(), QStringList{S("Gamma")});
+        t.button(4)->click();
+    });
+    EXPECT_EQ(t.host.s.LastBookIndex, 0);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// A small stand-in for the main window: records what the bookshelf asks of it.
+#include "shelf/BookListForm.h"
+#include "shell/ReaderHost.h"
+#include "shell/ReaderState.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class FakeHost : public ReaderHost {
+  public:
+    FakeHost() {
+        QDir(tmp.path()).mkdir(QStringLiteral("prog"));
+        s.ProgramDir = tmp.path() + QStringLiteral("/prog/");
+        s.BookDir = s.ProgramDir + QStringLiteral("books/");
+        s.PrefFile = s.ProgramDir + QStringLiteral("Book.prf");
+        s.TempFile = s.ProgramDir + QStringLiteral("temp.tmp");
+        s.LayoutFile = s.ProgramDir + QStringLiteral("LayOut.prf");
+    }
+
+    ReaderState& state() override { return s; }
+    Prompts& prompts() override { return scripted; }
+    QWidget* mainWindow() override { return &main; }
+    void EnableButtons() override { ++enableButtonsCalls; }
+    void DisableButtons() override {}
+    void CloseCurrentBook(bool dontAsk) override {
+        closeCalls.push_back(dontAsk);
+        s.PageCount = 0;
+        s.CurrentPage = 0;
+        s.BookIsOpen = false;
+    }
+    void ModifyUserInterface(int changeWhat, const QString& value) override {
+        modified.emplace_back(changeWhat, value);
+    }
+    QString displayFontName() const override { return fontName; }
+    double displayFontSize() const override { return fontSize; }
+
+    QTemporaryDir tmp;
+    ReaderState s;
+    ScriptedPrompts scripted;
+    QWidget main;
+    int enableButtonsCalls = 0;
+    std::vector<bool> closeCalls;
+    std::vector<std::pair<int, QString>> modified;
+    QString fontName = QStringLiteral("DejaVu Sans");
+    double fontSize = 10.5;
+};
+
+// Shows the bookshelf with OfferBookList and runs `act` inside it once it is on show (the
+// loading before may let events run, so `act` waits for the dialog to appear). `act` must
+// end with the dialog hidden; a dialog still open after it is a failure and is closed.
+inline QString offerAndRun(BookListForm& form, const std::function<void()>& act) {
+    bool ran = false;
+    std::function<void()> step;
+    step = [&] {
+        if (!form.isVisible()) {
+            QTimer::singleShot(0, &form, step);
+            return;
+        }
+        ran = true;
+        act();
+        if (form.isVisible()) {
+            ADD_FAILURE() << "the bookshelf is still open";
+            form.hide();
+        }
+    };
+    QTimer::singleShot(0, &form, step);
+    const QString path = form.OfferBookList();
+    EXPECT_TRUE(ran) << "the bookshelf was never shown";
+    return path;
+}
