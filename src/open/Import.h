@@ -1,0 +1,28 @@
+#pragma once
+// The file side of bringing a book into the book directory: where it goes, whether it is
+// there already, and the copy and the move.
+#include <QString>
+
+// The choices of the move/copy dialog, numbered as its option buttons.
+enum class ImportChoice { Move = 0, Copy = 1, Leave = 2 };
+
+// The path the book gets in the book directory: bookDir, the short name, ".", and the
+// extension as GetFileExtension gives it (story.txt gives story.TXT, notes gives notes.TXT).
+QString ImportTargetPath(const QString& bookDir, const QString& currentPath);
+
+// Whether the book already lies in the book directory: its directory part equals bookDir,
+// ignoring letter case and whether "\" or "/" separates. A subdirectory does not count.
+bool IsInBookDir(const QString& bookDir, const QString& currentPath);
+
+struct ImportResult {
+    int code = 0;  // 0 left where it is, 1 copied, 2 moved
+    QString path;  // the path to open
+    QString error; // why a copy or a move failed (code 0, the original is opened); else empty
+};
+
+// Carries out the choice. Copy and Move write the book to a fresh file in bookDir, check it
+// against the original and only then give it its name, replacing a book of that name. Move
+// then deletes the original; a failed deletion is ignored (the book is in both places). When
+// the copy fails nothing is deleted and the result is 0 with the original path and an error.
+ImportResult CarryOutImport(const QString& bookDir, const QString& currentPath,
+                            ImportChoice choice);

@@ -1,0 +1,90 @@
+#include "open/MarkupConversion.h"
+
+#include "open/SafeFile.h"
+#include "platform/TextDecoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString RemoveTags(const QString& line) {
+    const QChar open = QLatin1Char('<');
+    const QChar close = QLatin1Char('>');
+    QString out;
+    qsizetype p = 0;  // start of the part not yet decided
+    qsizetype b = -1; // first ">" at or after p, once looked up
+    for (;;) {
+        const qsizetype a = line.indexOf(open, p);
+        if (a < 0) break; // no "<" left: keep the rest
+        if (b < p) b = line.indexOf(close, p);
+        if (b < a) break; // no ">" left, or a ">" before the next "<": keep the rest
+        const qsizetype c = line.indexOf(open, a + 1);
+        if (c >= 0 && c < b) {
+            // A second "<" before the ">": the first one is text.
+            out += QStringView(line).mid(p, c - p);
+            p = c;
+            continue;
+        }
+        out += QStringView(line).mid(p, a - p);
+        p = b + 1;
+    }
+    out += QStringView(line).mid(p);
+    return out;
+}
+
+QString ConvertMarkupLine(const QString& line) {
+    if (line.contains(QLatin1String("<!"))) return QString();
+    return RemoveTags(line);
+}
+
+ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewFileName) {
+    ConversionResult result;
+    QFile source(OldFileName);
+    if (QFileInfo(OldFileName).isDir() || !source.open(QIODevice::ReadOnly)) {
+        result.error = OldFileName + QStringLiteral(": ") +
+                       (QFileInfo(OldFileName).isDir() ? QStringLiteral("it is a directory")
+                                                       : source.errorString());
+        return result;
+    }
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError) {
+        result.error = OldFileName + QStringLiteral(": ") + source.errorString();
+        return result;
+    }
+    // The source is decoded as a plain-text book is; bytes that are not text are refused.
+    const std::optional<QString> decoded = decodePlainBook(bytes);
+    if (!decoded) {
+        result.error = OldFileName + QStringLiteral(": the file does not hold text");
+        return result;
+    }
+    const QString& text = *decoded;
+
+    // Lines end at CR LF, LF or CR; a break at the very end starts no further line.
+    QString converted;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        if (result.linesRead == MaxMarkupLines) {
+            result.tooLong = true;
+            break;
+        }
+        ++result.linesRead;
+        const QString line = ConvertMarkupLine(text.mid(start, end - start));
+        if (!line.isEmpty()) {
+            converted += line;
+            converted += QLatin1String("\r\n");
+            ++result.linesWritten;
+        }
+        if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n &&
+            text[end + 1] == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
+    }
+
+    const FileOutcome written = ReplaceFileContents(NewFileName, converted.toUtf8());
+    result.written = written.ok;
+    result.error = written.error;
+    return result;
+}

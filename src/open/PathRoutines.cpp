@@ -1,0 +1,41 @@
+#include "open/PathRoutines.h"
+
+#include <algorithm>
+
+namespace {
+qsizetype lastSeparator(const QString& path) {
+    return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+} // namespace
+
+QString FileNamePart(const QString& path) {
+    return path.mid(lastSeparator(path) + 1);
+}
+
+QString DirectoryPart(const QString& path) {
+    return path.left(lastSeparator(path) + 1);
+}
+
+QString GetShortName(const QString& InString) {
+    const QString name = FileNamePart(InString);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString GetFileExtension(const QString& path) {
+    const QString name = FileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return QStringLiteral("TXT");
+    return name.mid(dot + 1).toUpper();
+}
+
+bool IsMarkupExtension(const QString& extension) {
+    return extension == QLatin1String("HTML") || extension == QLatin1String("HTM") ||
+           extension == QLatin1String("PCGI");
+}
+
+int LoadTypeForExtension(const QString& extension, int previousType) {
+    if (extension == QLatin1String("TXT") || IsMarkupExtension(extension)) return 1;
+    if (extension == QLatin1String("RTF")) return 0;
+    return previousType;
+}

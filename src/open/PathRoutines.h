@@ -1,0 +1,27 @@
+#pragma once
+// Taking a book path apart. Both "\" and "/" separate directories, so paths written the
+// Windows way and POSIX paths are read alike.
+#include <QString>
+
+// The file name of a path: everything after its last "\" or "/".
+QString FileNamePart(const QString& path);
+
+// The directory part of a path: everything up to and including its last "\" or "/";
+// empty when the path holds no separator.
+QString DirectoryPart(const QString& path);
+
+// The file name without its directory and without its last extension: C:\Texts\a.b.txt
+// gives a.b; a name without a dot is returned whole.
+QString GetShortName(const QString& InString);
+
+// The extension of the file name, in upper case: C:\Texts\a.b.txt gives TXT. A name
+// without a dot gives "TXT"; a name ending in a dot gives the empty text.
+QString GetFileExtension(const QString& path);
+
+// Markup extensions ("HTML", "HTM", "PCGI"), as GetFileExtension gives them: such a file
+// is converted into a text file before it is opened.
+bool IsMarkupExtension(const QString& extension);
+
+// The load type for an extension as GetFileExtension gives it: 1 (plain text) for "TXT"
+// and the markup extensions, 0 (rich text) for "RTF", and previousType for any other.
+int LoadTypeForExtension(const QString& extension, int previousType);

@@ -1,0 +1,408 @@
+#include "open/Import.h"
+#include "FakeHost.h"
+#include "open/MoveCopyForm.h"
+#include "open/SafeFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray bookBytes(qsizetype size) {
+    QByteArray bytes;
+    for (qsizetype i = 0; bytes.size() < size; ++i)
+        bytes += "Line " + QByteArray::number(i) + "\r\n";
+    bytes.truncate(size);
+    return bytes;
+}
+
+// Files, hidden ones included, in a directory.
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Writing past a file size of `limit` bytes fails in the scope of this guard, as on a
+// full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t limit) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lower = old_;
+        lower.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+class ImportFiles : public ::testing::Test {
+  protected:
+    QTemporaryDir root;
+    QString bookDir;
+    QString outside;
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        QDir(root.path()).mkpath(QStringLiteral("Reader/books"));
+        QDir(root.path()).mkpath(QStringLiteral("Texts"));
+        bookDir = root.path() + QStringLiteral("/Reader/books/");
+        outside = root.path() + QStringLiteral("/Texts/");
+    }
+};
+} // namespace
+
+TEST(ImportPaths, NewPathAndAlreadyInBookDir) {
+    const QString bookDir = s("C:\\Reader\\books\\");
+    EXPECT_EQ(ImportTargetPath(bookDir, s("C:\\Texts\\story.txt")),
+              s("C:\\Reader\\books\\story.TXT"));
+    EXPECT_EQ(ImportTargetPath(bookDir, s("C:\\Texts\\notes")), s("C:\\Reader\\books\\notes.TXT"));
+    EXPECT_EQ(ImportTargetPath(bookDir, s("C:\\Texts\\a.b.rtf")), s("C:\\Reader\\books\\a.b.RTF"));
+    EXPECT_EQ(ImportTargetPath(s("/home/u/Folvane/books/"), s("/media/usb/Odd.Name.")),
+              s("/home/u/Folvane/books/Odd.Name."));
+
+    struct Case {
+        const char* path;
+        bool inBookDir;
+    };
+    const Case cases[] = {
+        {"C:\\Reader\\books\\story.txt", true},
+        {"c:\\READER\\Books\\story.txt", true},
+        {"C:/Reader/books/story.txt", true},
+        {"C:\\Reader\\books\\book.txt", true},
+        {"C:\\Reader\\books\\old\\story.txt", false},
+        {"C:\\Reader\\story.txt", false},
+        {"C:\\Reader\\books.txt", false},
+        {"C:\\Texts\\books\\story.txt", false},
+        {"story.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsInBookDir(bookDir, s(c.path)), c.inBookDir);
+    }
+    EXPECT_TRUE(IsInBookDir(s("/home/u/Folvane/books/"), s("/HOME/U/folvane/BOOKS/x.txt")));
+    EXPECT_FALSE(IsInBookDir(s("/home/u/Folvane/books/"), s("/home/u/Folvane/books/sub/x.txt")));
+}
+
+TEST_F(ImportFiles, CopyAndMove) {
+    const QByteArray bytes = bookBytes(3 * 1024 * 1024 + 17);
+    write(outside + QStringLiteral("story.txt"), bytes);
+    write(outside + QStringLiteral("notes"), "no dot in the name");
+
+    ImportResult copied =
+        CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Copy);
+    EXPECT_EQ(copied.code, 1);
+    EXPECT_EQ(copied.path, bookDir + QStringLiteral("story.TXT"));
+    EXPECT_TRUE(copied.error.isEmpty());
+    EXPECT_EQ(readAll(copied.path), bytes);
+    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), bytes);
+
+    const ImportResult moved =
+        CarryOutImport(bookDir, outside + QStringLiteral("notes"), ImportChoice::Move);
+    EXPECT_EQ(moved.code, 2);
+    EXPECT_EQ(moved.path, bookDir + QStringLiteral("notes.TXT"));
+    EXPECT_EQ(readAll(moved.path), QByteArray("no dot in the name"));
+    EXPECT_FALSE(QFile::exists(outside + QStringLiteral("notes")));
+
+    const ImportResult left =
+        CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Leave);
+    EXPECT_EQ(left.code, 0);
+    EXPECT_EQ(left.path, outside + QStringLiteral("story.txt"));
+
+    EXPECT_EQ(filesIn(bookDir),
+              QStringList({QStringLiteral("notes.TXT"), QStringLiteral("story.TXT")}));
+}
+
+TEST_F(ImportFiles, CopyReplacesABookOfTheSameName) {
+    write(bookDir + QStringLiteral("story.TXT"), bookBytes(100000));
+    write(outside + QStringLiteral("story.txt"), "the new story");
+    const ImportResult copied =
+        CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Copy);
+    EXPECT_EQ(copied.code, 1);
+    EXPECT_EQ(readAll(bookDir + QStringLiteral("story.TXT")), QByteArray("the new story"));
+    EXPECT_EQ(filesIn(bookDir), QStringList{QStringLiteral("story.TXT")});
+}
+
+TEST_F(ImportFiles, FailedCopyKeepsTheOriginalAndSaysWhy) {
+    write(outside + QStringLiteral("story.txt"), "the story");
+    // No book directory.
+    const QString noDir = root.path() + QStringLiteral("/Reader/gone/");
+    for (const ImportChoice choice : {ImportChoice::Copy, ImportChoice::Move}) {
+        const ImportResult result =
+            CarryOutImport(noDir, outside + QStringLiteral("story.txt"), choice);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
+        EXPECT_EQ(result.error,
+                  root.path() + QStringLiteral("/Reader/gone: the directory does not exist"));
+        EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), QByteArray("the story"));
+    }
+    // An unreadable source: a missing file, a directory.
+    for (const QString& source :
+         {outside + QStringLiteral("missing.txt"), root.path() + QStringLiteral("/Texts")}) {
+        SCOPED_TRACE(source.toStdString());
+        const ImportResult result = CarryOutImport(bookDir, source, ImportChoice::Move);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.path, source);
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(root.path() + QStringLiteral("/Texts")).isDir());
+    EXPECT_TRUE(filesIn(bookDir).isEmpty());
+}
+
+TEST_F(ImportFiles, DiskFullDuringTheCopy) {
+    const QByteArray bytes = bookBytes(256 * 1024);
+    write(outside + QStringLiteral("story.txt"), bytes);
+    write(bookDir + QStringLiteral("story.TXT"), "an older copy");
+    ImportResult result;
+    {
+        FileSizeLimit limit(64 * 1024);
+        result = CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Move);
+    }
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
+    EXPECT_FALSE(result.error.isEmpty());
+    // The original is not deleted, the older copy is untouched, nothing half-written is left.
+    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), bytes);
+    EXPECT_EQ(readAll(bookDir + QStringLiteral("story.TXT")), QByteArray("an older copy"));
+    EXPECT_EQ(filesIn(bookDir), QStringList{QStringLiteral("story.TXT")});
+}
+
+TEST_F(ImportFiles, MovingAFileOntoItselfKeepsIt) {
+    // The book reached through a path whose directory part is not spelled as the book
+    // directory, though it is the same directory and the same file.
+    write(bookDir + QStringLiteral("story.TXT"), "the story");
+    const QString sameFile = root.path() + QStringLiteral("/Reader/books/../books/story.TXT");
+    ASSERT_FALSE(IsInBookDir(bookDir, sameFile));
+    const ImportResult result = CarryOutImport(bookDir, sameFile, ImportChoice::Move);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.path, bookDir + QStringLiteral("story.TXT"));
+    EXPECT_EQ(readAll(bookDir + QStringLiteral("story.TXT")), QByteArray("the story"));
+}
+
+TEST(SafeFile, ReplaceFailsOnAFullDiskAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString target = dir.path() + QStringLiteral("/book.txt");
+    write(target, "old");
+    FileOutcome outcome;
+    {
+        FileSizeLimit limit(1024);
+        outcome = ReplaceFileContents(target, bookBytes(8192));
+    }
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("book.txt")});
+}
+
+// The dialog, driven through its widgets while OfferCopyMove waits for it.
+class MoveCopyDialog : public ImportFiles {
+  protected:
+    FakeHost host;
+    void SetUp() override {
+        ImportFiles::SetUp();
+        host.readerState.BookDir = bookDir;
+        host.window.show();
+        write(outside + QStringLiteral("story.txt"), "the story");
+    }
+    // A widget of the dialog on show, or the dialog itself.
+    template <typename T> T* find(const char* name) {
+        const QString objectName = QString::fromLatin1(name);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<MoveCopyForm*>(top);
+            if (!form || !form->isVisible()) continue;
+            if (form->objectName() == objectName) return qobject_cast<T*>(form);
+            return form->findChild<T*>(objectName);
+        }
+        return nullptr;
+    }
+    // Runs OfferCopyMove; `drive` acts on the dialog once it is on show.
+    int offer(const QString& path, QString& newPath, std::function<void()> drive) {
+        bool driven = false;
+        QTimer::singleShot(0, &host.window, [&] {
+            drive();
+            driven = true;
+        });
+        const int code = OfferCopyMove(host, path, newPath);
+        EXPECT_TRUE(driven) << "the dialog was not shown";
+        return code;
+    }
+};
+
+TEST_F(MoveCopyDialog, LooksAsDesigned) {
+    QString newPath;
+    offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+        auto* form = find<MoveCopyForm>("MoveCopyForm");
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(host.window.isEnabled());
+        EXPECT_EQ(form->windowTitle(), s("Move, copy or leave file?"));
+        auto* label = find<QLabel>("Label2");
+        auto* frame = find<QGroupBox>("Frame1");
+        auto* ok = find<QPushButton>("OKButton");
+        ASSERT_TRUE(label && frame && ok);
+        EXPECT_EQ(label->text(),
+                  s("The file you've selected is not in Folvane's own book directory."));
+        EXPECT_TRUE(label->font().bold());
+        EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 9.75);
+        EXPECT_EQ(frame->title(), s("Would you like to:"));
+        EXPECT_EQ(ok->text(), s("OK"));
+        EXPECT_FALSE(ok->isEnabled());
+        const char* captions[] = {
+            "Move it to the book directory, deleting the original file to conserve hard drive "
+            "space.",
+            "Copy it to the book directory, leaving the original where it is.",
+            "Leave it where it is now and open that copy from Folvane. - You shouldn't choose this "
+            "if the file is on a floppy drive and you intend to add it your reading list.",
+        };
+        QRadioButton* options[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            options[i] = find<QRadioButton>(
+                QStringLiteral("MoveCopyOption%1").arg(i).toLatin1().constData());
+            ASSERT_NE(options[i], nullptr);
+            EXPECT_EQ(options[i]->text(), s(captions[i]));
+            EXPECT_FALSE(options[i]->isChecked());
+        }
+
+        // The twips of the design at 15 twips a pixel. Where a caption needs more lines in the
+        // font at hand, its control is taller and everything below it moves down as much.
+        EXPECT_EQ(label->geometry().topLeft(), QPoint(16, 16));
+        EXPECT_EQ(label->width(), 369);
+        EXPECT_GE(label->height(), 33);
+        EXPECT_GE(label->height(), label->heightForWidth(369));
+        EXPECT_EQ(frame->geometry().left(), 32);
+        EXPECT_EQ(frame->width(), 337);
+        EXPECT_EQ(frame->y(), 56 + label->height() - 33);
+        const int designTops[] = {24, 64, 104};
+        const int designHeights[] = {33, 33, 41};
+        int moved = 0;
+        const int indent = options[0]->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                           options[0]->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(options[i]->x(), 24);
+            EXPECT_EQ(options[i]->width(), 281);
+            EXPECT_EQ(options[i]->y(), designTops[i] + moved);
+            EXPECT_GE(options[i]->height(), designHeights[i]);
+            const QRect caption = options[i]->fontMetrics().boundingRect(
+                QRect(0, 0, 281 - indent, 1000), Qt::TextWordWrap, options[i]->text());
+            EXPECT_LE(caption.height(), options[i]->height()) << "the caption is cut off";
+            moved += options[i]->height() - designHeights[i];
+        }
+        EXPECT_EQ(frame->height(), 153 + moved);
+        EXPECT_EQ(ok->geometry(), QRect(32, frame->geometry().bottom() + 16, 337, 33));
+        EXPECT_EQ(form->size(), QSize(401, ok->geometry().bottom() + 1 + 12));
+        form->close();
+    });
+    EXPECT_TRUE(host.window.isEnabled());
+}
+
+TEST_F(MoveCopyDialog, EachChoice) {
+    struct Case {
+        int option;
+        int code;
+        bool inBookDir;
+        bool originalKept;
+    };
+    const Case cases[] = {{0, 2, true, false}, {1, 1, true, true}, {2, 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        write(outside + QStringLiteral("story.txt"), "the story");
+        QFile::remove(bookDir + QStringLiteral("story.TXT"));
+        QString newPath;
+        const int code = offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+            auto* ok = find<QPushButton>("OKButton");
+            auto* option = find<QRadioButton>(
+                QStringLiteral("MoveCopyOption%1").arg(c.option).toLatin1().constData());
+            ASSERT_TRUE(ok && option);
+            EXPECT_FALSE(ok->isEnabled());
+            option->click();
+            EXPECT_TRUE(option->isChecked());
+            EXPECT_TRUE(ok->isEnabled());
+            EXPECT_TRUE(ok->isDefault());
+            ok->click();
+        });
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(newPath, c.inBookDir ? bookDir + QStringLiteral("story.TXT")
+                                       : outside + QStringLiteral("story.txt"));
+        EXPECT_EQ(QFile::exists(bookDir + QStringLiteral("story.TXT")), c.inBookDir);
+        EXPECT_EQ(QFile::exists(outside + QStringLiteral("story.txt")), c.originalKept);
+        EXPECT_TRUE(host.window.isEnabled());
+    }
+}
+
+TEST_F(MoveCopyDialog, ClosingFromTheTitleBarLeavesTheFile) {
+    QString newPath;
+    const int code = offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+        find<QRadioButton>("MoveCopyOption0")->click();
+        find<MoveCopyForm>("MoveCopyForm")->close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(newPath, outside + QStringLiteral("story.txt"));
+    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), QByteArray("the story"));
+    EXPECT_TRUE(filesIn(bookDir).isEmpty());
+}
+
+TEST_F(MoveCopyDialog, NotShownForABookInTheBookDirectory) {
+    bool shown = false;
+    QTimer::singleShot(0, &host.window, [&] {
+        if (auto* form = find<MoveCopyForm>("MoveCopyForm")) {
+            shown = true;
+            form->close();
+        }
+    });
+    QString newPath;
+    const QString path = bookDir.toUpper() + QStringLiteral("BOOK.TXT");
+    EXPECT_EQ(OfferCopyMove(host, path, newPath), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(newPath, path);
+}
+
+TEST_F(MoveCopyDialog, FailedCopyIsToldAndTheOriginalOpens) {
+    host.readerState.BookDir = root.path() + QStringLiteral("/Reader/gone/");
+    host.scripted.expectMessage(
+        QStringLiteral("The book could not be copied into the book directory (%1/Reader/gone: the "
+                       "directory does not exist).\rIt will be opened where it is.")
+            .arg(root.path()));
+    QString newPath;
+    const int code = offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+        find<QRadioButton>("MoveCopyOption0")->click();
+        find<QPushButton>("OKButton")->click();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(newPath, outside + QStringLiteral("story.txt"));
+    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), QByteArray("the story"));
+    EXPECT_TRUE(host.scripted.done());
+}
