@@ -21,9 +21,7 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
         const QString textPath = s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
         const ConversionResult result = ConvertFromHTML(s.CurrentBookPath, textPath);
         if (result.tooLong)
-            host.prompts().message(
-                QStringLiteral("The file you've selected is too long for complete conversion.\r"
-                               "As much will be converted as possible."));
+            host.prompts().message(MarkupTooLongMessage);
         if (!result.written) {
             // The text file could not be written: say so and open nothing.
             host.prompts().message(QStringLiteral("The markup file could not be converted: ") +

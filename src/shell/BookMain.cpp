@@ -80,6 +80,11 @@ bool BookMain::Load() {
     if (FileIsReadable(state_.LayoutFile) && SetupPreviousLayout()) {
         QCoreApplication::processEvents();
         show();
+        if (windowState() == Qt::WindowNoState) {
+            // The first outer size of a normal window; the frame is known once shown.
+            const QSize frame = frameGeometry().size() - size();
+            resize(QSize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight)) - frame);
+        }
     } else {
         setWindowState(Qt::WindowMaximized);
         show();

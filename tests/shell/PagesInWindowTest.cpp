@@ -1,0 +1,179 @@
+#include "ReaderFixture.h"
+
+#include "pages/Paginator.h"
+#include "platform/TextMeasurer.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+class PagesInWindow : public ReaderFixture {
+protected:
+    void SetUp() override {
+        ReaderFixture::SetUp();
+        writeFile(path(QStringLiteral("Book.prf")),
+                  "Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\nEnd of book list.\r\n");
+    }
+    QString book(const QString& name, const QString& text) {
+        const QString p = path(name);
+        writeFile(p, text.toUtf8());
+        return p;
+    }
+    // The page strings a fresh cut gives for the window's present page size.
+    std::vector<QString> freshCut() {
+        const TextMeasurer m(spread()->page(2)->measureConfig());
+        Paginator p(m, linesPerPage(spread()->page(2)->height(), m.lineSpacing()),
+                    pageNumberIndent(spread()->page(0)->font(), spread()->page(0)->width()));
+        p.start(w->rtfPage().text());
+        std::vector<QString> pages;
+        QString s;
+        while (p.nextPage(s)) pages.push_back(s);
+        return pages;
+    }
+};
+
+TEST_F(PagesInWindow, BookIsCutAndTurnedBySpreads) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(400))));
+    const int count = state.PageCount;
+    ASSERT_GT(count, 6);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
+    EXPECT_EQ(state.CurrentPage, 1);
+    EXPECT_EQ(pageText(0), state.Pages[0]);
+    EXPECT_EQ(pageText(1), state.Pages[1]);
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nLine 1 of")));
+    EXPECT_TRUE(pageText(1).endsWith(QStringLiteral(" 2")));
+    EXPECT_EQ(spread()->pageLabel()->text(), QStringLiteral("1 of %1").arg(count));
+    EXPECT_TRUE(spread()->slider()->isVisible());
+    EXPECT_FALSE(spread()->turnPage(0)->isVisible());
+    EXPECT_TRUE(spread()->turnPage(1)->isVisible());
+
+    QTest::mouseClick(spread()->turnPage(1), Qt::LeftButton);
+    EXPECT_EQ(state.CurrentPage, 3);
+    EXPECT_EQ(pageText(0), state.Pages[2]);
+    EXPECT_TRUE(spread()->turnPage(0)->isVisible());
+    QTest::mouseClick(spread()->turnPage(0), Qt::LeftButton);
+    EXPECT_EQ(state.CurrentPage, 1);
+
+    // Keys on the slider.
+    spread()->slider()->setFocus();
+    QTest::keyClick(spread()->slider(), Qt::Key_End);
+    EXPECT_EQ(state.CurrentPage, count % 2 ? count : count - 1);
+    EXPECT_FALSE(spread()->turnPage(1)->isVisible());
+    EXPECT_EQ(pageText(1), count % 2 ? QString() : state.Pages[count - 1]);
+    QTest::keyClick(spread()->slider(), Qt::Key_PageDown); // nothing beyond the end
+    EXPECT_EQ(state.CurrentPage, count % 2 ? count : count - 1);
+    QTest::keyClick(spread()->slider(), Qt::Key_Home);
+    EXPECT_EQ(state.CurrentPage, 1);
+    QTest::keyClick(spread()->slider(), Qt::Key_Right);
+    EXPECT_EQ(state.CurrentPage, 3);
+    EXPECT_EQ(spread()->pageLabel()->text(), QStringLiteral("3 of %1").arg(count));
+
+    // A press on the slider jumps to the spread under the pointer.
+    const int width = spread()->slider()->width();
+    QTest::mouseClick(spread()->slider(), Qt::LeftButton, {}, QPoint(width - 2, 5));
+    EXPECT_EQ(state.CurrentPage, count % 2 ? count : count - 1);
+
+    spread()->DisplayPages(0);
+    spread()->DisplayPages(-4);
+    EXPECT_EQ(state.CurrentPage, count % 2 ? count : count - 1);
+    const QString left = pageText(0);
+    spread()->DisplayPages(count + 5); // beyond the end: left page stays, right is emptied
+    EXPECT_EQ(pageText(0), left);
+    EXPECT_EQ(pageText(1), QString());
+}
+
+TEST_F(PagesInWindow, ShortBooks) {
+    ASSERT_TRUE(start());
+    // An empty book: one page, shown on the left.
+    ASSERT_TRUE(openBook(book(QStringLiteral("empty.txt"), QString())));
+    EXPECT_EQ(state.PageCount, 1);
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\n\r\n")));
+    EXPECT_TRUE(pageText(0).endsWith(QStringLiteral(" 1")));
+    EXPECT_EQ(pageText(1), QString());
+    EXPECT_EQ(spread()->pageLabel()->text(), QStringLiteral("1 of 1"));
+    EXPECT_TRUE(spread()->pageLabel()->isVisible());
+    EXPECT_FALSE(spread()->slider()->isVisible());
+
+    // A short text has its LF runs collapsed, and keeps that text for later runs.
+    ASSERT_TRUE(openBook(book(QStringLiteral("short.txt"), QStringLiteral("a\n\n\nb\r\n\r\nc"))));
+    EXPECT_EQ(w->rtfPage().text(), QStringLiteral("a\nb\r\n\r\nc"));
+}
+
+TEST_F(PagesInWindow, CloseCommand) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(300))));
+    const int count = state.PageCount;
+    prompts.expectAsk(QStringLiteral("Close the current book?"), false);
+    w->toolbarClick(QStringLiteral("close"));
+    EXPECT_EQ(state.PageCount, count);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
+
+    prompts.expectAsk(QStringLiteral("Close the current book?"), true);
+    w->button(CloseButton)->trigger();
+    EXPECT_FALSE(state.BookIsOpen);
+    EXPECT_EQ(state.PageCount, 0);
+    EXPECT_EQ(state.CurrentPage, 0);
+    EXPECT_EQ(pageText(0), QString());
+    EXPECT_EQ(pageText(1), QString());
+    EXPECT_FALSE(spread()->slider()->isVisible());
+    EXPECT_FALSE(spread()->turnPage(1)->isVisible());
+    EXPECT_FALSE(spread()->pageLabel()->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
+}
+
+TEST_F(PagesInWindow, ResizeCutsAnewAndShowsTheFirstSpread) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(500))));
+    spread()->DisplayPages(5);
+    const int before = state.PageCount;
+    w->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(state.CurrentPage, 1);
+    EXPECT_GT(state.PageCount, before); // smaller pages, more of them
+    EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+              freshCut());
+    // Too small a window snaps back to the least size.
+    w->resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(w->frameGeometry().size(), QSize(367, 233));
+}
+
+TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(w->SuccessfullyOpenedFile(book(QStringLiteral("b.txt"), numberedLines(4000)), 1));
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (++ticks == 3) { // resized while the run is under way
+            w->showNormal();
+        }
+    });
+    tick.start(0);
+    w->LoadPageArray();
+    tick.stop();
+    EXPECT_GT(ticks, 3); // events ran while the book was cut
+    EXPECT_FALSE(w->isMaximized());
+    EXPECT_FALSE(spread()->isRunning());
+    EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+              freshCut());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
+}
+
+TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
+    ASSERT_TRUE(start());
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7);
+    writeFile(path(QStringLiteral("binary.txt")), binary);
+    QDir(dir.path()).mkdir(QStringLiteral("folder.txt"));
+    for (const QString& name : {QStringLiteral("binary.txt"), QStringLiteral("folder.txt"),
+                                QStringLiteral("missing.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(w->SuccessfullyOpenedFile(path(name), 1));
+        EXPECT_FALSE(w->SuccessfullyOpenedFile(path(name), 0));
+        EXPECT_FALSE(state.BookIsOpen);
+    }
+    writeFile(path(QStringLiteral("plain.rtf")), "not rich text at all");
+    EXPECT_FALSE(w->SuccessfullyOpenedFile(path(QStringLiteral("plain.rtf")), 0));
+}

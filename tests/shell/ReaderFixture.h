@@ -1,0 +1,113 @@
+#pragma once
+// A reader started in a temporary program directory that holds the toolbar pictures,
+// with every prompt answered from a script and the process end recorded.
+#include "pages/SpreadView.h"
+#include "platform/PageBox.h"
+#include "shell/BookMain.h"
+#include "shell/ReaderState.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+class ReaderFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString oldCwd;
+    ReaderState state;
+    ScriptedPrompts prompts;
+    std::unique_ptr<BookMain> w;
+    int ended = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        oldCwd = QDir::currentPath();
+        const QDir assets(QStringLiteral(FOLVANE_SOURCE_DIR "/assets"));
+        for (const QString& f : assets.entryList({QStringLiteral("*.bmp")}))
+            QFile::copy(assets.filePath(f), path(f));
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override {
+        w.reset();
+        QDir::setCurrent(oldCwd);
+        EXPECT_TRUE(prompts.done()) << prompts.remaining() << " scripted prompts never came";
+    }
+
+    // Starts the reader; the colour message comes first.
+    bool start(int depth = 24) {
+        prompts.expectMessage(QString::number(depth) + QStringLiteral("-bit color"));
+        w = std::make_unique<BookMain>(state, prompts);
+        w->endProcess = [this] { ++ended; };
+        w->colorDepth = [depth] { return depth; };
+        return w->Load();
+    }
+
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    static void writeFile(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList fileLines(const QString& file) {
+        QString text = QString::fromUtf8(readFile(file));
+        if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+        return text.split(QStringLiteral("\r\n"));
+    }
+
+    // The keys of the enabled toolbar buttons, in toolbar order.
+    QString enabledButtons() const {
+        QStringList keys;
+        for (int i = 0; i < ToolButtonCount; ++i)
+            if (w->button(i)->isEnabled()) keys << toolButtons()[i].key;
+        return keys.join(QLatin1Char(' '));
+    }
+
+    // Opens a book file the way the open command does once the file is chosen.
+    bool openBook(const QString& file, int type = 1) {
+        state.CurrentBookPath = file;
+        if (!w->SuccessfullyOpenedFile(file, type)) return false;
+        w->LoadPageArray();
+        return true;
+    }
+
+    SpreadView* spread() const { return w->spread(); }
+    QString pageText(int i) const { return spread()->page(i)->text(); }
+
+    // Runs fn once a visible top-level window with this object name exists: the way tests
+    // drive a modal dialog from inside its event loop.
+    static void whenVisible(const QString& objectName, std::function<void(QWidget*)> fn) {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, objectName, fn] {
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (t->objectName() == objectName && t->isVisible()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    fn(t);
+                    return;
+                }
+            }
+        });
+        timer->start();
+    }
+};
+
+// A text of numbered lines, long enough for many pages.
+inline QString numberedLines(int count, const QString& eol = QStringLiteral("\n")) {
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("Line %1 of the test book, with a few more words.").arg(i) + eol;
+    return text;
+}
