@@ -1,0 +1,147 @@
+// folvane-bench [BOOK]: how fast a book is cut into pages.
+//
+// Loads BOOK as the reader loads a plain-text book and cuts it for a page box of 560 x 800
+// pixels in DejaVu Sans 11 pt. Prints one "name: value" line for each figure:
+//   book_chars              characters of the book text
+//   pages                   pages made
+//   pagination_s            time of a whole pagination run (median of the runs)
+//   chars_per_s             book_chars / pagination_s
+//   layout_pass_s           a bare layout pass of the same text at the same width and font
+//   pagination_over_layout  median of the per-run ratios of the two, measured alternately
+//   first_spread_s          time from the start of a run until two pages exist
+//   literal_over_ours       the literal measuring-box procedure's time over ours, on the
+//                           first 300,000 characters
+#include "../tests/pages/LiteralPagination.h"
+#include "pages/Paginator.h"
+#include "platform/PageBox.h"
+#include "platform/RichTextControl.h"
+#include "platform/TextMeasurer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 7;
+
+double seconds(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct RunTimes {
+    int pages = 0;
+    double total = 0;
+    double firstSpread = 0;
+};
+
+RunTimes paginate(const TextMeasurer& measurer, int lines, const QString& spaces,
+                  const QString& text) {
+    QElapsedTimer timer;
+    timer.start();
+    Paginator paginator(measurer, lines, spaces);
+    paginator.start(text);
+    RunTimes times;
+    QString page;
+    while (paginator.nextPage(page)) {
+        if (paginator.pagesMade() == 2) times.firstSpread = seconds(timer);
+    }
+    times.total = seconds(timer);
+    times.pages = paginator.pagesMade();
+    if (times.pages < 2) times.firstSpread = times.total;
+    return times;
+}
+
+QString defaultBook() {
+    // The shared books lie beside the source tree: <source>/../shared/books.
+    const QDir sourceDir = QFileInfo(QString::fromUtf8(__FILE__)).dir(); // <source>/bench
+    return QDir::cleanPath(
+        sourceDir.filePath(QStringLiteral("../../shared/books/war-and-peace.txt")));
+}
+
+void print(const char* name, double value) {
+    std::printf("%s: %.4g\n", name, value);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : defaultBook();
+
+    RichTextControl rtf;
+    if (!rtf.loadFile(path, RichTextControl::PlainText)) {
+        std::fprintf(stderr, "folvane-bench: cannot load %s: %s\n", qPrintable(path),
+                     qPrintable(rtf.lastError()));
+        return 1;
+    }
+    const QString text = paginationSource(rtf.text());
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(11);
+    PageBox box;
+    box.setFont(font);
+    box.resize(560, 800);
+    const TextMeasurer measurer(box.measureConfig());
+    const int lines = linesPerPage(box.height(), measurer.lineSpacing());
+    const QString spaces = pageNumberIndent(font, box.width());
+
+    // Pagination and the bare layout pass, alternately, so that both see the same machine.
+    std::vector<double> paginationTimes, layoutTimes, ratios, firstSpreads;
+    int pages = 0;
+    for (int run = 0; run < Runs; ++run) {
+        const RunTimes times = paginate(measurer, lines, spaces, text);
+        pages = times.pages;
+        QElapsedTimer timer;
+        timer.start();
+        const int layoutLines = measurer.lineCount(text);
+        const double layout = seconds(timer);
+        if (layoutLines <= 0) return 1; // keeps the pass from being optimised away
+        paginationTimes.push_back(times.total);
+        firstSpreads.push_back(times.firstSpread);
+        layoutTimes.push_back(layout);
+        ratios.push_back(times.total / layout);
+    }
+
+    // The literal procedure against ours on the start of the book.
+    const QString start = text.left(300000);
+    QElapsedTimer timer;
+    timer.start();
+    const LiteralPages literal = literalPagination(measurer, start, lines, spaces);
+    const double literalTime = seconds(timer);
+    std::vector<double> oursTimes;
+    for (int run = 0; run < Runs; ++run)
+        oursTimes.push_back(paginate(measurer, lines, spaces, start).total);
+    // Both must make the same pages, or the comparison means nothing.
+    QStringList ours;
+    Paginator paginator(measurer, lines, spaces);
+    paginator.start(start);
+    for (QString page; paginator.nextPage(page);)
+        ours.append(page);
+
+    std::printf("book: %s\n", qPrintable(QDir::toNativeSeparators(path)));
+    std::printf("lines_per_page: %d\n", lines);
+    std::printf("book_chars: %lld\n", static_cast<long long>(text.size()));
+    std::printf("pages: %d\n", pages);
+    print("pagination_s", median(paginationTimes));
+    print("chars_per_s", text.size() / median(paginationTimes));
+    print("layout_pass_s", median(layoutTimes));
+    print("pagination_over_layout", median(ratios));
+    print("first_spread_s", median(firstSpreads));
+    print("literal_over_ours", literalTime / median(oursTimes));
+    std::printf("literal_same_pages: %s\n", ours == literal.pages ? "yes" : "NO");
+    return 0;
+}
