@@ -1,0 +1,132 @@
+// A whole reading session through the real widgets: every prompt scripted, every dialog
+// driven through its controls.
+#include "ReaderFixture.h"
+
+#include "shelf/BookListForm.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+void click(QWidget* form, const char* name) {
+    auto* b = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isEnabled()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+void selectRow(QWidget* form, int row) {
+    auto* list = form->findChild<QListWidget*>(QStringLiteral("BookList"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(row)).center());
+}
+} // namespace
+
+using Session = ReaderFixture;
+
+TEST_F(Session, BrowseCopyAddCloseReopenUnlistQuit) {
+    // Another book is on the list already, with its per-book file BK0.PRF.
+    const QString other = path(QStringLiteral("other.txt"));
+    writeFile(other, "Another book.\n");
+    writeFile(path(QStringLiteral("Book.prf")),
+              QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\n%1-792ff-BK0.PRF-792ff-Other Book\r\nEnd of book list.\r\n")
+                  .arg(other)
+                  .toUtf8());
+    writeFile(path(QStringLiteral("BK0.PRF")),
+              "Title = Other Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
+              "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
+              "Index words:\r\nIndex End:\r\n");
+    QTemporaryDir outside;
+    const QString story = outside.path() + QStringLiteral("/story.txt");
+    writeFile(story, numberedLines(300).toUtf8());
+
+    ASSERT_TRUE(start());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
+
+    // Open by browsing an outside file, and copy it into the book directory.
+    prompts.expectOpenFile(story, BrowseFileFilter);
+    prompts.expectMessage(QStringLiteral("'story' has been copied to ") + state.BookDir);
+    whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) { click(f, "TitleButton2"); });
+    whenVisible(QStringLiteral("MoveCopyForm"), [](QWidget* f) {
+        click(f, "MoveCopyOption1");
+        click(f, "OKButton");
+    });
+    w->toolbarClick(QStringLiteral("open"));
+    const QString copy = state.BookDir + QStringLiteral("story.TXT");
+    EXPECT_EQ(state.CurrentBookPath, copy);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(QFile::exists(story));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - story"));
+    const int pages = state.PageCount;
+    ASSERT_GT(pages, 4);
+    EXPECT_EQ(spread()->pageLabel()->text(), QStringLiteral("1 of %1").arg(pages));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
+    EXPECT_EQ(w->processLabel()->text(), QString());
+
+    // Page forward.
+    QTest::mouseClick(spread()->turnPage(1), Qt::LeftButton);
+    EXPECT_EQ(spread()->pageLabel()->text(), QStringLiteral("3 of %1").arg(pages));
+
+    // Add it to the list with a title.
+    prompts.expectInputWithDefault(QStringLiteral("What title would you like to give this book?"),
+                                   QStringLiteral("story"), QStringLiteral("My Story"));
+    w->toolbarClick(QStringLiteral("addtolist"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - My Story"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close bookmark index changefont quit"));
+
+    // Close it.
+    prompts.expectAsk(QStringLiteral("Close the current book?"), true);
+    w->toolbarClick(QStringLiteral("close"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
+
+    // Open it again from the bookshelf.
+    whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
+        selectRow(f, 1);
+        click(f, "TitleButton0");
+    });
+    w->toolbarClick(QStringLiteral("open"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - My Story"));
+    EXPECT_EQ(spread()->pageLabel()->text(), QStringLiteral("1 of %1").arg(pages));
+    EXPECT_EQ(state.CurrentBookIndex, 1);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close bookmark index changefont quit"));
+
+    // Unlist the other book; the open one keeps its entry, now the first.
+    prompts.expectAsk(QStringLiteral("All notes amd memos for this file will be lost\r"
+                                     "but not the file itself... continue?"),
+                      true);
+    whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
+        selectRow(f, 0);
+        click(f, "TitleButton3");
+        click(f, "TitleButton4");
+    });
+    w->toolbarClick(QStringLiteral("open"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - My Story"));
+    EXPECT_EQ(state.CurrentBookIndex, 0);
+    EXPECT_TRUE(state.BookIsListed);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close bookmark changefont quit"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("BK0.PRF"))));
+    EXPECT_TRUE(QFile::exists(other));
+
+    // Quit with Yes.
+    prompts.expectAsk(QStringLiteral("Quit now?"), true);
+    w->toolbarClick(QStringLiteral("quit"));
+    EXPECT_EQ(ended, 1);
+
+    EXPECT_EQ(fileLines(path(QStringLiteral("Book.prf"))),
+              QStringList({QStringLiteral("Font = DejaVu Sans"), QStringLiteral("Font size =10"),
+                           QStringLiteral("Books in list:"),
+                           copy + QStringLiteral("-792ff-BK1.PRF-792ff-My Story"),
+                           QStringLiteral("End of book list.")}));
+    EXPECT_EQ(fileLines(path(QStringLiteral("BK1.PRF"))),
+              QStringList({QStringLiteral("Title = My Story"), QStringLiteral("Author = "),
+                           QStringLiteral("Path = ") + copy,
+                           QStringLiteral("Preference File = BK1.PRF"),
+                           QStringLiteral("Font = DejaVu Sans"), QStringLiteral("FontSize = 10"),
+                           QStringLiteral("Bookmark = 0"), QStringLiteral("Notes:"),
+                           QStringLiteral("Notes End:"), QStringLiteral("Index words:"),
+                           QStringLiteral("Index End:")}));
+}
