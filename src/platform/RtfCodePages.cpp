@@ -354,8 +354,16 @@ RtfCodePageDecoder::Codec& RtfCodePageDecoder::codec(int codePage) {
 void RtfCodePageDecoder::decode(int codePage, std::string_view bytes, QString& out) {
     Codec& c = codec(codePage);
     if (c.decoder) {
+        // ICU drops a lead byte cut short at the end, and some of its converters give
+        // U+001A (SUB) for a byte pair they cannot map: both become U+FFFD here.
+        const bool cutShort = endsWithLeadByte(codePage, bytes);
+        if (cutShort) bytes.remove_suffix(1);
         c.decoder->resetState();
-        out += QString(c.decoder->decode(QByteArrayView(bytes.data(), bytes.size())));
+        QString text = c.decoder->decode(QByteArrayView(bytes.data(), bytes.size()));
+        if (c.lead != LeadBytes::None && bytes.find('\x1a') == std::string_view::npos)
+            text.replace(QChar(0x1A), QChar(0xFFFD));
+        out += text;
+        if (cutShort) out += QChar(0xFFFD);
         return;
     }
     const qsizetype at = out.size();

@@ -407,8 +407,9 @@ void Parser::textRun() {
     }
     if (!shown()) return;
     if (!bytes_.empty()) {
-        // A two-byte character whose second byte is plain text ("\'81@").
-        if (decoder_.endsWithLeadByte(codePage(), bytes_))
+        // A two-byte character whose second byte is plain text ("\'81@"); second bytes
+        // are never below 0x40.
+        if (*s >= 0x40 && decoder_.endsWithLeadByte(codePage(), bytes_))
             bytes_.push_back(static_cast<char>(*s++));
         flushBytes();
         if (s == q) return;
@@ -628,7 +629,7 @@ void Parser::controlSymbol(unsigned char c) {
             value = value * 16 + hexValue(*p_++);
             ++digits;
         }
-        if (digits > 0) byte(static_cast<unsigned char>(value));
+        if (digits == 2) byte(static_cast<unsigned char>(value)); // else a damaged escape
         return;
     }
     case '\\':
