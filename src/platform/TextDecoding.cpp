@@ -1,4 +1,168 @@
 #include "platform/TextDecoding.h"
 
-// Placeholder: UTF-8 only, until the full detection lands.
-std::optional<QString> decodePlainBook(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+#include <QStringDecoder>
+#include <uchardet/uchardet.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// How much of the start of a file the binary test and the encoding guess look at.
+constexpr qsizetype BinarySample = 8 * 1024;
+constexpr qsizetype GuessSample = 1024 * 1024;
+
+bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> prefix) {
+    if (bytes.size() < static_cast<qsizetype>(prefix.size())) return false;
+    qsizetype i = 0;
+    for (unsigned char b : prefix)
+        if (static_cast<unsigned char>(bytes[i++]) != b) return false;
+    return true;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// Byte-order marks, longest first: UTF-32 before UTF-16, whose mark begins the same way.
+std::optional<QString> decodeByMark(const QByteArray& bytes) {
+    using E = QStringConverter::Encoding;
+    if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) return decodeWith(E::Utf8, bytes.sliced(3));
+    if (startsWith(bytes, {0xFF, 0xFE, 0x00, 0x00})) return decodeWith(E::Utf32LE, bytes.sliced(4));
+    if (startsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) return decodeWith(E::Utf32BE, bytes.sliced(4));
+    if (startsWith(bytes, {0xFF, 0xFE})) return decodeWith(E::Utf16LE, bytes.sliced(2));
+    if (startsWith(bytes, {0xFE, 0xFF})) return decodeWith(E::Utf16BE, bytes.sliced(2));
+    return std::nullopt;
+}
+
+// UTF-16 without a mark: text in Latin letters then has a zero byte in every other place.
+std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView sample) {
+    const qsizetype pairs = sample.size() / 2;
+    if (pairs < 2) return std::nullopt;
+    qsizetype zeroEven = 0, zeroOdd = 0;
+    for (qsizetype i = 0; i < pairs * 2; i += 2) {
+        zeroEven += sample[i] == 0;
+        zeroOdd += sample[i + 1] == 0;
+    }
+    // Most of one side zero, hardly any of the other.
+    if (zeroOdd * 10 >= pairs * 7 && zeroEven * 20 <= pairs)
+        return QStringConverter::Encoding::Utf16LE;
+    if (zeroEven * 10 >= pairs * 7 && zeroOdd * 20 <= pairs)
+        return QStringConverter::Encoding::Utf16BE;
+    return std::nullopt;
+}
+
+// Binary data: a zero byte, or more than one in twenty bytes a control character that
+// text does not use.
+bool looksBinary(QByteArrayView sample) {
+    qsizetype controls = 0;
+    for (char ch : sample) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == 0) return true;
+        const bool textControl =
+            b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == '\v' || b == 0x1A || b == 0x1B;
+        if ((b < 0x20 && !textControl) || b == 0x7F) ++controls;
+    }
+    return controls * 20 > sample.size();
+}
+
+// Whether the bytes are valid UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing past U+10FFFF. Stops at the first fault, and passes over
+// plain ASCII eight bytes at a time.
+bool isValidUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL) break;
+            p += 8;
+        }
+        if (p == end) break;
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        char32_t value, least;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1, value = lead & 0x1F, least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, value = lead & 0x0F, least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, value = lead & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            value = (value << 6) | (p[i] & 0x3F);
+        }
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+QString decodeWindows1252(QByteArrayView bytes) {
+    // 0x80 to 0x9F; the five bytes the code page leaves free keep their own value.
+    static constexpr std::array<char16_t, 32> high = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(char16_t{b});
+    }
+    return text;
+}
+
+// The name of the encoding uchardet guesses from the sample; empty when it has no guess.
+QByteArray guessEncoding(QByteArrayView sample) {
+    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(
+        uchardet_new(), uchardet_delete);
+    if (!detector) return QByteArray();
+    if (uchardet_handle_data(detector.get(), sample.data(), static_cast<size_t>(sample.size())) !=
+        0)
+        return QByteArray();
+    uchardet_data_end(detector.get());
+    const char* name = uchardet_get_charset(detector.get());
+    return name ? QByteArray(name).toUpper() : QByteArray();
+}
+
+} // namespace
+
+std::optional<QString> decodePlainBook(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return QString();
+    if (std::optional<QString> text = decodeByMark(bytes)) return text;
+
+    const QByteArrayView start = QByteArrayView(bytes).first(std::min(bytes.size(), BinarySample));
+    if (const auto utf16 = unmarkedUtf16(start)) {
+        QString text = decodeWith(*utf16, bytes);
+        // Whatever its zero bytes said, it must still read as text.
+        if (!looksBinary(QStringView(text).first(std::min(text.size(), BinarySample / 2)).toUtf8()))
+            return text;
+        return std::nullopt;
+    }
+    if (looksBinary(start)) return std::nullopt;
+
+    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
+
+    QByteArray guess =
+        guessEncoding(QByteArrayView(bytes).first(std::min(bytes.size(), GuessSample)));
+    // Latin-1 and plain ASCII are read as their superset Windows-1252, which gives the bytes
+    // 0x80 to 0x9F their printable meaning (curly quotes, dashes).
+    if (guess.isEmpty() || guess == "ASCII" || guess == "ISO-8859-1" || guess == "WINDOWS-1252")
+        return decodeWindows1252(bytes);
+    QStringDecoder guessed(guess.constData(), QStringConverter::Flag::Stateless);
+    if (guessed.isValid()) return guessed.decode(bytes);
+    return decodeWindows1252(bytes);
+}
