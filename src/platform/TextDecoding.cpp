@@ -4,8 +4,6 @@
 #include <uchardet/uchardet.h>
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -69,47 +67,6 @@ bool looksBinary(QByteArrayView sample) {
     return controls * 20 > sample.size();
 }
 
-// Whether the bytes are valid UTF-8: no stray or missing continuation bytes, no overlong
-// forms, no surrogates, nothing past U+10FFFF. Stops at the first fault, and passes over
-// plain ASCII eight bytes at a time.
-bool isValidUtf8(QByteArrayView bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, sizeof word);
-            if (word & 0x8080808080808080ULL) break;
-            p += 8;
-        }
-        if (p == end) break;
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        char32_t value, least;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, value = lead & 0x1F, least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, value = lead & 0x0F, least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, value = lead & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p <= extra) return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            value = (value << 6) | (p[i] & 0x3F);
-        }
-        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-        p += extra + 1;
-    }
-    return true;
-}
-
 QString decodeWindows1252(QByteArrayView bytes) {
     // 0x80 to 0x9F; the five bytes the code page leaves free keep their own value.
     static constexpr std::array<char16_t, 32> high = {
@@ -154,7 +111,7 @@ std::optional<QString> decodePlainBook(const QByteArray& bytes) {
     }
     if (looksBinary(start)) return std::nullopt;
 
-    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
+    if (QByteArrayView(bytes).isValidUtf8()) return QString::fromUtf8(bytes);
 
     QByteArray guess =
         guessEncoding(QByteArrayView(bytes).first(std::min(bytes.size(), GuessSample)));
