@@ -47,6 +47,8 @@ TEST_F(PagesInWindow, BookIsCutAndTurnedBySpreads) {
     EXPECT_TRUE(spread()->slider()->isVisible());
     EXPECT_FALSE(spread()->turnPage(0)->isVisible());
     EXPECT_TRUE(spread()->turnPage(1)->isVisible());
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/arrowright.bmp"))); // built in
+    EXPECT_EQ(spread()->turnPage(1)->size(), QSize(17, 17));
 
     QTest::mouseClick(spread()->turnPage(1), Qt::LeftButton);
     EXPECT_EQ(state.CurrentPage, 3);
@@ -144,16 +146,21 @@ TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(w->SuccessfullyOpenedFile(book(QStringLiteral("b.txt"), numberedLines(4000)), 1));
     int ticks = 0;
+    bool firstSpreadShownDuringRun = false;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (++ticks == 3) { // resized while the run is under way
+        if (spread()->isRunning() && state.PageCount >= 2 && state.PageCount < 20 &&
+            pageText(0) == state.Pages[0] && pageText(1) == state.Pages[1])
+            firstSpreadShownDuringRun = true;
+        if (++ticks == 30) { // resized while the run is under way
             w->showNormal();
         }
     });
     tick.start(0);
     w->LoadPageArray();
     tick.stop();
-    EXPECT_GT(ticks, 3); // events ran while the book was cut
+    EXPECT_GT(ticks, 30); // events ran while the book was cut
+    EXPECT_TRUE(firstSpreadShownDuringRun);
     EXPECT_FALSE(w->isMaximized());
     EXPECT_FALSE(spread()->isRunning());
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
