@@ -44,6 +44,7 @@ QString pageNumberIndent(const QFont& font, int pageBoxWidth);
 class Paginator {
   public:
     // `linesPerPage` below 2 is taken as 2, so every page holds at least one line of text.
+    // The measurer must outlive the paginator.
     Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces);
 
     // Starts a run over the book's text (see paginationSource; it is applied here again).

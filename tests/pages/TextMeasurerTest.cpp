@@ -2,6 +2,8 @@
 #include "PagesTestSupport.h"
 #include "platform/PageBox.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,29 @@ TEST(PageBox, KeepsTheTextAndBreaksOnceForEachLineBreak) {
     EXPECT_EQ(box.document()->blockCount(), 5);
     EXPECT_EQ(box.displayLineCount(), 5);
     EXPECT_TRUE(box.isReadOnly());
+}
+
+TEST(PageBox, DoubleClickSelectsAWord) {
+    PageBox box;
+    box.setFont(dejaVuSans(11));
+    box.resize(300, 200);
+    box.show();
+    box.setText(QStringLiteral("\r\nalpha beta gamma\r\n"));
+    QTextCursor at(box.document());
+    at.setPosition(9); // inside "beta"
+    const QPointF pos = box.cursorRect(at).center();
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, pos, box.viewport()->mapToGlobal(pos), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(box.viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(box.textCursor().selectedText(), QStringLiteral("beta"));
+    EXPECT_EQ(box.text(), QStringLiteral("\r\nalpha beta gamma\r\n")); // read-only
 }
 
 TEST(PageBox, MeasureConfigIsWhatTheDocumentUses) {
