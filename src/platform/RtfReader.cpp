@@ -358,6 +358,7 @@ RtfText Parser::run() {
     }
     flushBytes();
     settleSurrogate();
+    if (!notes_.isEmpty() && !notes_.endsWith(u"\r\n")) notes_.append(u"\r\n");
     return RtfText{std::move(body_), std::move(notes_)};
 }
 
@@ -810,6 +811,5 @@ std::optional<QString> rtfToPlainText(QByteArrayView bytes) {
     QString all = std::move(text->body);
     if (!all.isEmpty() && !all.endsWith(u"\r\n")) all.append(u"\r\n");
     all.append(text->notes);
-    if (!all.endsWith(u"\r\n")) all.append(u"\r\n");
     return all;
 }

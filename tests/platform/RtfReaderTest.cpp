@@ -214,7 +214,7 @@ TEST(RtfReader, Footnotes) {
     const std::optional<RtfText> parts = readRtf(rtf);
     ASSERT_TRUE(parts.has_value());
     EXPECT_EQ(shown(parts->body), "One1 two2 end.\r\n");
-    EXPECT_EQ(shown(parts->notes), "1 First note.\r\n2 Second\r\nnote.");
+    EXPECT_EQ(shown(parts->notes), "1 First note.\r\n2 Second\r\nnote.\r\n");
     EXPECT_EQ(shown(textOf(rtf)), "One1 two2 end.\r\n1 First note.\r\n2 Second\r\nnote.\r\n");
     EXPECT_EQ(shown(textOf("{\\rtf1 text{\\footnote note}}")), "text\r\nnote\r\n");
 }
