@@ -197,12 +197,17 @@ char16_t wingdingsChar(unsigned char byte) {
     }
 }
 
-bool startsWith(std::string_view name, std::string_view prefix) {
-    if (name.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
+// Font names compare without case and without surrounding spaces.
+bool isFontName(std::string_view name, std::string_view wanted) {
+    while (!name.empty() && name.front() == ' ')
+        name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ')
+        name.remove_suffix(1);
+    if (name.size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
         char c = name[i];
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
+        if (c != wanted[i]) return false;
     }
     return true;
 }
@@ -210,10 +215,8 @@ bool startsWith(std::string_view name, std::string_view prefix) {
 } // namespace
 
 int rtfCodePageOfFontName(std::string_view fontName) {
-    while (!fontName.empty() && fontName.front() == ' ')
-        fontName.remove_prefix(1);
-    if (startsWith(fontName, "symbol")) return RtfCodePageSymbol;
-    if (startsWith(fontName, "wingdings")) return RtfCodePageWingdings;
+    if (isFontName(fontName, "symbol")) return RtfCodePageSymbol;
+    if (isFontName(fontName, "wingdings")) return RtfCodePageWingdings;
     return 0;
 }
 

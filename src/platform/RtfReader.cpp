@@ -674,7 +674,7 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
     if (afterStar && !isDestination(kw.kind))
         kw = Keyword{Kw::Skip}; // an optional destination this reader does not know
 
-    if (kw.kind != Kw::Unicode) flushBytes();
+    flushBytes();
     switch (kw.kind) {
     case Kw::Skip:
         if (stack_.size() > 1) skipGroup(); // never the document's own group

@@ -118,6 +118,7 @@ TEST(RtfReader, CodePageOfDocumentAndFont) {
          "\\f2 \\'b7\\'61\\'44 \\u-3913?", u"•αΔ •"},
         {"{\\f0\\fcharset0 Times;}{\\f3 Symbol;}", "\\f3\\'b7", u"•"},
         {"{\\f0\\fcharset0 Times;}{\\f5\\fcharset2 Wingdings;}", "\\f5\\'a7\\'d8", u"▪➢"},
+        {"{\\f0\\fcharset0 Times;}{\\f5\\fcharset2 Wingdings 2;}", "\\f5\\'a7", u"\uF0A7"},
     };
     for (const FontCase& c : cases) {
         SCOPED_TRACE(c.body);
