@@ -29,9 +29,10 @@ struct Group {
     int font = -1; // \fN; -1 is the document's default font (\deffN)
     int uc = 1;    // \ucN: characters to skip after \uN
     Dest dest = Dest::Text;
-    bool hidden = false; // \v
-    bool note = false;   // inside a footnote or endnote
-    bool rowEnd = false; // inside \nesttableprops, which ends a nested row
+    bool hidden = false;      // \v
+    bool note = false;        // inside a footnote or endnote
+    bool rowEnd = false;      // inside \nesttableprops, which ends a nested row
+    bool alternative = false; // inside shown \upr or \object: \ud or \result is shown
 };
 
 enum class Kw : std::uint8_t {
@@ -466,6 +467,9 @@ void Parser::unicode(long long value) {
             } else {
                 out().append(QChar(0xFFFD));
             }
+        } else if (value == 0x2028 || value == 0x2029) {
+            settleSurrogate();
+            out().append(u"\r\n"); // line and paragraph separators break like \line
         } else {
             char16_t ch = static_cast<char16_t>(value);
             // Symbol fonts written as Unicode use the private-use area U+F020..U+F0FF.
@@ -756,16 +760,20 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
         return;
     case Kw::Upr:
     case Kw::Object:
-        st_.dest = Dest::Muted;
+        // Two forms of the same content: only the \ud or \result part is shown, and only
+        // where the group itself would be (never in the font table, say).
+        if (st_.dest == Dest::Text && stack_.size() > 1) {
+            st_.dest = Dest::Muted;
+            st_.alternative = true;
+        }
         return;
     case Kw::Ud:
     case Kw::Result:
-        st_.dest = Dest::Text;
+        if (st_.alternative) st_.dest = Dest::Text;
         return;
     case Kw::Footnote:
-        if (stack_.size() > 1) {
+        if (stack_.size() > 1 && !st_.note) {
             st_.note = true;
-            st_.dest = Dest::Text;
             if (!notes_.isEmpty() && !notes_.endsWith(u"\r\n")) notes_.append(u"\r\n");
         }
         return;

@@ -149,6 +149,7 @@ TEST(RtfReader, UnicodeCharacters) {
         {"{\\rtf1 \\u128512?}", u"😀"},
         {"{\\rtf1 a\\u-70000?b}", u"a\uFFFDb"},
         {"{\\rtf1 \\u}", u""},
+        {"{\\rtf1\\uc0 a\\u8232 b\\u8233 c}", u"a\r\nb\r\nc"},
     });
 }
 
@@ -197,6 +198,11 @@ TEST(RtfReader, SkippedDestinations) {
         {"{\\rtf1 a{\\pict\\wmetafile8 0102{\\*\\blipuid ab}ff}b}", u"ab"},
         {"{\\rtf1 {\\listtext 1.\\tab}Item\\par{\\pntext \\'b7\\tab}Next}", u"1.\tItem\r\n·\tNext"},
         {"{\\rtf1 {\\upr{ansi text}{\\*\\ud{unicode text}}}!}", u"unicode text!"},
+        {"{\\rtf1 {\\fonttbl{\\f0{\\upr{A;}{\\*\\ud{B;}}}}}{\\info{\\upr{\\title "
+         "a}{\\*\\ud{\\title b}}}}x}",
+         u"x"},
+        {"{\\rtf1 {\\v{\\upr{a}{\\*\\ud{b}}}{\\object{\\result c}}}x}", u"x"},
+        {"{\\rtf1 a{\\ud b}{\\result c}}", u"abc"},
         {"{\\rtf1 {\\object{\\*\\objclass Word}{\\objdata 0102}{\\result {shown}}}!}", u"shown!"},
         {"{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", u"abd"},
         {"{\\rtf1 a\\v b\\plain c}", u"ac"},
