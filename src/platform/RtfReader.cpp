@@ -76,92 +76,22 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
     static const std::unordered_map<std::string_view, Keyword> table = [] {
         std::unordered_map<std::string_view, Keyword> t;
         // Groups without body text.
-        for (const char* w : {"colortbl",
-                              "stylesheet",
-                              "info",
-                              "pict",
-                              "objdata",
-                              "objclass",
-                              "objname",
-                              "header",
-                              "headerl",
-                              "headerr",
-                              "headerf",
-                              "footer",
-                              "footerl",
-                              "footerr",
-                              "footerf",
-                              "shppict",
-                              "nonshppict",
-                              "themedata",
-                              "datastore",
-                              "latentstyles",
-                              "xmlnstbl",
-                              "rsidtbl",
-                              "generator",
-                              "listtable",
-                              "listoverridetable",
-                              "annotation",
-                              "atrfstart",
-                              "atrfend",
-                              "fldinst",
-                              "filetbl",
-                              "revtbl",
-                              "pn",
-                              "pntxta",
-                              "pntxtb",
-                              "ftnsep",
-                              "ftnsepc",
-                              "ftncn",
-                              "aftnsep",
-                              "aftnsepc",
-                              "aftncn",
-                              "xe",
-                              "tc",
-                              "bkmkstart",
-                              "bkmkend",
-                              "template",
-                              "userprops",
-                              "private",
-                              "docvar",
-                              "do",
-                              "pgdsctbl",
-                              "listpicture",
-                              "colorschememapping",
-                              "fchars",
-                              "lchars",
-                              "mmathPr",
-                              "wgrffmtfilter",
-                              "protusertbl",
-                              "password",
-                              "passwordhash",
-                              "blipuid",
-                              "picprop",
-                              "datafield",
-                              "formfield",
-                              "htmltag",
-                              "mhtmltag",
-                              "sp",
-                              "sn",
-                              "sv",
-                              "comment",
-                              "author",
-                              "operator",
-                              "title",
-                              "subject",
-                              "keywords",
-                              "doccomm",
-                              "company",
-                              "category",
-                              "manager",
-                              "hlinkbase",
-                              "fldtype",
-                              "falt",
-                              "panose",
-                              "leveltext",
-                              "levelnumbers",
-                              "nonesttables"})
-            t.emplace(w, Keyword{Kw::Skip});
+        constexpr std::string_view skipped =
+            "colortbl stylesheet info pict objdata objclass objname header headerl headerr "
+            "headerf footer footerl footerr footerf shppict nonshppict themedata datastore "
+            "latentstyles xmlnstbl rsidtbl generator listtable listoverridetable annotation "
+            "atrfstart atrfend fldinst filetbl revtbl pn pntxta pntxtb ftnsep ftnsepc ftncn "
+            "aftnsep aftnsepc aftncn xe tc bkmkstart bkmkend template userprops private "
+            "docvar do pgdsctbl listpicture colorschememapping fchars lchars mmathPr "
+            "wgrffmtfilter protusertbl password passwordhash blipuid picprop datafield "
+            "formfield htmltag mhtmltag sp sn sv comment author operator title subject "
+            "keywords doccomm company category manager hlinkbase fldtype falt panose "
+            "leveltext levelnumbers nonesttables";
+        for (std::size_t at = 0; at < skipped.size();) {
+            const std::size_t space = std::min(skipped.find(' ', at), skipped.size());
+            t.emplace(skipped.substr(at, space - at), Keyword{Kw::Skip});
+            at = space + 1;
+        }
         for (const char* w : {"fldrslt", "listtext", "pntext", "field"})
             t.emplace(w, Keyword{Kw::Keep});
         t.emplace("fonttbl", Keyword{Kw::FontTable});
