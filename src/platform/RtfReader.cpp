@@ -33,7 +33,19 @@ struct Group {
     bool note = false;        // inside a footnote or endnote
     bool rowEnd = false;      // inside \nesttableprops, which ends a nested row
     bool alternative = false; // inside shown \upr or \object: \ud or \result is shown
+
+    bool operator==(const Group&) const = default;
 };
+
+// The states of the enclosing groups. Nested groups that change nothing this reader
+// tracks (most do) share one entry, so deep nesting costs little memory.
+struct SavedGroup {
+    Group state;
+    std::size_t repeat;
+};
+
+// Deeper nesting than this is taken for a damaged file: reading stops there.
+constexpr std::size_t MaxDepth = std::size_t(1) << 24;
 
 enum class Kw : std::uint8_t {
     Ignore,       // formatting and words this reader does not know
@@ -242,7 +254,8 @@ class Parser {
     const unsigned char* end_;
     bool done_ = false;
     bool starNext_ = false; // the next control word follows \*
-    std::vector<Group> stack_;
+    std::vector<SavedGroup> stack_;
+    std::size_t depth_ = 0; // open groups, the document's own included
     Group st_;
     int ucSkip_ = 0;
     char16_t highSurrogate_ = 0;
@@ -297,19 +310,28 @@ void Parser::openGroup() {
     flushBytes();
     ucSkip_ = 0;
     starNext_ = false;
-    stack_.push_back(st_);
+    if (depth_ >= MaxDepth) {
+        done_ = true;
+        return;
+    }
+    ++depth_;
+    if (!stack_.empty() && stack_.back().state == st_)
+        ++stack_.back().repeat;
+    else
+        stack_.push_back(SavedGroup{st_, 1});
 }
 
 void Parser::closeGroup() {
     flushBytes();
     ucSkip_ = 0;
     starNext_ = false;
-    if (stack_.size() <= 1) { // the document's group ends: what follows is not read
+    if (depth_ <= 1) { // the document's group ends: what follows is not read
         done_ = true;
         return;
     }
-    st_ = stack_.back();
-    stack_.pop_back();
+    --depth_;
+    st_ = stack_.back().state;
+    if (--stack_.back().repeat == 0) stack_.pop_back();
 }
 
 void Parser::textRun() {
@@ -488,7 +510,7 @@ void Parser::skipBinary(bool hasParam, int param) {
 // Passes over the rest of the current group, and closes it.
 void Parser::skipGroup() {
     flushBytes();
-    int depth = 1;
+    std::size_t depth = 1;
     while (p_ < end_) {
         while (p_ < end_ && !skipStops.stop[*p_])
             ++p_;
@@ -611,13 +633,13 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
     flushBytes();
     switch (kw.kind) {
     case Kw::Skip:
-        if (stack_.size() > 1) skipGroup(); // never the document's own group
+        if (depth_ > 1) skipGroup(); // never the document's own group
         return;
     case Kw::Ignore:
     case Kw::Keep:
         return;
     case Kw::FontTable:
-        if (stack_.size() > 1) {
+        if (depth_ > 1) {
             st_.dest = Dest::FontTable;
             fontDef_ = -1;
         }
@@ -692,7 +714,7 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
     case Kw::Object:
         // Two forms of the same content: only the \ud or \result part is shown, and only
         // where the group itself would be (never in the font table, say).
-        if (st_.dest == Dest::Text && stack_.size() > 1) {
+        if (st_.dest == Dest::Text && depth_ > 1) {
             st_.dest = Dest::Muted;
             st_.alternative = true;
         }
@@ -702,7 +724,7 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
         if (st_.alternative) st_.dest = Dest::Text;
         return;
     case Kw::Footnote:
-        if (stack_.size() > 1 && !st_.note) {
+        if (depth_ > 1 && !st_.note) {
             st_.note = true;
             if (!notes_.isEmpty() && !notes_.endsWith(u"\r\n")) notes_.append(u"\r\n");
         }
@@ -711,7 +733,7 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
         footnoteMark();
         return;
     case Kw::NestTableProps:
-        if (stack_.size() > 1) {
+        if (depth_ > 1) {
             st_.rowEnd = shown();
             st_.dest = Dest::Muted;
         }

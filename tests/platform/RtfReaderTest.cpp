@@ -318,6 +318,22 @@ TEST(RtfReader, DeepNestingNeedsNoRecursion) {
     QByteArray skipped("{\\rtf1 a{\\*\\foo ");
     skipped += QByteArray(depth, '{') + "x" + QByteArray(depth, '}') + "}b}";
     EXPECT_EQ(shown(textOf(skipped)), "ab");
+    // Groups that each change the state, and back out of them.
+    QByteArray changing("{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset204 C;}{\\f2\\fcharset0 L;}}");
+    for (int i = 0; i < depth / 2; ++i)
+        changing += i % 2 ? "{\\f1\\uc2{\\v0 " : "{\\f2\\uc1{\\v ";
+    changing += "\\'c0";
+    for (int i = 0; i < depth / 2; ++i)
+        changing += "}}";
+    changing += "\\'c0}";
+    EXPECT_EQ(shown(textOf(changing)), "АÀ"); // Cyrillic inside, Western outside
+}
+
+TEST(RtfReader, AbsurdNestingEndsTheText) {
+    // Past sixteen million open groups the file is taken for damaged: the text read so far.
+    QByteArray rtf("{\\rtf1 a");
+    rtf += QByteArray(1 << 24, '{') + "b";
+    EXPECT_EQ(shown(textOf(rtf)), "a");
 }
 
 TEST(RtfReader, ReadsSeveralMegabytesInOnePass) {
