@@ -1,5 +1,7 @@
 #include "pages/Navigation.h"
 
+#include <Qt>
+
 #include <gtest/gtest.h>
 
 TEST(Navigation, SliderPointerGivesPageAndSpread) {
