@@ -317,6 +317,8 @@ struct RtfCodePageDecoder::Codec {
 RtfCodePageDecoder::RtfCodePageDecoder() = default;
 RtfCodePageDecoder::~RtfCodePageDecoder() = default;
 
+// Nothing for a code page this platform cannot decode (Windows-1252 always can: without a
+// decoder for it, its bytes are taken as Latin-1).
 std::unique_ptr<RtfCodePageDecoder::Codec> RtfCodePageDecoder::makeCodec(int codePage) {
     auto c = std::make_unique<Codec>();
     c->codePage = codePage;
@@ -326,8 +328,8 @@ std::unique_ptr<RtfCodePageDecoder::Codec> RtfCodePageDecoder::makeCodec(int cod
         return c;
     }
     std::unique_ptr<QStringDecoder> decoder = openDecoder(codePage);
-    if (!decoder) decoder = openDecoder(1252);
-    if (leadBytesOf(codePage) != LeadBytes::None || codePage == 65001) {
+    if (!decoder && codePage != 1252) return nullptr;
+    if (decoder && (leadBytesOf(codePage) != LeadBytes::None || codePage == 65001)) {
         c->lead = leadBytesOf(codePage);
         c->decoder = std::move(decoder);
         return c;
@@ -342,16 +344,22 @@ std::unique_ptr<RtfCodePageDecoder::Codec> RtfCodePageDecoder::makeCodec(int cod
 }
 
 RtfCodePageDecoder::Codec& RtfCodePageDecoder::codec(int codePage) {
-    if (last_ && last_->codePage == codePage) return *last_;
-    for (const auto& c : codecs_) {
-        if (c->codePage == codePage) {
-            last_ = c.get();
-            return *last_;
+    if (last_ && lastCodePage_ == codePage) return *last_;
+    Codec* c = nullptr;
+    if (const auto it = byCodePage_.find(codePage); it != byCodePage_.end()) {
+        c = it->second;
+    } else {
+        if (std::unique_ptr<Codec> made = makeCodec(codePage)) {
+            c = made.get();
+            codecs_.push_back(std::move(made));
+        } else {
+            c = &codec(1252); // a code page unknown here
         }
+        byCodePage_.emplace(codePage, c);
     }
-    codecs_.push_back(makeCodec(codePage));
-    last_ = codecs_.back().get();
-    return *last_;
+    last_ = c;
+    lastCodePage_ = codePage;
+    return *c;
 }
 
 void RtfCodePageDecoder::decode(int codePage, std::string_view bytes, QString& out) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QStringDecoder;
@@ -50,5 +51,7 @@ class RtfCodePageDecoder {
     std::unique_ptr<Codec> makeCodec(int codePage);
 
     std::vector<std::unique_ptr<Codec>> codecs_;
+    std::unordered_map<int, Codec*> byCodePage_; // every code page asked for, to its codec
     Codec* last_ = nullptr;
+    int lastCodePage_ = 0;
 };

@@ -95,6 +95,13 @@ TEST(RtfReader, CodePageOfDocumentAndFont) {
         {"{\\rtf1\\mac \\'8e}", u"é"},
         {"{\\rtf1\\pc \\'9b}", u"¢"},
         {"{\\rtf1\\pca \\'9b}", u"ø"},
+        {"{\\rtf1\\ansicpg1253 \\'e1}", u"α"},
+        {"{\\rtf1\\ansicpg874 \\'a1}", u"ก"},
+        {"{\\rtf1\\ansicpg20866 \\'c1}", u"а"},
+        {"{\\rtf1\\ansicpg28592 \\'b1}", u"ą"},
+        // Code pages that cannot be decoded here read as Windows-1252.
+        {"{\\rtf1\\ansicpg12345 \\'e9}", u"é"},
+        {"{\\rtf1\\ansicpg0 \\'e9}", u"é"},
     });
     struct FontCase {
         const char* fonts;
