@@ -1,7 +1,11 @@
 #include "platform/RtfReader.h"
 
+#include "platform/RichTextControl.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -364,4 +368,25 @@ TEST(RtfReader, RefusesBytesThatAreNotRtf) {
     EXPECT_FALSE(rtfToPlainText(QByteArray("\xEF\xBB\xBF{\\rtf1 x}")).has_value());
     EXPECT_FALSE(rtfToPlainText(QByteArray("\0{\\rtf1 x}", 10)).has_value());
     expectTexts({{" \r\n\t{\\rtf1 x}", u"x"}, {"{\\rtf1 x}", u"x"}});
+}
+
+// The hidden rich-text control loads .rtf books through this reader.
+TEST(RtfReader, RichTextControlLoadsRtfBooks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString rtf = dir.filePath(QStringLiteral("book.rtf"));
+    const QString plain = dir.filePath(QStringLiteral("plain.rtf"));
+    for (const auto& [path, bytes] :
+         {std::pair{rtf, QByteArray("{\\rtf1\\ansi Caf\\'e9\\par Two}")},
+          std::pair{plain, QByteArray("Caf\xc3\xa9 text")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    RichTextControl control;
+    ASSERT_TRUE(control.loadFile(rtf, RichTextControl::RichText))
+        << control.lastError().toStdString();
+    EXPECT_EQ(shown(control.text()), "Café\r\nTwo");
+    EXPECT_FALSE(control.loadFile(plain, RichTextControl::RichText));
+    EXPECT_EQ(shown(control.text()), "Café\r\nTwo");
 }
