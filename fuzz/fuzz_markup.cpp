@@ -1,0 +1,84 @@
+// Fuzz target of the markup conversion: any bytes, as lines and as a whole markup file, give
+// a result and never a crash. Each line loses characters only (the tags it removes), keeps
+// them in order, and gives the same result as the step-by-step tag rule wherever that rule
+// comes to an end.
+#include "open/MarkupConversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// The tag rule step by step, for lines short enough to run it; nothing when it would go
+// round for ever.
+std::optional<QString> literalTagRule(QString line) {
+    for (;;) {
+        const qsizetype a = line.indexOf(QLatin1Char('<'));
+        const qsizetype b = line.indexOf(QLatin1Char('>'));
+        bool removed = false;
+        if (a >= 0 && b >= 0) {
+            const qsizetype c = line.indexOf(QLatin1Char('<'), a + 1);
+            if (a < b && (c < 0 || b < c)) {
+                line = line.left(a) + line.mid(b + 1);
+                removed = true;
+            }
+        }
+        const qsizetype first = line.indexOf(QLatin1Char('<'));
+        const qsizetype close = line.indexOf(QLatin1Char('>'));
+        if (first < 0 || close < 0 || close < first) return line;
+        if (!removed) return std::nullopt;
+    }
+}
+
+// Whether `part` can be made from `whole` by leaving characters out.
+bool isSubsequence(const QString& part, const QString& whole) {
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < whole.size() && j < part.size(); ++i)
+        if (whole[i] == part[j]) ++j;
+    return j == part.size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text = QString::fromUtf8(bytes);
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString result = RemoveTags(line);
+        if (result.size() > line.size() || !isSubsequence(result, line)) std::abort();
+        if (line.size() <= 256) {
+            const std::optional<QString> literal = literalTagRule(line);
+            if (literal && *literal != result) std::abort();
+        }
+        const QString converted = ConvertMarkupLine(line);
+        if (line.contains(QLatin1String("<!")) ? !converted.isEmpty() : converted != result)
+            std::abort();
+    }
+
+    // In memory where there is such a place: every conversion syncs its file to disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/fuzz_markup-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/fuzz_markup-XXXXXX"));
+    const QString source = dir.path() + QStringLiteral("/page.html");
+    const QString target = dir.path() + QStringLiteral("/page.txt");
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    const ConversionResult result = ConvertFromHTML(source, target);
+    if (result.written == !result.error.isEmpty()) std::abort();
+    if (result.linesWritten > result.linesRead || result.linesRead > MaxMarkupLines) std::abort();
+    if (result.written) {
+        QFile out(target);
+        if (!out.open(QIODevice::ReadOnly)) std::abort();
+        const QByteArray written = out.readAll();
+        if (written.count("\r\n") != result.linesWritten) std::abort();
+        if (!written.isEmpty() && !written.endsWith("\r\n")) std::abort();
+    }
+    return 0;
+}
