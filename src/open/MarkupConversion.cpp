@@ -45,6 +45,10 @@ ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewF
                                                        : source.errorString());
         return result;
     }
+    if (source.size() > MaxMarkupBytes) {
+        result.error = OldFileName + QStringLiteral(": the file is too large to convert");
+        return result;
+    }
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError) {
         result.error = OldFileName + QStringLiteral(": ") + source.errorString();

@@ -5,6 +5,9 @@
 // At most this many lines of a markup file are converted.
 inline constexpr int MaxMarkupLines = 32767;
 
+// Markup files are read whole into memory; larger ones are refused.
+inline constexpr qint64 MaxMarkupBytes = qint64(1) << 30;
+
 // The text the caller shows when a markup file has more lines than are converted.
 inline const QString MarkupTooLongMessage =
     QStringLiteral("The file you've selected is too long for complete conversion.\r"

@@ -226,5 +226,14 @@ TEST_F(ConvertFromHTMLTest, FailuresAreReportedAndLeaveTheTargetAlone) {
     result = ConvertFromHTML(path("binary.html"), path("old.txt"));
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
+    // A file too large to hold in memory (a sparse file: it takes no room on the disk).
+    {
+        QFile huge(path("huge.html"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(MaxMarkupBytes + 1));
+    }
+    result = ConvertFromHTML(path("huge.html"), path("old.txt"));
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(readAll(path("old.txt")), QByteArray("kept\r\n"));
 }
