@@ -111,16 +111,23 @@ TextFileLines readLines(const QString& path) {
         result.error = QStringLiteral("The file %1 is too large to be read.").arg(shown);
         return result;
     }
-    // Read one byte past the limit so that a file that grows while we read is caught too.
-    const QByteArray bytes = f.read(MaxTextFileBytes + 1);
-    if (bytes.size() > MaxTextFileBytes) {
-        result.error = QStringLiteral("The file %1 is too large to be read.").arg(shown);
-        return result;
-    }
-    if (f.error() != QFileDevice::NoError) {
-        result.error =
-            QStringLiteral("The file %1 could not be read: %2.").arg(shown, f.errorString());
-        return result;
+    // Read in pieces, so that a small file costs little and a file that grows while it is
+    // read is still caught at the limit.
+    QByteArray bytes;
+    char piece[64 * 1024];
+    for (;;) {
+        const qint64 n = f.read(piece, sizeof piece);
+        if (n < 0) {
+            result.error =
+                QStringLiteral("The file %1 could not be read: %2.").arg(shown, f.errorString());
+            return result;
+        }
+        if (n == 0) break;
+        bytes.append(piece, static_cast<qsizetype>(n));
+        if (bytes.size() > MaxTextFileBytes) {
+            result.error = QStringLiteral("The file %1 is too large to be read.").arg(shown);
+            return result;
+        }
     }
     result.lines = splitTextLines(decodeTextFile(bytes));
     result.ok = true;
