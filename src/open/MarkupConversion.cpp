@@ -36,8 +36,8 @@ QString ConvertMarkupLine(const QString& line) {
     return RemoveTags(line);
 }
 
-ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewFileName) {
-    ConversionResult result;
+MarkupText ConvertMarkupFile(const QString& OldFileName) {
+    MarkupText result;
     QFile source(OldFileName);
     if (QFileInfo(OldFileName).isDir() || !source.open(QIODevice::ReadOnly)) {
         result.error = OldFileName + QStringLiteral(": ") +
@@ -63,7 +63,7 @@ ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewF
     const QString& text = *decoded;
 
     // Lines end at CR LF, LF or CR; a break at the very end starts no further line.
-    QString converted;
+    QString& converted = result.text;
     const qsizetype n = text.size();
     qsizetype start = 0;
     while (start < n) {
@@ -87,7 +87,19 @@ ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewF
         start = end + 1;
     }
 
-    const FileOutcome written = ReplaceFileContents(NewFileName, converted.toUtf8());
+    result.ok = true;
+    return result;
+}
+
+ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewFileName) {
+    const MarkupText text = ConvertMarkupFile(OldFileName);
+    ConversionResult result;
+    result.tooLong = text.tooLong;
+    result.linesRead = text.linesRead;
+    result.linesWritten = text.linesWritten;
+    result.error = text.error;
+    if (!text.ok) return result;
+    const FileOutcome written = ReplaceFileContents(NewFileName, text.text.toUtf8());
     result.written = written.ok;
     result.error = written.error;
     return result;

@@ -34,6 +34,18 @@ struct ConversionResult {
     int linesWritten = 0; // lines that reached the text file
 };
 
+// The text a markup file converts to, in memory: each converted line that is not empty,
+// ending in CR LF. ok is false, with a reason, when the file cannot be read or is no text.
+struct MarkupText {
+    bool ok = false;
+    QString text;
+    bool tooLong = false;
+    QString error;
+    int linesRead = 0;
+    int linesWritten = 0;
+};
+MarkupText ConvertMarkupFile(const QString& OldFileName);
+
 // Reads the markup file OldFileName and writes the text file NewFileName: each converted
 // line that is not empty, ending in CR LF, UTF-8. An existing NewFileName is replaced only
 // once the new file is complete; a failure leaves it as it was and is reported.

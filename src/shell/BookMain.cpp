@@ -48,7 +48,7 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     toolbar_->setObjectName(QStringLiteral("Toolbar"));
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
-    toolbar_->setIconSize(QSize(24, 24));
+    toolbar_->setIconSize(QSize(32, 32));
     spread_ = new SpreadView(this, state_, rtfPage_, [this] { EnableButtons(); },
                              [this] { DisableButtons(); });
     processLabel_ = new QLabel(this);
