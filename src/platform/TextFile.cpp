@@ -101,6 +101,11 @@ TextFileLines readLines(const QString& path) {
         result.error = QStringLiteral("%1 is a directory, not a file.").arg(shown);
         return result;
     }
+    if (!info.isFile()) {
+        // A device or a pipe could block or never end.
+        result.error = QStringLiteral("%1 is not a regular file.").arg(shown);
+        return result;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         result.error =

@@ -84,6 +84,9 @@ int BookListForm::LoadBookListForm() {
 
 QString BookListForm::OfferBookList() {
     ReaderState& s = host_.state();
+    // The outcome of an earlier showing never counts for this one.
+    s.BrowsedForFile = false;
+    s.ShelfBookChosen = false;
     s.LastBookIndex = LoadBookListForm() - 1;
 
     TitleButton[4]->setText(QStringLiteral("Cancel"));

@@ -77,6 +77,12 @@ TEST(TextFile, ReadsLinesAndReportsWhatItCannotRead) {
     EXPECT_FALSE(r.error.isEmpty());
     r = readLines(QString());
     EXPECT_FALSE(r.ok);
+    // A device is no text file (a pipe or a device could block or never end).
+    if (QFileInfo::exists(QStringLiteral("/dev/zero"))) {
+        r = readLines(QStringLiteral("/dev/zero"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("not a regular file")));
+    }
 }
 
 TEST(TextFile, BinaryBytesReadWithoutHarm) {

@@ -411,3 +411,15 @@ TEST(Bookshelf, ListChangedElsewhereShowsOnTheNextOpening) {
     });
     EXPECT_EQ(t.host.s.LastBookIndex, 0);
 }
+
+TEST(Bookshelf, AnEarlierChoiceNeverCountsAgain) {
+    Shelf t;
+    EXPECT_EQ(t.offer([&] {
+        t.select(0);
+        t.button(0)->click();
+    }),
+              t.a);
+    // Hidden by something other than its own controls: nothing is chosen this time.
+    EXPECT_EQ(t.offer([&] { t.form.hide(); }), QString());
+    EXPECT_EQ(t.host.closeCalls.size(), 1u);
+}
