@@ -1,5 +1,7 @@
 #include "shelf/BookListForm.h"
 
+#include <algorithm>
+
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
@@ -36,13 +38,11 @@ BookListForm::BookListForm(ReaderHost& host)
       host_(host) {
     setObjectName(QStringLiteral("BookListForm"));
     setWindowTitle(QStringLiteral("Bookshelf"));
-    setFixedSize(px(6735), px(6495));
 
     BookList = new QListWidget(this);
     BookList->setObjectName(QStringLiteral("BookList"));
     BookList->setSelectionMode(QAbstractItemView::SingleSelection);
     BookList->setSortingEnabled(false);
-    BookList->setGeometry(0, 0, px(6735), px(5715));
     connect(BookList, &QListWidget::itemSelectionChanged, this, [this] {
         if (selectedEntry() >= 0) BookListClick();
     });
@@ -52,12 +52,24 @@ BookListForm::BookListForm(ReaderHost& host)
     for (int i = 0; i < 5; ++i) {
         QPushButton* b = new QPushButton(QString::fromLatin1(ButtonCaptions[i]), this);
         b->setObjectName(QStringLiteral("TitleButton%1").arg(i));
-        b->setGeometry(px(ButtonLefts[i]), px(5880), px(975), px(495));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, i] { TitleButtonClick(i); });
         TitleButton[static_cast<size_t>(i)] = b;
     }
     TitleButton[4]->setDefault(true);
+
+    // The layout in twips, widened as a whole when a caption would not fit its button in
+    // the font this platform gives the buttons (the heights stay as they are).
+    int widest = 0;
+    for (QPushButton* b : TitleButton)
+        widest = std::max(widest, b->fontMetrics().horizontalAdvance(b->text()) + 12);
+    const double scale = std::max(1.0, widest / static_cast<double>(px(975)));
+    auto wide = [scale](int twips) { return static_cast<int>(px(twips) * scale + 0.5); };
+    setFixedSize(wide(6735), px(6495));
+    BookList->setGeometry(0, 0, wide(6735), px(5715));
+    for (int i = 0; i < 5; ++i)
+        TitleButton[static_cast<size_t>(i)]->setGeometry(wide(ButtonLefts[i]), px(5880), wide(975),
+                                                         px(495));
     hide();
 }
 

@@ -64,6 +64,9 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     resize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight));
 }
 
+// The bookshelf is a window of its own, not a child of this one.
+BookMain::~BookMain() { delete bookListForm_; }
+
 bool BookMain::Load() {
     setWindowTitle(Caption);
     state_.ProgramDir = withTrailingSeparator(QDir::currentPath());

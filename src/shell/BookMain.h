@@ -23,6 +23,7 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     Q_OBJECT
 public:
     BookMain(ReaderState& state, Prompts& prompts, QWidget* parent = nullptr);
+    ~BookMain() override;
 
     // The start-up. Returns false when the program has to end (a toolbar picture is
     // missing); the process has then been ended through endProcess.

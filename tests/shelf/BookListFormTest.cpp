@@ -126,17 +126,29 @@ TEST(Bookshelf, OpensAListedBook) {
     EXPECT_EQ(t.host.s.Books.size(), 3u);
 }
 
-TEST(Bookshelf, LayoutInTwipsAtFifteenPerPixel) {
+TEST(Bookshelf, LayoutInTwipsWidenedUntilEveryCaptionFits) {
     Shelf t;
-    EXPECT_EQ(t.form.size(), QSize(449, 433));
-    EXPECT_EQ(t.list()->geometry(), QRect(0, 0, 449, 381));
-    const int lefts[5] = {16, 104, 192, 280, 368};
     const char* captions[5] = {"Open", "Summary Information", "Browse Drive", "Unlist a Book",
                                "Cancel"};
+    // The twips layout at 15 per pixel, every width scaled alike.
+    const double scale = t.form.width() / 449.0;
+    EXPECT_GE(scale, 1.0);
+    EXPECT_EQ(t.form.height(), 433);
+    EXPECT_EQ(t.list()->geometry(), QRect(0, 0, t.form.width(), 381));
+    const int lefts[5] = {16, 104, 192, 280, 368};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(t.button(i)->geometry(), QRect(lefts[i], 392, 65, 33)) << i;
-        EXPECT_EQ(t.button(i)->text(), S(captions[i])) << i;
+        QPushButton* b = t.button(i);
+        EXPECT_EQ(b->text(), S(captions[i])) << i;
+        EXPECT_EQ(b->y(), 392) << i;
+        EXPECT_EQ(b->height(), 33) << i;
+        EXPECT_NEAR(b->x(), lefts[i] * scale, 1.0) << i;
+        EXPECT_NEAR(b->width(), 65 * scale, 1.0) << i;
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << i;
+        if (i > 0) {
+            EXPECT_GT(b->x(), t.button(i - 1)->x() + t.button(i - 1)->width()) << i;
+        }
     }
+    EXPECT_LE(t.button(4)->x() + t.button(4)->width(), t.form.width());
 }
 
 TEST(Bookshelf, DoubleClickOpensTheSelectedBookAndDoesNothingWithoutOne) {
