@@ -40,7 +40,8 @@ bool QtPrompts::chooseFont(QString& name, double& size) {
     QFont chosen = QFontDialog::getFont(&ok, initial, parent_, QString(),
                                         QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
     if (!ok) return false;
-    name = chosen.family();
+    // A dialog opened without a name keeps it empty unless the user picked a family.
+    if (!name.isEmpty() || chosen.family() != initial.family()) name = chosen.family();
     size = chosen.pointSizeF();
     return true;
 }
