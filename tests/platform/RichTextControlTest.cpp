@@ -1,0 +1,52 @@
+#include "platform/RichTextControl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+} // namespace
+
+TEST(RichTextControl, LoadsByTypeAndKeepsTheOldTextOnFailure) {
+    QTemporaryDir dir;
+    RichTextControl rtf;
+    const QString plain = write(dir, QStringLiteral("a.txt"), "caf\xc3\xa9\r\nline two\n");
+    ASSERT_TRUE(rtf.loadFile(plain, RichTextControl::PlainText));
+    EXPECT_EQ(rtf.text(), QStringLiteral("caf\u00e9\r\nline two\n"));
+
+    const QString rich = write(dir, QStringLiteral("b.rtf"), "{\\rtf1\\ansi Hello\\par World}");
+    ASSERT_TRUE(rtf.loadFile(rich, RichTextControl::RichText));
+    EXPECT_EQ(rtf.text(), QStringLiteral("Hello\r\nWorld"));
+
+    QDir(dir.path()).mkdir(QStringLiteral("sub.txt"));
+    const QString cases[] = {plain, dir.path() + QStringLiteral("/sub.txt"),
+                             dir.path() + QStringLiteral("/missing.txt"),
+                             write(dir, QStringLiteral("bin.txt"), QByteArray("\x01\x02\x00\x03", 4))};
+    // Plain text is not RTF; a directory, a missing file and binary data load neither way.
+    EXPECT_FALSE(rtf.loadFile(cases[0], RichTextControl::RichText));
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_FALSE(rtf.loadFile(cases[i], RichTextControl::PlainText)) << i;
+        EXPECT_FALSE(rtf.lastError().isEmpty()) << i;
+    }
+    EXPECT_EQ(rtf.text(), QStringLiteral("Hello\r\nWorld"));
+}
+
+TEST(RichTextControl, LoadsAVeryLargeBook) {
+    QTemporaryDir dir;
+    QByteArray line("It was the best of times, it was the worst of times.\n");
+    QByteArray bytes;
+    bytes.reserve(50 * 1024 * 1024 + line.size());
+    while (bytes.size() < 50 * 1024 * 1024) bytes += line;
+    RichTextControl rtf;
+    ASSERT_TRUE(rtf.loadFile(write(dir, QStringLiteral("big.txt"), bytes), RichTextControl::PlainText));
+    EXPECT_EQ(rtf.text().size(), bytes.size());
+    EXPECT_TRUE(rtf.text().endsWith(QStringLiteral("worst of times.\n")));
+}
