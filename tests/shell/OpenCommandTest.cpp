@@ -1,0 +1,98 @@
+// The open command from the toolbar to the pages, for the kinds of file a reader meets.
+#include "ReaderFixture.h"
+
+#include "shelf/BookListForm.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+class OpenCommand : public ReaderFixture {
+protected:
+    QTemporaryDir outside;
+    QString outsideFile(const QString& name, const QByteArray& bytes) {
+        const QString p = outside.path() + QLatin1Char('/') + name;
+        writeFile(p, bytes);
+        return p;
+    }
+    // Opens a file by browsing; choice is the option picked in the move/copy dialog, or -1
+    // when that dialog must not appear.
+    void browseAndOpen(const QString& file, int choice, const QString& thenMessage = {}) {
+        prompts.expectOpenFile(file, BrowseFileFilter);
+        if (!thenMessage.isEmpty()) prompts.expectMessage(thenMessage);
+        whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
+            QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton2")),
+                              Qt::LeftButton);
+        });
+        bool asked = false;
+        if (choice >= 0)
+            whenVisible(QStringLiteral("MoveCopyForm"), [choice, &asked](QWidget* f) {
+                asked = true;
+                QTest::mouseClick(
+                    f->findChild<QAbstractButton*>(QStringLiteral("MoveCopyOption%1").arg(choice)),
+                    Qt::LeftButton);
+                QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("OKButton")),
+                                  Qt::LeftButton);
+            });
+        w->toolbarClick(QStringLiteral("open"));
+        EXPECT_EQ(asked, choice >= 0);
+    }
+};
+
+TEST_F(OpenCommand, MarkupBookIsConvertedIntoTheBookDirectoryAndNotOfferedForImport) {
+    ASSERT_TRUE(start());
+    const QString html = outsideFile(QStringLiteral("Story.Html"),
+                                     "<!DOCTYPE html>\n<p>Title <b>Author</b></p>\n\n<br>\nText &amp; more\n");
+    browseAndOpen(html, -1);
+    EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("Story.txt"));
+    EXPECT_EQ(readFile(state.BookDir + QStringLiteral("Story.txt")),
+              QByteArray("Title Author\r\nText &amp; more\r\n"));
+    EXPECT_EQ(state.BookFileType, 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - Story"));
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nTitle Author\r\nText &amp; more")));
+    EXPECT_TRUE(state.OpenedUnlisted);
+}
+
+TEST_F(OpenCommand, MoveLeaveAndTheStatusLine) {
+    ASSERT_TRUE(start());
+    const QString moved = outsideFile(QStringLiteral("notes"), "A book without an extension.\n");
+    browseAndOpen(moved, 0, QStringLiteral("'notes' has been moved to ") + state.BookDir);
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("notes.TXT"));
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nA book without")));
+    EXPECT_EQ(w->processLabel()->text(), QString());
+
+    const QString left = outsideFile(QStringLiteral("left.txt"), "Stays where it is.\n");
+    browseAndOpen(left, 2);
+    EXPECT_EQ(state.CurrentBookPath, left);
+    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_FALSE(QFile::exists(state.BookDir + QStringLiteral("left.TXT")));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - left"));
+}
+
+TEST_F(OpenCommand, UnknownExtensionKeepsThePreviousTypeAndAFailedLoadLeavesNoBook) {
+    ASSERT_TRUE(start());
+    // The first book with an unknown extension loads as rich text: a plain file fails.
+    const QString odd = outsideFile(QStringLiteral("plain.xyz"), "Just text.\n");
+    browseAndOpen(odd, 2);
+    EXPECT_FALSE(state.BookIsOpen);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
+    EXPECT_EQ(w->processLabel()->text(), QString());
+
+    // After a plain-text book, the same file loads as plain text.
+    browseAndOpen(outsideFile(QStringLiteral("a.txt"), "First.\n"), 2);
+    browseAndOpen(odd, 2);
+    EXPECT_TRUE(state.BookIsOpen);
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nJust text.")));
+}
+
+TEST_F(OpenCommand, RichTextBookOpensAsText) {
+    ASSERT_TRUE(start());
+    const QString rtf = outsideFile(QStringLiteral("r.rtf"),
+                                    "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 First \\b bold\\b0  line\\par "
+                                    "Second line\\par}");
+    browseAndOpen(rtf, 2);
+    EXPECT_EQ(state.BookFileType, 0);
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nFirst bold line\r\nSecond line")));
+}
