@@ -1,5 +1,6 @@
 #include "ReaderFixture.h"
 
+#include "pages/Navigation.h"
 #include "pages/Paginator.h"
 #include "platform/TextMeasurer.h"
 
@@ -183,4 +184,26 @@ TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
     }
     writeFile(path(QStringLiteral("plain.rtf")), "not rich text at all");
     EXPECT_FALSE(w->SuccessfullyOpenedFile(path(QStringLiteral("plain.rtf")), 0));
+}
+
+TEST_F(PagesInWindow, GoToLabelFollowsThePointerOverTheSlider) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(600))));
+    const int count = state.PageCount;
+    ASSERT_GT(count, 10);
+    PageSliderBar* bar = spread()->slider();
+    const int x = bar->width() / 2;
+    const int page = pageUnderPointer(sliderPointerFraction(x, 5, bar->width()), count);
+    QTest::mouseMove(bar, QPoint(x, 5));
+    EXPECT_TRUE(spread()->gotoLabel(0)->isVisible());
+    EXPECT_EQ(spread()->gotoLabel(0)->text(), QStringLiteral("Go to:"));
+    EXPECT_EQ(spread()->gotoLabel(1)->text(), QString::number(page));
+    EXPECT_EQ(state.CurrentPage, 1); // pointing alone turns no page
+    // Releasing a button over the bar moves there.
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(x, 5));
+    EXPECT_EQ(state.CurrentPage, spreadFor(page));
+    // Moving over a page box hides the labels.
+    QTest::mouseMove(spread()->page(0)->viewport(), QPoint(20, 20));
+    EXPECT_FALSE(spread()->gotoLabel(0)->isVisible());
+    EXPECT_FALSE(spread()->gotoLabel(1)->isVisible());
 }

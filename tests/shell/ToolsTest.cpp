@@ -1,0 +1,76 @@
+// The two command-line tools run the reader's own engine.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct ToolRun {
+    int status;
+    QByteArray out, err;
+};
+ToolRun run(const char* tool, const QStringList& args) {
+    QProcess p;
+    p.start(QString::fromUtf8(tool), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+} // namespace
+
+TEST(Tools, TextPrintsWhatTheReaderHolds) {
+    QTemporaryDir dir;
+    struct Case { const char* name; QByteArray bytes; QByteArray text; };
+    const Case cases[] = {
+        {"a.txt", "caf\xe9 au lait\n", "caf\xc3\xa9 au lait\n"}, // Windows-1252 in, UTF-8 out
+        {"b.rtf", "{\\rtf1\\ansi One\\par Two}", "One\r\nTwo"},
+        {"c.htm", "<p>One <i>two</i></p>\n<!-- x -->\n\nthree\n", "One two\r\nthree\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = run(FOLVANE_TEXT_TOOL, {write(dir, QString::fromLatin1(c.name), c.bytes)});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.text);
+    }
+    const ToolRun missing = run(FOLVANE_TEXT_TOOL, {dir.path() + QStringLiteral("/none.txt")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_EQ(missing.err.count('\n'), 1);
+}
+
+TEST(Tools, PagesPrintsEveryPageString) {
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; i < 300; ++i) text += "A line of the book, \"quoted\" and\ttabbed.\n";
+    const QString book = write(dir, QStringLiteral("b.txt"), text);
+    const ToolRun r = run(FOLVANE_PAGES_TOOL, {book, QStringLiteral("--width"), QStringLiteral("300"),
+                                          QStringLiteral("--height"), QStringLiteral("400"),
+                                          QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
+                                          QStringLiteral("--size"), QStringLiteral("10")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_GT(lines.size(), 3);
+    QString joined;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QJsonObject o = QJsonDocument::fromJson(lines[i]).object();
+        EXPECT_EQ(o.value(QStringLiteral("page")).toInt(), i + 1);
+        const QString page = o.value(QStringLiteral("text")).toString();
+        EXPECT_TRUE(page.endsWith(QString::number(i + 1)));
+        joined += page;
+    }
+    const QJsonObject last = QJsonDocument::fromJson(lines.last()).object();
+    EXPECT_EQ(last.value(QStringLiteral("pages")).toInt(), lines.size() - 1);
+    EXPECT_GT(last.value(QStringLiteral("lines_per_page")).toInt(), 2);
+    EXPECT_TRUE(joined.contains(QStringLiteral("\"quoted\" and\ttabbed.")));
+
+    const ToolRun bad = run(FOLVANE_PAGES_TOOL, {book, QStringLiteral("--width"), QStringLiteral("x")});
+    EXPECT_EQ(bad.status, 1);
+}
