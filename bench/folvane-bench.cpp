@@ -62,12 +62,7 @@ RunTimes paginate(const TextMeasurer& measurer, int lines, const QString& spaces
     return times;
 }
 
-QString defaultBook() {
-    // The shared books lie beside the source tree: <source>/../shared/books.
-    const QDir sourceDir = QFileInfo(QString::fromUtf8(__FILE__)).dir(); // <source>/bench
-    return QDir::cleanPath(
-        sourceDir.filePath(QStringLiteral("../../shared/books/war-and-peace.txt")));
-}
+QString defaultBook() { return QDir::cleanPath(QStringLiteral(FOLVANE_DEFAULT_BOOK)); }
 
 void print(const char* name, double value) {
     std::printf("%s: %.4g\n", name, value);

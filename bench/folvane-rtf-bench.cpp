@@ -62,7 +62,7 @@ QByteArray bookToRtf(const QByteArray& book) {
 
 int main(int argc, char** argv) {
     const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral("/work/shared/books/war-and-peace.txt");
+                                  : QStringLiteral(FOLVANE_DEFAULT_BOOK);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
