@@ -62,7 +62,9 @@ RunTimes paginate(const TextMeasurer& measurer, int lines, const QString& spaces
     return times;
 }
 
-QString defaultBook() { return QDir::cleanPath(QStringLiteral(FOLVANE_DEFAULT_BOOK)); }
+QString defaultBook() {
+    return QDir::cleanPath(QStringLiteral(FOLVANE_DEFAULT_BOOK));
+}
 
 void print(const char* name, double value) {
     std::printf("%s: %.4g\n", name, value);

@@ -61,8 +61,8 @@ QByteArray bookToRtf(const QByteArray& book) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QStringLiteral(FOLVANE_DEFAULT_BOOK);
+    const QString path =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(FOLVANE_DEFAULT_BOOK);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));

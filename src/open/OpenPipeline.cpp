@@ -18,10 +18,10 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
     if (IsMarkupExtension(extension)) {
         steps.UpdateProcessLabel(QStringLiteral("Converting markup file to text"));
         s.BookFileType = 1;
-        const QString textPath = s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
+        const QString textPath =
+            s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
         const ConversionResult result = ConvertFromHTML(s.CurrentBookPath, textPath);
-        if (result.tooLong)
-            host.prompts().message(MarkupTooLongMessage);
+        if (result.tooLong) host.prompts().message(MarkupTooLongMessage);
         if (!result.written) {
             // The text file could not be written: say so and open nothing.
             host.prompts().message(QStringLiteral("The markup file could not be converted: ") +
@@ -37,10 +37,11 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
         const int moved = OfferCopyMove(host, s.CurrentBookPath, newPath);
         if (moved == 1 || moved == 2) {
             s.CurrentBookPath = newPath;
-            host.prompts().message(QStringLiteral("'") + GetShortName(s.CurrentBookPath) +
-                                   QStringLiteral("' has been ") +
-                                   (moved == 1 ? QStringLiteral("copied") : QStringLiteral("moved")) +
-                                   QStringLiteral(" to ") + s.BookDir);
+            host.prompts().message(
+                QStringLiteral("'") + GetShortName(s.CurrentBookPath) +
+                QStringLiteral("' has been ") +
+                (moved == 1 ? QStringLiteral("copied") : QStringLiteral("moved")) +
+                QStringLiteral(" to ") + s.BookDir);
         }
     }
 

@@ -7,7 +7,7 @@ class ReaderHost;
 
 // What the pipeline needs of the page engine and the main window beyond ReaderHost.
 class OpenSteps {
-public:
+  public:
     virtual ~OpenSteps() = default;
     // Shows the bookshelf and returns the chosen path, or empty text.
     virtual QString OfferBookList() = 0;

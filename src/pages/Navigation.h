@@ -14,7 +14,9 @@ int pageUnderPointer(float fraction, int pageCount);
 int spreadFor(int page);
 
 // The left page of the last spread.
-inline int lastSpread(int pageCount) { return pageCount % 2 ? pageCount : pageCount - 1; }
+inline int lastSpread(int pageCount) {
+    return pageCount % 2 ? pageCount : pageCount - 1;
+}
 
 // Keyboard paging on the slider: the new left page for a key, or 0 when the key does
 // nothing on this spread. Keys are Qt key codes.

@@ -46,11 +46,15 @@ void PageSliderBar::mousePressEvent(QMouseEvent* e) {
     setFocus();
     emit pressed(e->button(), e->position().toPoint());
 }
-void PageSliderBar::mouseMoveEvent(QMouseEvent* e) { emit moved(e->buttons(), e->position().toPoint()); }
+void PageSliderBar::mouseMoveEvent(QMouseEvent* e) {
+    emit moved(e->buttons(), e->position().toPoint());
+}
 void PageSliderBar::mouseReleaseEvent(QMouseEvent* e) {
     emit released(e->button(), e->position().toPoint());
 }
-void PageSliderBar::keyPressEvent(QKeyEvent* e) { emit keyPressed(e->key()); }
+void PageSliderBar::keyPressEvent(QKeyEvent* e) {
+    emit keyPressed(e->key());
+}
 
 TurnPageArrow::TurnPageArrow(QWidget* parent, bool forward) : QLabel(parent) {
     setObjectName(forward ? QStringLiteral("TurnPage1") : QStringLiteral("TurnPage0"));
@@ -137,7 +141,8 @@ void SpreadView::LoadPageArray(double bookmarkTarget) {
 
 bool SpreadView::runOnce(double bookmarkTarget) {
     disableButtons_();
-    for (PageBox* p : pages_) p->setText(QString());
+    for (PageBox* p : pages_)
+        p->setText(QString());
     slider_->hide();
 
     const TextMeasurer measurer(pages_[2]->measureConfig());
@@ -150,7 +155,8 @@ bool SpreadView::runOnce(double bookmarkTarget) {
     int bookmarkPage = 0;
 
     // A short text keeps its collapsed form for every later run.
-    if (rtfPage_.text().size() <= WholeTextLimit) rtfPage_.setText(paginationSource(rtfPage_.text()));
+    if (rtfPage_.text().size() <= WholeTextLimit)
+        rtfPage_.setText(paginationSource(rtfPage_.text()));
 
     Paginator cutter(measurer, state_.LinesPerPage, spaces);
     cutter.start(rtfPage_.text());
@@ -210,7 +216,8 @@ void SpreadView::onArrow(int index) {
 }
 
 int SpreadView::pageUnder(QPoint pos) const {
-    return pageUnderPointer(sliderPointerFraction(pos.x(), pos.y(), slider_->width()), state_.PageCount);
+    return pageUnderPointer(sliderPointerFraction(pos.x(), pos.y(), slider_->width()),
+                            state_.PageCount);
 }
 
 void SpreadView::onSliderPressed(Qt::MouseButton button, QPoint pos) {

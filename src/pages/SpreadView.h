@@ -13,15 +13,15 @@ struct ReaderState;
 // The grey bar under the pages that stands for the whole book.
 class PageSliderBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PageSliderBar(QWidget* parent);
-signals:
+  signals:
     void pressed(Qt::MouseButton button, QPoint posInBar);
     void moved(Qt::MouseButtons buttons, QPoint posInBar);
     void released(Qt::MouseButton button, QPoint posInBar);
     void keyPressed(int key);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -32,18 +32,18 @@ protected:
 // A borderless arrow picture that can be clicked.
 class TurnPageArrow : public QLabel {
     Q_OBJECT
-public:
+  public:
     TurnPageArrow(QWidget* parent, bool forward);
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 class SpreadView : public QObject {
     Q_OBJECT
-public:
+  public:
     // enableButtons/disableButtons are the toolbar's enabling rules.
     SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtfPage,
                std::function<void()> enableButtons, std::function<void()> disableButtons);
@@ -67,7 +67,7 @@ public:
     // Hides the "Go to:" labels (the pointer is over a page box or the bare window).
     void hideGotoLabels();
 
-private:
+  private:
     bool runOnce(double bookmarkTarget); // false when a restart was asked for
     void setArrowsFor(int current);
     void setPageLabel();

@@ -14,11 +14,10 @@ bool QtPrompts::ask(const QString& text, const QString& title) {
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-QString QtPrompts::input(const QString& prompt, const QString& title,
-                         const QString& defaultText) {
+QString QtPrompts::input(const QString& prompt, const QString& title, const QString& defaultText) {
     bool ok = false;
-    QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal,
-                                         defaultText, &ok);
+    QString text =
+        QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 

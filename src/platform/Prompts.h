@@ -8,7 +8,7 @@ class QWidget;
 inline const QString AppTitle = QStringLiteral("Folvane");
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // Message box with an OK button.
     virtual void message(const QString& text, const QString& title = AppTitle) = 0;
@@ -26,16 +26,15 @@ public:
 
 // The real dialogs, shown over the given window.
 class QtPrompts : public Prompts {
-public:
+  public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text, const QString& title = AppTitle) override;
     bool ask(const QString& text, const QString& title = AppTitle) override;
-    QString input(const QString& prompt, const QString& title,
-                  const QString& defaultText) override;
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& filter) override;
     bool chooseFont(QString& name, double& size) override;
 
-private:
+  private:
     QWidget* parent_;
 };

@@ -4,7 +4,7 @@
 #include <QString>
 
 class RichTextControl {
-public:
+  public:
     enum FileType { RichText = 0, PlainText = 1 };
     // False when the file cannot be loaded that way (missing, a directory, unreadable,
     // binary, too large, or not RTF when loading as rich text); the text is then unchanged.
@@ -14,7 +14,7 @@ public:
     // Why the last load failed, for command-line tools.
     const QString& lastError() const { return error_; }
 
-private:
+  private:
     QString text_;
     QString error_;
 };

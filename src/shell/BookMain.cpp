@@ -5,8 +5,8 @@
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
-#include "shell/ReaderState.h"
 #include "shelf/BookListForm.h"
+#include "shell/ReaderState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +26,8 @@ constexpr double DesignFontSize = 8.25;
 // The file's base name: without its directories ("\" and "/" both separate them) and
 // without its last extension.
 QString baseName(QString name) {
-    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('\\')),
-                                     name.lastIndexOf(QLatin1Char('/')));
+    const qsizetype slash =
+        std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
     if (slash >= 0) name = name.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) name.truncate(dot);
@@ -49,8 +49,8 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(32, 32));
-    spread_ = new SpreadView(this, state_, rtfPage_, [this] { EnableButtons(); },
-                             [this] { DisableButtons(); });
+    spread_ = new SpreadView(
+        this, state_, rtfPage_, [this] { EnableButtons(); }, [this] { DisableButtons(); });
     processLabel_ = new QLabel(this);
     processLabel_->setObjectName(QStringLiteral("CurrentProcessLabel"));
     processLabel_->setAlignment(Qt::AlignCenter);
@@ -60,12 +60,15 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     centerLine_->setFrameShadow(QFrame::Plain);
     QFont design(DesignFontName);
     design.setPointSizeF(DesignFontSize);
-    for (int i = 0; i < 3; ++i) spread_->page(i)->setFont(design);
+    for (int i = 0; i < 3; ++i)
+        spread_->page(i)->setFont(design);
     resize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight));
 }
 
 // The bookshelf is a window of its own, not a child of this one.
-BookMain::~BookMain() { delete bookListForm_; }
+BookMain::~BookMain() {
+    delete bookListForm_;
+}
 
 bool BookMain::Load() {
     setWindowTitle(Caption);
@@ -131,27 +134,42 @@ bool BookMain::SetUpToolBar() {
 }
 
 void BookMain::toolbarClick(const QString& key) {
-    if (key == QStringLiteral("open")) Button_Click(0);
-    else if (key == QStringLiteral("close")) Button_Click(1);
-    else if (key == QStringLiteral("quit")) Button_Click(7);
-    else if (key == QStringLiteral("changefont")) ChangeUserFont();
-    else if (key == QStringLiteral("addtolist")) addItToTheList();
-    else if (key == QStringLiteral("bookmark")) AddABookMark();
-    else if (key == QStringLiteral("index") && showIndex) showIndex(indexFormCaption(windowTitle()));
+    if (key == QStringLiteral("open"))
+        Button_Click(0);
+    else if (key == QStringLiteral("close"))
+        Button_Click(1);
+    else if (key == QStringLiteral("quit"))
+        Button_Click(7);
+    else if (key == QStringLiteral("changefont"))
+        ChangeUserFont();
+    else if (key == QStringLiteral("addtolist"))
+        addItToTheList();
+    else if (key == QStringLiteral("bookmark"))
+        AddABookMark();
+    else if (key == QStringLiteral("index") && showIndex)
+        showIndex(indexFormCaption(windowTitle()));
 }
 
 void BookMain::Button_Click(int index) {
     switch (index) {
-    case 0: OpenAndLoadABook(*this, *this); break;
-    case 1: CloseCurrentBook(false); break;
-    case 7: EndProgram(); break;
-    default: break;
+    case 0:
+        OpenAndLoadABook(*this, *this);
+        break;
+    case 1:
+        CloseCurrentBook(false);
+        break;
+    case 7:
+        EndProgram();
+        break;
+    default:
+        break;
     }
 }
 
 void BookMain::EnableButtons() {
     std::array<bool, ToolButtonCount> current{};
-    for (int i = 0; i < ToolButtonCount; ++i) current[i] = buttons_[i] && buttons_[i]->isEnabled();
+    for (int i = 0; i < ToolButtonCount; ++i)
+        current[i] = buttons_[i] && buttons_[i]->isEnabled();
     const auto enabled = enabledButtons(state_, current);
     for (int i = 0; i < ToolButtonCount; ++i)
         if (buttons_[i]) buttons_[i]->setEnabled(enabled[i]);
@@ -164,7 +182,9 @@ void BookMain::DisableButtons() {
     QCoreApplication::processEvents();
 }
 
-void BookMain::UpdateProcessLabel(const QString& text) { processLabel_->setText(text); }
+void BookMain::UpdateProcessLabel(const QString& text) {
+    processLabel_->setText(text);
+}
 
 BookListForm* BookMain::bookListForm() {
     if (!bookListForm_) {
@@ -176,7 +196,9 @@ BookListForm* BookMain::bookListForm() {
     return bookListForm_;
 }
 
-QString BookMain::OfferBookList() { return bookListForm()->OfferBookList(); }
+QString BookMain::OfferBookList() {
+    return bookListForm()->OfferBookList();
+}
 
 bool BookMain::SuccessfullyOpenedFile(const QString& path, int fileType) {
     QCoreApplication::processEvents();
@@ -185,7 +207,9 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, int fileType) {
     return true;
 }
 
-void BookMain::LoadPageArray() { spread_->LoadPageArray(bookmarkTarget()); }
+void BookMain::LoadPageArray() {
+    spread_->LoadPageArray(bookmarkTarget());
+}
 
 void BookMain::setBusyPointer(bool busy) {
     if (busy)
@@ -213,7 +237,8 @@ void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue)
         spread_->pageLabel()->hide();
         spread_->pageLabel()->setText(
             QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
-        for (int i = 0; i < 3; ++i) spread_->page(i)->setText(QString());
+        for (int i = 0; i < 3; ++i)
+            spread_->page(i)->setText(QString());
         spread_->slider()->hide();
         spread_->turnPage(0)->hide();
         spread_->turnPage(1)->hide();
@@ -240,8 +265,12 @@ bool BookMain::EndProgram() {
     return true;
 }
 
-QString BookMain::displayFontName() const { return spread_->page(0)->font().family(); }
-double BookMain::displayFontSize() const { return spread_->page(0)->font().pointSizeF(); }
+QString BookMain::displayFontName() const {
+    return spread_->page(0)->font().family();
+}
+double BookMain::displayFontSize() const {
+    return spread_->page(0)->font().pointSizeF();
+}
 
 void BookMain::SetDisplayFont(const QString& name, double size) {
     for (int i = 0; i < 3; ++i) {
@@ -262,7 +291,8 @@ void BookMain::shutDown() {
     shuttingDown_ = true;
     SaveCurrentLayout();
     SavePreferences();
-    for (QString& p : state_.Pages) p.clear();
+    for (QString& p : state_.Pages)
+        p.clear();
     endProcess();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The reader's main window: it builds the controls, runs the start-up and the shut-down,
 // and wires the toolbar commands to the folders that do the work.
+#include "open/OpenPipeline.h"
 #include "platform/RichTextControl.h"
 #include "shell/Geometry.h"
-#include "open/OpenPipeline.h"
 #include "shell/ReaderHost.h"
 #include "shell/Toolbar.h"
 
@@ -21,7 +21,7 @@ class BookListForm;
 
 class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     Q_OBJECT
-public:
+  public:
     BookMain(ReaderState& state, Prompts& prompts, QWidget* parent = nullptr);
     ~BookMain() override;
 
@@ -82,13 +82,13 @@ public:
     QLabel* processLabel() const { return processLabel_; }
     BookListForm* bookListForm();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
-private:
+  private:
     void SetupGeneral();
     bool SetUpToolBar();
     void shutDown();

@@ -12,8 +12,8 @@
 #include "shell/ReaderState.h"
 
 #include <QFrame>
-#include <QToolBar>
 #include <QLabel>
+#include <QToolBar>
 
 namespace {
 FontSetting fontOf(const BookMain& w) {
@@ -24,7 +24,8 @@ FontSetting fontOf(const BookMain& w) {
 void BookMain::SetUpPreferences() {
     if (FileIsReadable(state_.PrefFile)) {
         // A file without usable font lines leaves the design font in place.
-        if (const auto font = ReadFontLines(state_.PrefFile)) SetDisplayFont(font->name, font->size);
+        if (const auto font = ReadFontLines(state_.PrefFile))
+            SetDisplayFont(font->name, font->size);
         return;
     }
     const QString error = CreatePrefFile(state_.PrefFile, state_.TempFile, fontOf(*this));
@@ -67,8 +68,9 @@ void BookMain::AddABookMark() {
     QString file;
     if (state_.CurrentBookIndex >= 0 &&
         static_cast<size_t>(state_.CurrentBookIndex) < state_.Books.size())
-        file = perBookFilePath(state_.ProgramDir,
-                               state_.Books[static_cast<size_t>(state_.CurrentBookIndex)].BookPrefName);
+        file = perBookFilePath(
+            state_.ProgramDir,
+            state_.Books[static_cast<size_t>(state_.CurrentBookIndex)].BookPrefName);
     if (file.isEmpty() || !FileIsReadable(file)) {
         prompts_.message(QStringLiteral("Please add this book back to your reading list first."));
         return;
@@ -78,7 +80,9 @@ void BookMain::AddABookMark() {
         prompts_.message(QStringLiteral("The bookmark could not be saved.\r") + error);
 }
 
-void BookMain::addItToTheList() { AddItToTheList(*this); }
+void BookMain::addItToTheList() {
+    AddItToTheList(*this);
+}
 
 void BookMain::SaveCurrentLayout() {
     const MainLayout l = computeLayout(toTwips(width()), toTwips(height()), controlSizes());
@@ -86,21 +90,42 @@ void BookMain::SaveCurrentLayout() {
     const QRect page0 = l.page0, page1 = l.page1;
     const LayoutValues v{
         state,
-        double(l.slider.x()), double(l.slider.width()), double(l.slider.y()),
-        double(l.pageLabel.x()), double(l.pageLabel.y()),
-        double(l.gotoLabel0Left), double(l.gotoLabel1Left), double(l.gotoLabelTop),
+        double(l.slider.x()),
+        double(l.slider.width()),
+        double(l.slider.y()),
+        double(l.pageLabel.x()),
+        double(l.pageLabel.y()),
+        double(l.gotoLabel0Left),
+        double(l.gotoLabel1Left),
         double(l.gotoLabelTop),
-        double(l.turnPage0.x()), double(l.turnPage1.x()), double(l.turnPage0.y()),
+        double(l.gotoLabelTop),
+        double(l.turnPage0.x()),
+        double(l.turnPage1.x()),
+        double(l.turnPage0.y()),
         double(l.turnPage1.y()),
-        toTwips(frameGeometry().width()) / 2.0, double(page0.width()), double(page0.height()),
+        toTwips(frameGeometry().width()) / 2.0,
+        double(page0.width()),
+        double(page0.height()),
         double(ToolbarHeight),
-        double(page0.y()), double(page0.width()), double(page0.x()), double(page0.height()),
-        double(page1.y()), double(page1.width()), double(page1.x()), double(page1.height()),
-        double(page0.height()), double(page0.width()), // the measuring box
-        double(page0.height()), double(page0.width()), // the rich-text control
-        double(l.centerLineX), double(l.centerLineX), double(l.centerLineTop),
+        double(page0.y()),
+        double(page0.width()),
+        double(page0.x()),
+        double(page0.height()),
+        double(page1.y()),
+        double(page1.width()),
+        double(page1.x()),
+        double(page1.height()),
+        double(page0.height()),
+        double(page0.width()), // the measuring box
+        double(page0.height()),
+        double(page0.width()), // the rich-text control
+        double(l.centerLineX),
+        double(l.centerLineX),
+        double(l.centerLineTop),
         double(l.centerLineBottom),
-        double(l.processLabel.width()), double(l.processLabel.y()), double(l.processLabel.x()),
+        double(l.processLabel.width()),
+        double(l.processLabel.y()),
+        double(l.processLabel.x()),
     };
     const QString error = WriteLayoutFile(state_.LayoutFile, state_.TempFile, v);
     if (!error.isEmpty())

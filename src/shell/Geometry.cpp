@@ -6,8 +6,8 @@ MainLayout computeLayout(int w, int h, const ControlSizes& s) {
     MainLayout l;
     const int t = ToolbarHeight;
     const int sliderTop = h - SliderHeight - 10;
-    l.slider = QRect(s.turnPage0Width, sliderTop,
-                     w - (s.turnPage1Width + s.turnPage0Width), SliderHeight);
+    l.slider =
+        QRect(s.turnPage0Width, sliderTop, w - (s.turnPage1Width + s.turnPage0Width), SliderHeight);
     const int labelTop = h - (SliderHeight + PageLabelHeight);
     l.pageLabel = QRect(w - PageLabelWidth, labelTop, PageLabelWidth, PageLabelHeight);
     l.gotoLabel0Left = 10;
@@ -29,7 +29,9 @@ MainLayout computeLayout(int w, int h, const ControlSizes& s) {
     return l;
 }
 
-int toPixels(double twips) { return static_cast<int>(roundHalfEven(twips / TwipsPerPixel)); }
+int toPixels(double twips) {
+    return static_cast<int>(roundHalfEven(twips / TwipsPerPixel));
+}
 
 QRect toPixels(const QRect& r) {
     const int left = toPixels(r.x());

@@ -14,14 +14,14 @@ constexpr int MinOuterHeight = 3500;
 constexpr int NormalOuterWidth = 9270;
 constexpr int NormalOuterHeight = 6480;
 
-struct ControlSizes {   // sizes that the layout reads but does not set, in twips
+struct ControlSizes { // sizes that the layout reads but does not set, in twips
     int turnPage0Width = 255;
     int turnPage1Width = 255;
     int turnPageHeight = 255;
     int gotoLabel0Width = 600;
 };
 
-struct MainLayout {     // every rectangle in twips, relative to the window's inner area
+struct MainLayout { // every rectangle in twips, relative to the window's inner area
     int half = 0;
     int pageWidth = 0;
     int pageHeight = 0;
@@ -35,5 +35,7 @@ MainLayout computeLayout(int w, int h, const ControlSizes& sizes);
 
 // Twips to pixels and back; a half pixel goes to the even neighbour.
 int toPixels(double twips);
-inline int toTwips(int pixels) { return pixels * TwipsPerPixel; }
+inline int toTwips(int pixels) {
+    return pixels * TwipsPerPixel;
+}
 QRect toPixels(const QRect& twips);

@@ -8,7 +8,7 @@ class Prompts;
 struct ReaderState;
 
 class ReaderHost {
-public:
+  public:
     virtual ~ReaderHost() = default;
     virtual ReaderState& state() = 0;
     virtual Prompts& prompts() = 0;

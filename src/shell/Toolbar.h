@@ -12,8 +12,16 @@ struct ToolButtonDef {
     QString tooltip;
 };
 
-enum ToolButton { OpenButton, CloseButton, AddToListButton, BookmarkButton, IndexButton,
-                  ChangeFontButton, QuitButton, ToolButtonCount };
+enum ToolButton {
+    OpenButton,
+    CloseButton,
+    AddToListButton,
+    BookmarkButton,
+    IndexButton,
+    ChangeFontButton,
+    QuitButton,
+    ToolButtonCount
+};
 
 const std::array<ToolButtonDef, ToolButtonCount>& toolButtons();
 

@@ -6,7 +6,11 @@
 
 TEST(Navigation, SliderPointerGivesPageAndSpread) {
     // A 200-pixel bar in a book of ten pages.
-    struct Case { int x; int page; int spread; };
+    struct Case {
+        int x;
+        int page;
+        int spread;
+    };
     for (const Case c : {Case{50, 2, 1}, Case{150, 8, 7}, Case{80, 4, 3}, Case{124, 6, 5},
                          Case{5, 0, 1}, Case{199, 10, 9}}) {
         SCOPED_TRACE(c.x);
@@ -24,7 +28,12 @@ TEST(Navigation, PointerOutsideTheBarGivesTheStart) {
 }
 
 TEST(Navigation, KeysMoveBySpreads) {
-    struct Case { int key; int current; int count; int expected; };
+    struct Case {
+        int key;
+        int current;
+        int count;
+        int expected;
+    };
     const Case cases[] = {
         {Qt::Key_PageDown, 1, 10, 3}, {Qt::Key_Right, 7, 10, 9}, {Qt::Key_PageDown, 9, 10, 0},
         {Qt::Key_PageUp, 1, 10, 0},   {Qt::Key_Left, 5, 10, 3},  {Qt::Key_End, 1, 9, 9},

@@ -27,9 +27,9 @@ TEST(RichTextControl, LoadsByTypeAndKeepsTheOldTextOnFailure) {
     EXPECT_EQ(rtf.text(), QStringLiteral("Hello\r\nWorld"));
 
     QDir(dir.path()).mkdir(QStringLiteral("sub.txt"));
-    const QString cases[] = {plain, dir.path() + QStringLiteral("/sub.txt"),
-                             dir.path() + QStringLiteral("/missing.txt"),
-                             write(dir, QStringLiteral("bin.txt"), QByteArray("\x01\x02\x00\x03", 4))};
+    const QString cases[] = {
+        plain, dir.path() + QStringLiteral("/sub.txt"), dir.path() + QStringLiteral("/missing.txt"),
+        write(dir, QStringLiteral("bin.txt"), QByteArray("\x01\x02\x00\x03", 4))};
     // Plain text is not RTF; a directory, a missing file and binary data load neither way.
     EXPECT_FALSE(rtf.loadFile(cases[0], RichTextControl::RichText));
     for (int i = 1; i < 4; ++i) {
@@ -44,9 +44,11 @@ TEST(RichTextControl, LoadsAVeryLargeBook) {
     QByteArray line("It was the best of times, it was the worst of times.\n");
     QByteArray bytes;
     bytes.reserve(50 * 1024 * 1024 + line.size());
-    while (bytes.size() < 50 * 1024 * 1024) bytes += line;
+    while (bytes.size() < 50 * 1024 * 1024)
+        bytes += line;
     RichTextControl rtf;
-    ASSERT_TRUE(rtf.loadFile(write(dir, QStringLiteral("big.txt"), bytes), RichTextControl::PlainText));
+    ASSERT_TRUE(
+        rtf.loadFile(write(dir, QStringLiteral("big.txt"), bytes), RichTextControl::PlainText));
     EXPECT_EQ(rtf.text().size(), bytes.size());
     EXPECT_TRUE(rtf.text().endsWith(QStringLiteral("worst of times.\n")));
 }

@@ -7,7 +7,7 @@
 #include <QTest>
 
 class FontAndBookmark : public ReaderFixture {
-protected:
+  protected:
     // Book.prf with one listed book, BK0.PRF as the reader creates it.
     void listBook(const QString& bookPath, const QByteArray& fontLines) {
         writeFile(path(QStringLiteral("Book.prf")),
@@ -32,14 +32,16 @@ protected:
     }
     qint64 lengthUpTo(int page) const {
         qint64 n = 0;
-        for (int i = 0; i < page; ++i) n += state.Pages[i].size();
+        for (int i = 0; i < page; ++i)
+            n += state.Pages[i].size();
         return n;
     }
 };
 
 TEST_F(FontAndBookmark, BookmarkBringsTheSpreadBackAndSurvivesAFontChange) {
     const QString shared = QStringLiteral(FOLVANE_SHARED_DIR "/books/war-and-peace.txt");
-    if (!QFile::exists(shared)) GTEST_SKIP() << "the shared books are not here: " << shared.toStdString();
+    if (!QFile::exists(shared))
+        GTEST_SKIP() << "the shared books are not here: " << shared.toStdString();
     // The opening of the book keeps the test quick.
     const auto text = decodePlainBook(readFile(shared).left(200000));
     ASSERT_TRUE(text.has_value());
@@ -88,13 +90,19 @@ TEST_F(FontAndBookmark, BookmarkBringsTheSpreadBackAndSurvivesAFontChange) {
 
 TEST_F(FontAndBookmark, FontChangeRules) {
     // LF line ends: any rewrite would turn them into CR LF.
-    const QByteArray prf = "Font = DejaVu Sans\nFont size =10\nkept line\nBooks in list:\nEnd of book list.\n";
+    const QByteArray prf =
+        "Font = DejaVu Sans\nFont size =10\nkept line\nBooks in list:\nEnd of book list.\n";
     writeFile(path(QStringLiteral("Book.prf")), prf);
     ASSERT_TRUE(start());
     EXPECT_EQ(w->displayFontName(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(w->displayFontSize(), 10);
 
-    struct Case { const char* what; QString name; double size; bool accepted; };
+    struct Case {
+        const char* what;
+        QString name;
+        double size;
+        bool accepted;
+    };
     const Case unchanged[] = {
         {"cancelled", QStringLiteral("DejaVu Serif"), 14, false},
         {"same name and size", QStringLiteral("DejaVu Sans"), 10, true},
@@ -149,8 +157,8 @@ TEST_F(FontAndBookmark, UnusableFontLinesStartWithTheDesignFont) {
         ASSERT_GE(lines.size(), 4);
         EXPECT_EQ(lines[0], QStringLiteral("Font = MS Sans Serif"));
         EXPECT_EQ(lines[1], QStringLiteral("Font size =8.25"));
-        EXPECT_EQ(lines.mid(lines.size() - 2),
-                  QStringList({QStringLiteral("Books in list:"), QStringLiteral("End of book list.")}));
+        EXPECT_EQ(lines.mid(lines.size() - 2), QStringList({QStringLiteral("Books in list:"),
+                                                            QStringLiteral("End of book list.")}));
         w.reset();
     }
 }

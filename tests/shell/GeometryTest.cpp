@@ -34,8 +34,8 @@ TEST(Geometry, PagesAndBottomRowFollowTheInnerSize) {
 
 TEST(Geometry, HalfOfAnOddWidthGoesToTheEvenNeighbour) {
     const ControlSizes sizes;
-    EXPECT_EQ(computeLayout(9001, 6000, sizes).half, 4500);  // 4500.5
-    EXPECT_EQ(computeLayout(9003, 6000, sizes).half, 4502);  // 4501.5
+    EXPECT_EQ(computeLayout(9001, 6000, sizes).half, 4500); // 4500.5
+    EXPECT_EQ(computeLayout(9003, 6000, sizes).half, 4502); // 4501.5
     EXPECT_EQ(computeLayout(9003, 6000, sizes).pageWidth, 4302);
 }
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 class OpenCommand : public ReaderFixture {
-protected:
+  protected:
     QTemporaryDir outside;
     QString outsideFile(const QString& name, const QByteArray& bytes) {
         const QString p = outside.path() + QLatin1Char('/') + name;
@@ -41,8 +41,9 @@ protected:
 
 TEST_F(OpenCommand, MarkupBookIsConvertedIntoTheBookDirectoryAndNotOfferedForImport) {
     ASSERT_TRUE(start());
-    const QString html = outsideFile(QStringLiteral("Story.Html"),
-                                     "<!DOCTYPE html>\n<p>Title <b>Author</b></p>\n\n<br>\nText &amp; more\n");
+    const QString html =
+        outsideFile(QStringLiteral("Story.Html"),
+                    "<!DOCTYPE html>\n<p>Title <b>Author</b></p>\n\n<br>\nText &amp; more\n");
     browseAndOpen(html, -1);
     EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("Story.txt"));
     EXPECT_EQ(readFile(state.BookDir + QStringLiteral("Story.txt")),
@@ -89,9 +90,10 @@ TEST_F(OpenCommand, UnknownExtensionKeepsThePreviousTypeAndAFailedLoadLeavesNoBo
 
 TEST_F(OpenCommand, RichTextBookOpensAsText) {
     ASSERT_TRUE(start());
-    const QString rtf = outsideFile(QStringLiteral("r.rtf"),
-                                    "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 First \\b bold\\b0  line\\par "
-                                    "Second line\\par}");
+    const QString rtf =
+        outsideFile(QStringLiteral("r.rtf"),
+                    "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 First \\b bold\\b0  line\\par "
+                    "Second line\\par}");
     browseAndOpen(rtf, 2);
     EXPECT_EQ(state.BookFileType, 0);
     EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nFirst bold line\r\nSecond line")));

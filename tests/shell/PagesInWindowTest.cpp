@@ -9,7 +9,7 @@
 #include <QTest>
 
 class PagesInWindow : public ReaderFixture {
-protected:
+  protected:
     void SetUp() override {
         ReaderFixture::SetUp();
         writeFile(path(QStringLiteral("Book.prf")),
@@ -28,7 +28,8 @@ protected:
         p.start(w->rtfPage().text());
         std::vector<QString> pages;
         QString s;
-        while (p.nextPage(s)) pages.push_back(s);
+        while (p.nextPage(s))
+            pages.push_back(s);
         return pages;
     }
 };
@@ -172,7 +173,8 @@ TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
 TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
     ASSERT_TRUE(start());
     QByteArray binary(4096, '\0');
-    for (int i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7);
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 7);
     writeFile(path(QStringLiteral("binary.txt")), binary);
     QDir(dir.path()).mkdir(QStringLiteral("folder.txt"));
     for (const QString& name : {QStringLiteral("binary.txt"), QStringLiteral("folder.txt"),

@@ -18,7 +18,7 @@
 #include <memory>
 
 class ReaderFixture : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString oldCwd;
     ReaderState state;

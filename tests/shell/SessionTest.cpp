@@ -32,7 +32,8 @@ TEST_F(Session, BrowseCopyAddCloseReopenUnlistQuit) {
     const QString other = path(QStringLiteral("other.txt"));
     writeFile(other, "Another book.\n");
     writeFile(path(QStringLiteral("Book.prf")),
-              QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\n%1-792ff-BK0.PRF-792ff-Other Book\r\nEnd of book list.\r\n")
+              QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in "
+                             "list:\r\n%1-792ff-BK0.PRF-792ff-Other Book\r\nEnd of book list.\r\n")
                   .arg(other)
                   .toUtf8());
     writeFile(path(QStringLiteral("BK0.PRF")),
@@ -121,12 +122,12 @@ TEST_F(Session, BrowseCopyAddCloseReopenUnlistQuit) {
                            QStringLiteral("Books in list:"),
                            copy + QStringLiteral("-792ff-BK1.PRF-792ff-My Story"),
                            QStringLiteral("End of book list.")}));
-    EXPECT_EQ(fileLines(path(QStringLiteral("BK1.PRF"))),
-              QStringList({QStringLiteral("Title = My Story"), QStringLiteral("Author = "),
-                           QStringLiteral("Path = ") + copy,
-                           QStringLiteral("Preference File = BK1.PRF"),
-                           QStringLiteral("Font = DejaVu Sans"), QStringLiteral("FontSize = 10"),
-                           QStringLiteral("Bookmark = 0"), QStringLiteral("Notes:"),
-                           QStringLiteral("Notes End:"), QStringLiteral("Index words:"),
-                           QStringLiteral("Index End:")}));
+    EXPECT_EQ(
+        fileLines(path(QStringLiteral("BK1.PRF"))),
+        QStringList({QStringLiteral("Title = My Story"), QStringLiteral("Author = "),
+                     QStringLiteral("Path = ") + copy, QStringLiteral("Preference File = BK1.PRF"),
+                     QStringLiteral("Font = DejaVu Sans"), QStringLiteral("FontSize = 10"),
+                     QStringLiteral("Bookmark = 0"), QStringLiteral("Notes:"),
+                     QStringLiteral("Notes End:"), QStringLiteral("Index words:"),
+                     QStringLiteral("Index End:")}));
 }

@@ -11,9 +11,10 @@ TEST_F(StartUp, FreshProgramDirectory) {
     EXPECT_TRUE(state.ProgramDir.endsWith(QLatin1Char('/')));
     EXPECT_EQ(state.BookDir, state.ProgramDir + QStringLiteral("books/"));
     EXPECT_TRUE(QDir(path(QStringLiteral("books"))).exists());
-    EXPECT_EQ(fileLines(path(QStringLiteral("Book.prf"))),
-              QStringList({QStringLiteral("Font = MS Sans Serif"), QStringLiteral("Font size =8.25"),
-                           QStringLiteral("Books in list:"), QStringLiteral("End of book list.")}));
+    EXPECT_EQ(
+        fileLines(path(QStringLiteral("Book.prf"))),
+        QStringList({QStringLiteral("Font = MS Sans Serif"), QStringLiteral("Font size =8.25"),
+                     QStringLiteral("Books in list:"), QStringLiteral("End of book list.")}));
     EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
     EXPECT_TRUE(w->isMaximized());
     EXPECT_FALSE(spread()->slider()->isVisible());
@@ -25,12 +26,17 @@ TEST_F(StartUp, FreshProgramDirectory) {
 }
 
 TEST_F(StartUp, MissingPictureOfTheChosenSetEndsTheProgram) {
-    struct Case { const char* file; bool empty; int depth; bool starts; };
+    struct Case {
+        const char* file;
+        bool empty;
+        int depth;
+        bool starts;
+    };
     const Case cases[] = {
         {"index.bmp", false, 24, false},
-        {"quit.bmp", true, 32, false},    // a zero-length picture counts as missing
+        {"quit.bmp", true, 32, false}, // a zero-length picture counts as missing
         {"open16.bmp", false, 8, false},
-        {"index.bmp", false, 8, true},    // not of the chosen set
+        {"index.bmp", false, 8, true}, // not of the chosen set
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -113,13 +119,16 @@ TEST_F(StartUp, WindowStateComesBackAsItWasLeft) {
 }
 
 TEST_F(StartUp, DamagedLayoutFileNeverStopsTheStart) {
-    struct Case { QByteArray bytes; bool maximised; };
+    struct Case {
+        QByteArray bytes;
+        bool maximised;
+    };
     const Case cases[] = {
-        {" 0 \r\n 100 \r\n", false},     // short, but line 1 is readable
-        {" 0,0 \r\n", false},             // written with a decimal comma
-        {"wide\r\n 40000 \r\n", true},    // line 1 is no number
-        {" 7 \r\n", true},                // no window state
-        {QByteArray(100, '\0'), true},    // binary
+        {" 0 \r\n 100 \r\n", false},   // short, but line 1 is readable
+        {" 0,0 \r\n", false},          // written with a decimal comma
+        {"wide\r\n 40000 \r\n", true}, // line 1 is no number
+        {" 7 \r\n", true},             // no window state
+        {QByteArray(100, '\0'), true}, // binary
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
@@ -132,7 +141,11 @@ TEST_F(StartUp, DamagedLayoutFileNeverStopsTheStart) {
 
 TEST_F(StartUp, CaptionOfAnOpenBook) {
     ASSERT_TRUE(start());
-    struct Case { QString path; QString value; QString caption; };
+    struct Case {
+        QString path;
+        QString value;
+        QString caption;
+    };
     const QString book = state.BookDir + QStringLiteral("my.first.novel.txt");
     const Case cases[] = {
         {book, book, QStringLiteral("my.first.novel")},

@@ -1,5 +1,5 @@
-#include "shell/ReaderState.h"
 #include "shell/Toolbar.h"
+#include "shell/ReaderState.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,19 @@ TEST(Toolbar, EnablingRules) {
         {"no book", false, false, false, 0, allOn, {1, 0, 0, 0, 0, 1, 1}},
         {"opened off the list", true, false, true, 5, allOff, {1, 1, 1, 0, 0, 1, 1}},
         {"opened off the list, then added", true, true, true, 5, allOff, {1, 1, 0, 1, 1, 1, 1}},
-        {"added, two pages: index keeps its state", true, true, true, 2, allOn,
+        {"added, two pages: index keeps its state",
+         true,
+         true,
+         true,
+         2,
+         allOn,
          {1, 1, 0, 0, 1, 1, 1}},
-        {"listed book: index disabled until recomputed", true, true, false, 5, allOn,
+        {"listed book: index disabled until recomputed",
+         true,
+         true,
+         false,
+         5,
+         allOn,
          {1, 1, 0, 1, 0, 1, 1}},
         {"listed book of two pages", true, true, false, 2, allOff, {1, 1, 0, 0, 0, 1, 1}},
     };

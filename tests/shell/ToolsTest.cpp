@@ -28,7 +28,11 @@ QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
 
 TEST(Tools, TextPrintsWhatTheReaderHolds) {
     QTemporaryDir dir;
-    struct Case { const char* name; QByteArray bytes; QByteArray text; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray text;
+    };
     const Case cases[] = {
         {"a.txt", "caf\xe9 au lait\n", "caf\xc3\xa9 au lait\n"}, // Windows-1252 in, UTF-8 out
         {"b.rtf", "{\\rtf1\\ansi One\\par Two}", "One\r\nTwo"},
@@ -36,7 +40,8 @@ TEST(Tools, TextPrintsWhatTheReaderHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun r = run(FOLVANE_TEXT_TOOL, {write(dir, QString::fromLatin1(c.name), c.bytes)});
+        const ToolRun r =
+            run(FOLVANE_TEXT_TOOL, {write(dir, QString::fromLatin1(c.name), c.bytes)});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, c.text);
     }
@@ -49,12 +54,14 @@ TEST(Tools, TextPrintsWhatTheReaderHolds) {
 TEST(Tools, PagesPrintsEveryPageString) {
     QTemporaryDir dir;
     QByteArray text;
-    for (int i = 0; i < 300; ++i) text += "A line of the book, \"quoted\" and\ttabbed.\n";
+    for (int i = 0; i < 300; ++i)
+        text += "A line of the book, \"quoted\" and\ttabbed.\n";
     const QString book = write(dir, QStringLiteral("b.txt"), text);
-    const ToolRun r = run(FOLVANE_PAGES_TOOL, {book, QStringLiteral("--width"), QStringLiteral("300"),
-                                          QStringLiteral("--height"), QStringLiteral("400"),
-                                          QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
-                                          QStringLiteral("--size"), QStringLiteral("10")});
+    const ToolRun r =
+        run(FOLVANE_PAGES_TOOL,
+            {book, QStringLiteral("--width"), QStringLiteral("300"), QStringLiteral("--height"),
+             QStringLiteral("400"), QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
+             QStringLiteral("--size"), QStringLiteral("10")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
     ASSERT_GT(lines.size(), 3);
@@ -71,6 +78,7 @@ TEST(Tools, PagesPrintsEveryPageString) {
     EXPECT_GT(last.value(QStringLiteral("lines_per_page")).toInt(), 2);
     EXPECT_TRUE(joined.contains(QStringLiteral("\"quoted\" and\ttabbed.")));
 
-    const ToolRun bad = run(FOLVANE_PAGES_TOOL, {book, QStringLiteral("--width"), QStringLiteral("x")});
+    const ToolRun bad =
+        run(FOLVANE_PAGES_TOOL, {book, QStringLiteral("--width"), QStringLiteral("x")});
     EXPECT_EQ(bad.status, 1);
 }

@@ -5,11 +5,16 @@
 namespace {
 const char* kindName(ScriptedPrompts::Kind k) {
     switch (k) {
-    case ScriptedPrompts::Kind::Message: return "message";
-    case ScriptedPrompts::Kind::Ask: return "question";
-    case ScriptedPrompts::Kind::Input: return "input box";
-    case ScriptedPrompts::Kind::OpenFile: return "file dialog";
-    case ScriptedPrompts::Kind::Font: return "font dialog";
+    case ScriptedPrompts::Kind::Message:
+        return "message";
+    case ScriptedPrompts::Kind::Ask:
+        return "question";
+    case ScriptedPrompts::Kind::Input:
+        return "input box";
+    case ScriptedPrompts::Kind::OpenFile:
+        return "file dialog";
+    case ScriptedPrompts::Kind::Font:
+        return "font dialog";
     }
     return "?";
 }
@@ -89,8 +94,8 @@ const ScriptedPrompts::Step* ScriptedPrompts::next(Kind kind, const QString& tex
     script_.pop_front();
     if (current_.kind != kind) {
         ADD_FAILURE() << "expected a " << kindName(current_.kind) << " \""
-                      << current_.text.toStdString() << "\" but got a " << kindName(kind)
-                      << " \"" << text.toStdString() << "\"";
+                      << current_.text.toStdString() << "\" but got a " << kindName(kind) << " \""
+                      << text.toStdString() << "\"";
         return nullptr;
     }
     if (kind == Kind::OpenFile) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     enum class Kind { Message, Ask, Input, OpenFile, Font };
     struct Step {
         Kind kind = Kind::Message;
@@ -36,8 +36,7 @@ public:
     ScriptedPrompts& expectInput(const QString& prompt, const QString& answer,
                                  const QString& title = AppTitle);
     ScriptedPrompts& expectInputWithDefault(const QString& prompt, const QString& defaultText,
-                                            const QString& answer,
-                                            const QString& title = AppTitle);
+                                            const QString& answer, const QString& title = AppTitle);
     ScriptedPrompts& expectOpenFile(const QString& answer, const QString& filter = QString());
     ScriptedPrompts& expectFont(const QString& name, double size, bool accepted = true);
 
@@ -51,12 +50,11 @@ public:
 
     void message(const QString& text, const QString& title = AppTitle) override;
     bool ask(const QString& text, const QString& title = AppTitle) override;
-    QString input(const QString& prompt, const QString& title,
-                  const QString& defaultText) override;
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& filter) override;
     bool chooseFont(QString& name, double& size) override;
 
-private:
+  private:
     const Step* next(Kind kind, const QString& text, const QString& title);
     std::deque<Step> script_;
     std::vector<Seen> seen_;
