@@ -2,6 +2,7 @@
 #include "FakeHost.h"
 #include "open/MoveCopyForm.h"
 #include "open/SafeFile.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,17 +23,6 @@
 namespace {
 QString s(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 QByteArray bookBytes(qsizetype size) {
@@ -118,22 +108,22 @@ TEST(ImportPaths, NewPathAndAlreadyInBookDir) {
 
 TEST_F(ImportFiles, CopyAndMove) {
     const QByteArray bytes = bookBytes(3 * 1024 * 1024 + 17);
-    write(outside + QStringLiteral("story.txt"), bytes);
-    write(outside + QStringLiteral("notes"), "no dot in the name");
+    writeBytes(outside + QStringLiteral("story.txt"), bytes);
+    writeBytes(outside + QStringLiteral("notes"), "no dot in the name");
 
     ImportResult copied =
         CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Copy);
     EXPECT_EQ(copied.code, 1);
     EXPECT_EQ(copied.path, bookDir + QStringLiteral("story.TXT"));
     EXPECT_TRUE(copied.error.isEmpty());
-    EXPECT_EQ(readAll(copied.path), bytes);
-    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), bytes);
+    EXPECT_EQ(readBytes(copied.path), bytes);
+    EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), bytes);
 
     const ImportResult moved =
         CarryOutImport(bookDir, outside + QStringLiteral("notes"), ImportChoice::Move);
     EXPECT_EQ(moved.code, 2);
     EXPECT_EQ(moved.path, bookDir + QStringLiteral("notes.TXT"));
-    EXPECT_EQ(readAll(moved.path), QByteArray("no dot in the name"));
+    EXPECT_EQ(readBytes(moved.path), QByteArray("no dot in the name"));
     EXPECT_FALSE(QFile::exists(outside + QStringLiteral("notes")));
 
     const ImportResult left =
@@ -146,17 +136,17 @@ TEST_F(ImportFiles, CopyAndMove) {
 }
 
 TEST_F(ImportFiles, CopyReplacesABookOfTheSameName) {
-    write(bookDir + QStringLiteral("story.TXT"), bookBytes(100000));
-    write(outside + QStringLiteral("story.txt"), "the new story");
+    writeBytes(bookDir + QStringLiteral("story.TXT"), bookBytes(100000));
+    writeBytes(outside + QStringLiteral("story.txt"), "the new story");
     const ImportResult copied =
         CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Copy);
     EXPECT_EQ(copied.code, 1);
-    EXPECT_EQ(readAll(bookDir + QStringLiteral("story.TXT")), QByteArray("the new story"));
+    EXPECT_EQ(readBytes(bookDir + QStringLiteral("story.TXT")), QByteArray("the new story"));
     EXPECT_EQ(filesIn(bookDir), QStringList{QStringLiteral("story.TXT")});
 }
 
 TEST_F(ImportFiles, FailedCopyKeepsTheOriginalAndSaysWhy) {
-    write(outside + QStringLiteral("story.txt"), "the story");
+    writeBytes(outside + QStringLiteral("story.txt"), "the story");
     // No book directory.
     const QString noDir = root.path() + QStringLiteral("/Reader/gone/");
     for (const ImportChoice choice : {ImportChoice::Copy, ImportChoice::Move}) {
@@ -166,7 +156,7 @@ TEST_F(ImportFiles, FailedCopyKeepsTheOriginalAndSaysWhy) {
         EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
         EXPECT_EQ(result.error,
                   root.path() + QStringLiteral("/Reader/gone: the directory does not exist"));
-        EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), QByteArray("the story"));
+        EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), QByteArray("the story"));
     }
     // An unreadable source: a missing file, a directory.
     for (const QString& source :
@@ -183,8 +173,8 @@ TEST_F(ImportFiles, FailedCopyKeepsTheOriginalAndSaysWhy) {
 
 TEST_F(ImportFiles, DiskFullDuringTheCopy) {
     const QByteArray bytes = bookBytes(256 * 1024);
-    write(outside + QStringLiteral("story.txt"), bytes);
-    write(bookDir + QStringLiteral("story.TXT"), "an older copy");
+    writeBytes(outside + QStringLiteral("story.txt"), bytes);
+    writeBytes(bookDir + QStringLiteral("story.TXT"), "an older copy");
     ImportResult result;
     {
         FileSizeLimit limit(64 * 1024);
@@ -194,27 +184,27 @@ TEST_F(ImportFiles, DiskFullDuringTheCopy) {
     EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
     EXPECT_FALSE(result.error.isEmpty());
     // The original is not deleted, the older copy is untouched, nothing half-written is left.
-    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), bytes);
-    EXPECT_EQ(readAll(bookDir + QStringLiteral("story.TXT")), QByteArray("an older copy"));
+    EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), bytes);
+    EXPECT_EQ(readBytes(bookDir + QStringLiteral("story.TXT")), QByteArray("an older copy"));
     EXPECT_EQ(filesIn(bookDir), QStringList{QStringLiteral("story.TXT")});
 }
 
 TEST_F(ImportFiles, MovingAFileOntoItselfKeepsIt) {
     // The book reached through a path whose directory part is not spelled as the book
     // directory, though it is the same directory and the same file.
-    write(bookDir + QStringLiteral("story.TXT"), "the story");
+    writeBytes(bookDir + QStringLiteral("story.TXT"), "the story");
     const QString sameFile = root.path() + QStringLiteral("/Reader/books/../books/story.TXT");
     ASSERT_FALSE(IsInBookDir(bookDir, sameFile));
     const ImportResult result = CarryOutImport(bookDir, sameFile, ImportChoice::Move);
     EXPECT_EQ(result.code, 2);
     EXPECT_EQ(result.path, bookDir + QStringLiteral("story.TXT"));
-    EXPECT_EQ(readAll(bookDir + QStringLiteral("story.TXT")), QByteArray("the story"));
+    EXPECT_EQ(readBytes(bookDir + QStringLiteral("story.TXT")), QByteArray("the story"));
 }
 
 TEST(SafeFile, ReplaceFailsOnAFullDiskAndKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString target = dir.path() + QStringLiteral("/book.txt");
-    write(target, "old");
+    writeBytes(target, "old");
     FileOutcome outcome;
     {
         FileSizeLimit limit(1024);
@@ -222,7 +212,7 @@ TEST(SafeFile, ReplaceFailsOnAFullDiskAndKeepsTheOldFile) {
     }
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.error.isEmpty());
-    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(readBytes(target), QByteArray("old"));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("book.txt")});
 }
 
@@ -234,7 +224,7 @@ class MoveCopyDialog : public ImportFiles {
         ImportFiles::SetUp();
         host.readerState.BookDir = bookDir;
         host.window.show();
-        write(outside + QStringLiteral("story.txt"), "the story");
+        writeBytes(outside + QStringLiteral("story.txt"), "the story");
     }
     // A widget of the dialog on show, or the dialog itself.
     template <typename T> T* find(const char* name) {
@@ -338,7 +328,7 @@ TEST_F(MoveCopyDialog, EachChoice) {
     const Case cases[] = {{0, 2, true, false}, {1, 1, true, true}, {2, 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        write(outside + QStringLiteral("story.txt"), "the story");
+        writeBytes(outside + QStringLiteral("story.txt"), "the story");
         QFile::remove(bookDir + QStringLiteral("story.TXT"));
         QString newPath;
         const int code = offer(outside + QStringLiteral("story.txt"), newPath, [&] {
@@ -370,7 +360,7 @@ TEST_F(MoveCopyDialog, ClosingFromTheTitleBarLeavesTheFile) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(newPath, outside + QStringLiteral("story.txt"));
-    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), QByteArray("the story"));
+    EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), QByteArray("the story"));
     EXPECT_TRUE(filesIn(bookDir).isEmpty());
 }
 
@@ -403,6 +393,6 @@ TEST_F(MoveCopyDialog, FailedCopyIsToldAndTheOriginalOpens) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(newPath, outside + QStringLiteral("story.txt"));
-    EXPECT_EQ(readAll(outside + QStringLiteral("story.txt")), QByteArray("the story"));
+    EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), QByteArray("the story"));
     EXPECT_TRUE(host.scripted.done());
 }

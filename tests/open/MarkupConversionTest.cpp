@@ -1,4 +1,5 @@
 #include "open/MarkupConversion.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,17 +11,6 @@
 namespace {
 QString s(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 // The tag rule exactly as the reader describes it, step by step. Returns nothing when the
@@ -137,23 +127,23 @@ class ConvertFromHTMLTest : public ::testing::Test {
 };
 
 TEST_F(ConvertFromHTMLTest, WritesTheTextLinesWithCrLf) {
-    write(path("page.html"),
-          "<!DOCTYPE html>\n<html><body>\r\n<h1>Chapter One</h1>\r\n\r\n<p>It was a "
-          "<i>dark</i> night.</p>\r\n<br>\n    \n<!-- note -->\n<p>Caf\xC3\xA9 &amp; "
-          "tea</p>\r<div\nclass=\"x\">End</div>\n</body></html>");
+    writeBytes(path("page.html"),
+               "<!DOCTYPE html>\n<html><body>\r\n<h1>Chapter One</h1>\r\n\r\n<p>It was a "
+               "<i>dark</i> night.</p>\r\n<br>\n    \n<!-- note -->\n<p>Caf\xC3\xA9 &amp; "
+               "tea</p>\r<div\nclass=\"x\">End</div>\n</body></html>");
     const ConversionResult result = ConvertFromHTML(path("page.html"), path("page.txt"));
     EXPECT_TRUE(result.written);
     EXPECT_FALSE(result.tooLong);
     EXPECT_TRUE(result.error.isEmpty());
-    EXPECT_EQ(readAll(path("page.txt")),
+    EXPECT_EQ(readBytes(path("page.txt")),
               QByteArray("Chapter One\r\nIt was a dark night.\r\n    \r\nCaf\xC3\xA9 &amp; "
                          "tea\r\n<div\r\nclass=\"x\">End</div>\r\n"));
 }
 
 TEST_F(ConvertFromHTMLTest, WindowsCodePageSourceBecomesUtf8) {
-    write(path("old.htm"), "<p>\x93Quoted\x94 \x96 caf\xE9</p>\r\n");
+    writeBytes(path("old.htm"), "<p>\x93Quoted\x94 \x96 caf\xE9</p>\r\n");
     ASSERT_TRUE(ConvertFromHTML(path("old.htm"), path("old.txt")).written);
-    EXPECT_EQ(readAll(path("old.txt")),
+    EXPECT_EQ(readBytes(path("old.txt")),
               QByteArray("\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x93 caf\xC3\xA9\r\n"));
 }
 
@@ -163,12 +153,12 @@ TEST_F(ConvertFromHTMLTest, LineLimit) {
         QByteArray source;
         for (int i = 1; i <= lines; ++i)
             source += "<p>" + QByteArray::number(i) + "</p>\r\n";
-        write(path("long.html"), source);
+        writeBytes(path("long.html"), source);
         const ConversionResult result = ConvertFromHTML(path("long.html"), path("long.txt"));
         EXPECT_TRUE(result.written);
         EXPECT_EQ(result.tooLong, lines > MaxMarkupLines);
         EXPECT_EQ(result.linesRead, MaxMarkupLines);
-        const QByteArray text = readAll(path("long.txt"));
+        const QByteArray text = readBytes(path("long.txt"));
         EXPECT_EQ(text.count("\r\n"), MaxMarkupLines);
         EXPECT_TRUE(text.endsWith("\r\n32767\r\n"));
     }
@@ -176,15 +166,15 @@ TEST_F(ConvertFromHTMLTest, LineLimit) {
     QByteArray source;
     for (int i = 1; i <= MaxMarkupLines; ++i)
         source += "x\n";
-    write(path("edge.html"), source + "last");
+    writeBytes(path("edge.html"), source + "last");
     EXPECT_TRUE(ConvertFromHTML(path("edge.html"), path("edge.txt")).tooLong);
-    write(path("edge.html"), source);
+    writeBytes(path("edge.html"), source);
     EXPECT_FALSE(ConvertFromHTML(path("edge.html"), path("edge.txt")).tooLong);
 }
 
 TEST_F(ConvertFromHTMLTest, EmptySourceGivesEmptyTarget) {
-    write(path("empty.html"), "");
-    write(path("tags.html"), "<html>\r\n\r\n<br>\r\n</html>\r\n");
+    writeBytes(path("empty.html"), "");
+    writeBytes(path("tags.html"), "<html>\r\n\r\n<br>\r\n</html>\r\n");
     for (const char* name : {"empty", "tags"}) {
         SCOPED_TRACE(name);
         const QString source = path(name) + QLatin1String(".html");
@@ -192,21 +182,21 @@ TEST_F(ConvertFromHTMLTest, EmptySourceGivesEmptyTarget) {
         const ConversionResult result = ConvertFromHTML(source, target);
         EXPECT_TRUE(result.written);
         EXPECT_TRUE(QFile::exists(target));
-        EXPECT_EQ(readAll(target), QByteArray());
+        EXPECT_EQ(readBytes(target), QByteArray());
     }
 }
 
 TEST_F(ConvertFromHTMLTest, ReplacesAnEarlierTarget) {
-    write(path("story.txt"), "an earlier, much longer conversion of another story\r\n");
-    write(path("story.html"), "<p>New</p>");
+    writeBytes(path("story.txt"), "an earlier, much longer conversion of another story\r\n");
+    writeBytes(path("story.html"), "<p>New</p>");
     ASSERT_TRUE(ConvertFromHTML(path("story.html"), path("story.txt")).written);
-    EXPECT_EQ(readAll(path("story.txt")), QByteArray("New\r\n"));
+    EXPECT_EQ(readBytes(path("story.txt")), QByteArray("New\r\n"));
     // Nothing of the write is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 TEST_F(ConvertFromHTMLTest, FailuresAreReportedAndLeaveTheTargetAlone) {
-    write(path("story.html"), "<p>Text</p>");
+    writeBytes(path("story.html"), "<p>Text</p>");
     // No book directory.
     ConversionResult result = ConvertFromHTML(path("story.html"), path("nobooks/story.txt"));
     EXPECT_FALSE(result.written);
@@ -218,11 +208,11 @@ TEST_F(ConvertFromHTMLTest, FailuresAreReportedAndLeaveTheTargetAlone) {
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
     // A missing source and a binary source write nothing.
-    write(path("old.txt"), "kept\r\n");
+    writeBytes(path("old.txt"), "kept\r\n");
     result = ConvertFromHTML(path("missing.html"), path("old.txt"));
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
-    write(path("binary.html"), QByteArray("<p>\0\1\2\3</p>", 11));
+    writeBytes(path("binary.html"), QByteArray("<p>\0\1\2\3</p>", 11));
     result = ConvertFromHTML(path("binary.html"), path("old.txt"));
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
@@ -235,5 +225,5 @@ TEST_F(ConvertFromHTMLTest, FailuresAreReportedAndLeaveTheTargetAlone) {
     result = ConvertFromHTML(path("huge.html"), path("old.txt"));
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(readAll(path("old.txt")), QByteArray("kept\r\n"));
+    EXPECT_EQ(readBytes(path("old.txt")), QByteArray("kept\r\n"));
 }

@@ -1,24 +1,19 @@
 #include "platform/Files.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-} // namespace
+namespace {} // namespace
 
 TEST(FileIsReadable, DecidesFromTheFirstByte) {
     QTemporaryDir dir;
     const QString d = dir.path() + QLatin1Char('/');
-    write(d + QStringLiteral("one"), "x");
-    write(d + QStringLiteral("emptyline"), "\r\nmore");
-    write(d + QStringLiteral("empty"), "");
+    writeBytes(d + QStringLiteral("one"), "x");
+    writeBytes(d + QStringLiteral("emptyline"), "\r\nmore");
+    writeBytes(d + QStringLiteral("empty"), "");
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     EXPECT_TRUE(FileIsReadable(d + QStringLiteral("one")));
     EXPECT_TRUE(FileIsReadable(d + QStringLiteral("emptyline")));

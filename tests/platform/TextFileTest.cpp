@@ -1,4 +1,5 @@
 #include "platform/TextFile.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,21 +9,7 @@
 
 #include <unistd.h>
 
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(TextFile, SplitsAtEveryKindOfLineEnd) {
     struct Case {

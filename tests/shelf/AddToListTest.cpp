@@ -1,4 +1,5 @@
 #include "shelf/AddToList.h"
+#include "support/TestFiles.h"
 
 #include "FakeHost.h"
 #include "shelf/BookListForm.h"
@@ -18,18 +19,6 @@ QString S(const char* utf8) {
 }
 
 const QString TitlePrompt = S("What title would you like to give this book?");
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A reader with a book open that is not on the reading list, which holds one book.
 struct Adding {

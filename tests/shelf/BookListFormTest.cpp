@@ -1,4 +1,5 @@
 #include "shelf/BookListForm.h"
+#include "support/TestFiles.h"
 
 #include "FakeHost.h"
 #include "platform/TextFile.h"
@@ -23,18 +24,6 @@ QString S(const char* utf8) {
 const QString MissingQuestionEnd = S(" seems to be missing.\rShall I delete it?");
 const QString UnlistQuestion =
     S("All notes amd memos for this file will be lost\rbut not the file itself... continue?");
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The bookshelf of a test: a program directory with book files, per-book files and a
 // Book.prf listing three books (the second one's book file empty, so it counts as missing).

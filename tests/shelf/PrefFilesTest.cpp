@@ -1,4 +1,5 @@
 #include "shelf/PrefFiles.h"
+#include "support/TestFiles.h"
 
 #include "platform/TextFile.h"
 
@@ -23,18 +24,6 @@ QStringList L(std::initializer_list<const char*> lines) {
 
 BookEntry entry(const char* path, const char* pref, const char* title) {
     return BookEntry{S(path), S(title), S(pref)};
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QString fixture(const char* name) {

@@ -10,15 +10,16 @@ class FontAndBookmark : public ReaderFixture {
   protected:
     // Book.prf with one listed book, BK0.PRF as the reader creates it.
     void listBook(const QString& bookPath, const QByteArray& fontLines) {
-        writeFile(path(QStringLiteral("Book.prf")),
-                  fontLines + QStringLiteral("Books in list:\r\n%1-792ff-BK0.PRF-792ff-The Book\r\n"
-                                             "End of book list.\r\n")
-                                  .arg(bookPath)
-                                  .toUtf8());
-        writeFile(path(QStringLiteral("BK0.PRF")),
-                  "Title = The Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
-                  "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
-                  "Index words:\r\nIndex End:\r\n");
+        writeBytes(path(QStringLiteral("Book.prf")),
+                   fontLines +
+                       QStringLiteral("Books in list:\r\n%1-792ff-BK0.PRF-792ff-The Book\r\n"
+                                      "End of book list.\r\n")
+                           .arg(bookPath)
+                           .toUtf8());
+        writeBytes(path(QStringLiteral("BK0.PRF")),
+                   "Title = The Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
+                   "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
+                   "Index words:\r\nIndex End:\r\n");
     }
     void openListed(int row = 0) {
         whenVisible(QStringLiteral("BookListForm"), [row](QWidget* f) {
@@ -43,10 +44,10 @@ TEST_F(FontAndBookmark, BookmarkBringsTheSpreadBackAndSurvivesAFontChange) {
     if (!QFile::exists(shared))
         GTEST_SKIP() << "the shared books are not here: " << shared.toStdString();
     // The opening of the book keeps the test quick.
-    const auto text = decodePlainBook(readFile(shared).left(200000));
+    const auto text = decodePlainBook(readBytes(shared).left(200000));
     ASSERT_TRUE(text.has_value());
     const QString book = path(QStringLiteral("wp.txt"));
-    writeFile(book, text->toUtf8());
+    writeBytes(book, text->toUtf8());
     listBook(book, "Font = DejaVu Sans\r\nFont size =10\r\n");
     ASSERT_TRUE(start());
     w->showNormal();
@@ -92,7 +93,7 @@ TEST_F(FontAndBookmark, FontChangeRules) {
     // LF line ends: any rewrite would turn them into CR LF.
     const QByteArray prf =
         "Font = DejaVu Sans\nFont size =10\nkept line\nBooks in list:\nEnd of book list.\n";
-    writeFile(path(QStringLiteral("Book.prf")), prf);
+    writeBytes(path(QStringLiteral("Book.prf")), prf);
     ASSERT_TRUE(start());
     EXPECT_EQ(w->displayFontName(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(w->displayFontSize(), 10);
@@ -112,7 +113,7 @@ TEST_F(FontAndBookmark, FontChangeRules) {
         SCOPED_TRACE(c.what);
         prompts.expectFont(c.name, c.size, c.accepted);
         w->toolbarClick(QStringLiteral("changefont"));
-        EXPECT_EQ(readFile(path(QStringLiteral("Book.prf"))), prf);
+        EXPECT_EQ(readBytes(path(QStringLiteral("Book.prf"))), prf);
         EXPECT_EQ(w->displayFontName(), QStringLiteral("DejaVu Sans"));
         EXPECT_EQ(w->displayFontSize(), 10);
     }
@@ -148,7 +149,7 @@ TEST_F(FontAndBookmark, UnusableFontLinesStartWithTheDesignFont) {
     };
     for (const QByteArray& prf : cases) {
         SCOPED_TRACE(prf.toStdString());
-        writeFile(path(QStringLiteral("Book.prf")), prf);
+        writeBytes(path(QStringLiteral("Book.prf")), prf);
         ASSERT_TRUE(start());
         EXPECT_EQ(w->displayFontName(), QStringLiteral("MS Sans Serif"));
         EXPECT_EQ(w->displayFontSize(), 8.25);
@@ -165,7 +166,7 @@ TEST_F(FontAndBookmark, UnusableFontLinesStartWithTheDesignFont) {
 
 TEST_F(FontAndBookmark, BookmarkNeedsTheBooksOwnFile) {
     const QString book = path(QStringLiteral("b.txt"));
-    writeFile(book, numberedLines(300).toUtf8());
+    writeBytes(book, numberedLines(300).toUtf8());
     listBook(book, "Font = DejaVu Sans\r\nFont size =10\r\n");
     ASSERT_TRUE(start());
     openListed();
@@ -178,7 +179,7 @@ TEST_F(FontAndBookmark, BookmarkNeedsTheBooksOwnFile) {
 
 TEST_F(FontAndBookmark, SaveThatCannotWriteTellsTheReaderAndStillEnds) {
     ASSERT_TRUE(start());
-    const QByteArray before = readFile(path(QStringLiteral("Book.prf")));
+    const QByteArray before = readBytes(path(QStringLiteral("Book.prf")));
     // The scratch file cannot be created where a directory of its name stands.
     QDir(dir.path()).mkdir(QStringLiteral("temp.tmp"));
     prompts.expectMessage(QStringLiteral("The window layout could not be saved.\rThe file ") +
@@ -189,6 +190,6 @@ TEST_F(FontAndBookmark, SaveThatCannotWriteTellsTheReaderAndStillEnds) {
                           QStringLiteral(" could not be written: Is a directory."));
     w->close();
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(readFile(path(QStringLiteral("Book.prf"))), before);
+    EXPECT_EQ(readBytes(path(QStringLiteral("Book.prf"))), before);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("LayOut.prf"))));
 }

@@ -12,7 +12,7 @@ class OpenCommand : public ReaderFixture {
     QTemporaryDir outside;
     QString outsideFile(const QString& name, const QByteArray& bytes) {
         const QString p = outside.path() + QLatin1Char('/') + name;
-        writeFile(p, bytes);
+        writeBytes(p, bytes);
         return p;
     }
     // Opens a file by browsing; choice is the option picked in the move/copy dialog, or -1
@@ -46,7 +46,7 @@ TEST_F(OpenCommand, MarkupBookIsConvertedIntoTheBookDirectoryAndNotOfferedForImp
                     "<!DOCTYPE html>\n<p>Title <b>Author</b></p>\n\n<br>\nText &amp; more\n");
     browseAndOpen(html, -1);
     EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("Story.txt"));
-    EXPECT_EQ(readFile(state.BookDir + QStringLiteral("Story.txt")),
+    EXPECT_EQ(readBytes(state.BookDir + QStringLiteral("Story.txt")),
               QByteArray("Title Author\r\nText &amp; more\r\n"));
     EXPECT_EQ(state.BookFileType, 1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - Story"));

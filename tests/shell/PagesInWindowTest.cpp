@@ -12,12 +12,13 @@ class PagesInWindow : public ReaderFixture {
   protected:
     void SetUp() override {
         ReaderFixture::SetUp();
-        writeFile(path(QStringLiteral("Book.prf")),
-                  "Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\nEnd of book list.\r\n");
+        writeBytes(
+            path(QStringLiteral("Book.prf")),
+            "Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\nEnd of book list.\r\n");
     }
     QString book(const QString& name, const QString& text) {
         const QString p = path(name);
-        writeFile(p, text.toUtf8());
+        writeBytes(p, text.toUtf8());
         return p;
     }
     // The page strings a fresh cut gives for the window's present page size.
@@ -175,7 +176,7 @@ TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
     QByteArray binary(4096, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>(i * 7);
-    writeFile(path(QStringLiteral("binary.txt")), binary);
+    writeBytes(path(QStringLiteral("binary.txt")), binary);
     QDir(dir.path()).mkdir(QStringLiteral("folder.txt"));
     for (const QString& name : {QStringLiteral("binary.txt"), QStringLiteral("folder.txt"),
                                 QStringLiteral("missing.txt")}) {
@@ -184,7 +185,7 @@ TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
         EXPECT_FALSE(w->SuccessfullyOpenedFile(path(name), 0));
         EXPECT_FALSE(state.BookIsOpen);
     }
-    writeFile(path(QStringLiteral("plain.rtf")), "not rich text at all");
+    writeBytes(path(QStringLiteral("plain.rtf")), "not rich text at all");
     EXPECT_FALSE(w->SuccessfullyOpenedFile(path(QStringLiteral("plain.rtf")), 0));
 }
 

@@ -6,6 +6,7 @@
 #include "shell/BookMain.h"
 #include "shell/ReaderState.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,17 +52,8 @@ class ReaderFixture : public ::testing::Test {
 
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
-    static void writeFile(const QString& file, const QByteArray& bytes) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray readFile(const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static QStringList fileLines(const QString& file) {
-        QString text = QString::fromUtf8(readFile(file));
+        QString text = QString::fromUtf8(readBytes(file));
         if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
         return text.split(QStringLiteral("\r\n"));
     }

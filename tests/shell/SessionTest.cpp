@@ -30,19 +30,19 @@ using Session = ReaderFixture;
 TEST_F(Session, BrowseCopyAddCloseReopenUnlistQuit) {
     // Another book is on the list already, with its per-book file BK0.PRF.
     const QString other = path(QStringLiteral("other.txt"));
-    writeFile(other, "Another book.\n");
-    writeFile(path(QStringLiteral("Book.prf")),
-              QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in "
-                             "list:\r\n%1-792ff-BK0.PRF-792ff-Other Book\r\nEnd of book list.\r\n")
-                  .arg(other)
-                  .toUtf8());
-    writeFile(path(QStringLiteral("BK0.PRF")),
-              "Title = Other Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
-              "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
-              "Index words:\r\nIndex End:\r\n");
+    writeBytes(other, "Another book.\n");
+    writeBytes(path(QStringLiteral("Book.prf")),
+               QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in "
+                              "list:\r\n%1-792ff-BK0.PRF-792ff-Other Book\r\nEnd of book list.\r\n")
+                   .arg(other)
+                   .toUtf8());
+    writeBytes(path(QStringLiteral("BK0.PRF")),
+               "Title = Other Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
+               "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
+               "Index words:\r\nIndex End:\r\n");
     QTemporaryDir outside;
     const QString story = outside.path() + QStringLiteral("/story.txt");
-    writeFile(story, numberedLines(300).toUtf8());
+    writeBytes(story, numberedLines(300).toUtf8());
 
     ASSERT_TRUE(start());
     EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));

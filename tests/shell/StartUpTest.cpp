@@ -45,7 +45,7 @@ TEST_F(StartUp, MissingPictureOfTheChosenSetEndsTheProgram) {
             QFile::copy(path(f), pd.path() + QLatin1Char('/') + f);
         const QString picture = pd.path() + QLatin1Char('/') + QLatin1String(c.file);
         if (c.empty)
-            writeFile(picture, QByteArray());
+            writeBytes(picture, QByteArray());
         else
             QFile::remove(picture);
         QDir::setCurrent(pd.path());
@@ -132,7 +132,7 @@ TEST_F(StartUp, DamagedLayoutFileNeverStopsTheStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
-        writeFile(path(QStringLiteral("LayOut.prf")), c.bytes);
+        writeBytes(path(QStringLiteral("LayOut.prf")), c.bytes);
         ASSERT_TRUE(start());
         EXPECT_EQ(w->isMaximized(), c.maximised);
         w.reset();
