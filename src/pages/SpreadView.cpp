@@ -135,11 +135,12 @@ void SpreadView::LoadPageArray(double bookmarkTarget) {
     running_ = true;
     do {
         restart_ = false;
-    } while (!runOnce(bookmarkTarget));
+        runOnce(bookmarkTarget);
+    } while (restart_); // also when the size changed while the last pages were put on show
     running_ = false;
 }
 
-bool SpreadView::runOnce(double bookmarkTarget) {
+void SpreadView::runOnce(double bookmarkTarget) {
     disableButtons_();
     for (PageBox* p : pages_)
         p->setText(QString());
@@ -190,7 +191,7 @@ bool SpreadView::runOnce(double bookmarkTarget) {
             setPageLabel();
         }
         QCoreApplication::processEvents();
-        if (restart_) return false;
+        if (restart_) return;
     }
     pages_[2]->setText(cutter.measuringBoxText());
 
@@ -206,7 +207,6 @@ bool SpreadView::runOnce(double bookmarkTarget) {
     enableButtons_();
     pages_[0]->setEnabled(false);
     pages_[0]->setEnabled(true);
-    return true;
 }
 
 void SpreadView::onArrow(int index) {

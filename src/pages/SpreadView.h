@@ -68,7 +68,7 @@ class SpreadView : public QObject {
     void hideGotoLabels();
 
   private:
-    bool runOnce(double bookmarkTarget); // false when a restart was asked for
+    void runOnce(double bookmarkTarget); // ends early when a restart is asked for
     void setArrowsFor(int current);
     void setPageLabel();
     void onArrow(int index);

@@ -210,3 +210,27 @@ TEST_F(PagesInWindow, GoToLabelFollowsThePointerOverTheSlider) {
     EXPECT_FALSE(spread()->gotoLabel(0)->isVisible());
     EXPECT_FALSE(spread()->gotoLabel(1)->isVisible());
 }
+
+TEST_F(PagesInWindow, ResizeWhileTheLastPagesGoOnShowStillCutsAnew) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(1500))));
+    const int pagesBefore = state.PageCount;
+    bool resized = false;
+    bool cutting = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (spread()->isRunning() && state.PageCount < pagesBefore) cutting = true;
+        // Every page is cut; the run is putting the last spread on show.
+        if (!resized && cutting && state.PageCount == pagesBefore) {
+            resized = true;
+            w->showNormal();
+        }
+    });
+    tick.start(0);
+    w->LoadPageArray();
+    tick.stop();
+    ASSERT_TRUE(resized);
+    EXPECT_NE(state.PageCount, pagesBefore);
+    EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+              freshCut());
+}
