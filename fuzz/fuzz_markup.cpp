@@ -2,6 +2,7 @@
 // a result and never a crash. Each line loses characters only (the tags it removes), keeps
 // them in order, and gives the same result as the step-by-step tag rule wherever that rule
 // comes to an end.
+#include "../tests/open/LiteralTagRule.h"
 #include "open/MarkupConversion.h"
 
 #include <QDir>
@@ -13,27 +14,6 @@
 #include <optional>
 
 namespace {
-
-// The tag rule step by step, for lines short enough to run it; nothing when it would go
-// round for ever.
-std::optional<QString> literalTagRule(QString line) {
-    for (;;) {
-        const qsizetype a = line.indexOf(QLatin1Char('<'));
-        const qsizetype b = line.indexOf(QLatin1Char('>'));
-        bool removed = false;
-        if (a >= 0 && b >= 0) {
-            const qsizetype c = line.indexOf(QLatin1Char('<'), a + 1);
-            if (a < b && (c < 0 || b < c)) {
-                line = line.left(a) + line.mid(b + 1);
-                removed = true;
-            }
-        }
-        const qsizetype first = line.indexOf(QLatin1Char('<'));
-        const qsizetype close = line.indexOf(QLatin1Char('>'));
-        if (first < 0 || close < 0 || close < first) return line;
-        if (!removed) return std::nullopt;
-    }
-}
 
 // Whether `part` can be made from `whole` by leaving characters out.
 bool isSubsequence(const QString& part, const QString& whole) {

@@ -1,4 +1,5 @@
 #include "open/MarkupConversion.h"
+#include "LiteralTagRule.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -13,27 +14,6 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The tag rule exactly as the reader describes it, step by step. Returns nothing when the
-// rule would go round for ever (no tag removed while a "<" still comes before a ">").
-std::optional<QString> literalTagRule(QString line) {
-    for (;;) {
-        const qsizetype a = line.indexOf(QLatin1Char('<'));
-        const qsizetype b = line.indexOf(QLatin1Char('>'));
-        bool removed = false;
-        if (a >= 0 && b >= 0) {
-            const qsizetype c = line.indexOf(QLatin1Char('<'), a + 1);
-            if (a < b && (c < 0 || b < c)) {
-                line = line.left(a) + line.mid(b + 1);
-                removed = true;
-            }
-        }
-        const qsizetype first = line.indexOf(QLatin1Char('<'));
-        const qsizetype close = line.indexOf(QLatin1Char('>'));
-        if (first < 0 || close < 0) return line;
-        if (!(first < close)) return line;
-        if (!removed) return std::nullopt;
-    }
-}
 } // namespace
 
 TEST(TagRule, Table) {

@@ -1,35 +1,27 @@
 #include "platform/RichTextControl.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.path() + QLatin1Char('/') + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-}
-} // namespace
 
 TEST(RichTextControl, LoadsByTypeAndKeepsTheOldTextOnFailure) {
     QTemporaryDir dir;
     RichTextControl rtf;
-    const QString plain = write(dir, QStringLiteral("a.txt"), "caf\xc3\xa9\r\nline two\n");
+    const QString plain = writeIn(dir, QStringLiteral("a.txt"), "caf\xc3\xa9\r\nline two\n");
     ASSERT_TRUE(rtf.loadFile(plain, RichTextControl::PlainText));
     EXPECT_EQ(rtf.text(), QStringLiteral("caf\u00e9\r\nline two\n"));
 
-    const QString rich = write(dir, QStringLiteral("b.rtf"), "{\\rtf1\\ansi Hello\\par World}");
+    const QString rich = writeIn(dir, QStringLiteral("b.rtf"), "{\\rtf1\\ansi Hello\\par World}");
     ASSERT_TRUE(rtf.loadFile(rich, RichTextControl::RichText));
     EXPECT_EQ(rtf.text(), QStringLiteral("Hello\r\nWorld"));
 
     QDir(dir.path()).mkdir(QStringLiteral("sub.txt"));
     const QString cases[] = {
         plain, dir.path() + QStringLiteral("/sub.txt"), dir.path() + QStringLiteral("/missing.txt"),
-        write(dir, QStringLiteral("bin.txt"), QByteArray("\x01\x02\x00\x03", 4))};
+        writeIn(dir, QStringLiteral("bin.txt"), QByteArray("\x01\x02\x00\x03", 4))};
     // Plain text is not RTF; a directory, a missing file and binary data load neither way.
     EXPECT_FALSE(rtf.loadFile(cases[0], RichTextControl::RichText));
     for (int i = 1; i < 4; ++i) {
@@ -48,7 +40,7 @@ TEST(RichTextControl, LoadsAVeryLargeBook) {
         bytes += line;
     RichTextControl rtf;
     ASSERT_TRUE(
-        rtf.loadFile(write(dir, QStringLiteral("big.txt"), bytes), RichTextControl::PlainText));
+        rtf.loadFile(writeIn(dir, QStringLiteral("big.txt"), bytes), RichTextControl::PlainText));
     EXPECT_EQ(rtf.text().size(), bytes.size());
     EXPECT_TRUE(rtf.text().endsWith(QStringLiteral("worst of times.\n")));
 }

@@ -1,5 +1,6 @@
 // The two command-line tools run the reader's own engine.
 
+#include "support/TestFiles.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -16,13 +17,6 @@ ToolRun run(const char* tool, const QStringList& args) {
     p.start(QString::fromUtf8(tool), args);
     EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.path() + QLatin1Char('/') + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
 }
 } // namespace
 
@@ -41,7 +35,7 @@ TEST(Tools, TextPrintsWhatTheReaderHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ToolRun r =
-            run(FOLVANE_TEXT_TOOL, {write(dir, QString::fromLatin1(c.name), c.bytes)});
+            run(FOLVANE_TEXT_TOOL, {writeIn(dir, QString::fromLatin1(c.name), c.bytes)});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, c.text);
     }
@@ -56,7 +50,7 @@ TEST(Tools, PagesPrintsEveryPageString) {
     QByteArray text;
     for (int i = 0; i < 300; ++i)
         text += "A line of the book, \"quoted\" and\ttabbed.\n";
-    const QString book = write(dir, QStringLiteral("b.txt"), text);
+    const QString book = writeIn(dir, QStringLiteral("b.txt"), text);
     const ToolRun r =
         run(FOLVANE_PAGES_TOOL,
             {book, QStringLiteral("--width"), QStringLiteral("300"), QStringLiteral("--height"),
