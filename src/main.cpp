@@ -1,6 +1,6 @@
+#include "core/ReaderState.h"
 #include "platform/Prompts.h"
 #include "shell/BookMain.h"
-#include "shell/ReaderState.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 #include "open/MoveCopyForm.h"
 
+#include "core/ReaderHost.h"
+#include "core/ReaderState.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
-#include "shell/ReaderHost.h"
-#include "shell/ReaderState.h"
 
 #include <QFont>
 #include <QWindow>

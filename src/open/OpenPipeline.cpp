@@ -1,11 +1,11 @@
 #include "open/OpenPipeline.h"
 
+#include "core/ReaderHost.h"
+#include "core/ReaderState.h"
 #include "open/MarkupConversion.h"
 #include "open/MoveCopyForm.h"
 #include "open/PathRoutines.h"
 #include "platform/Prompts.h"
-#include "shell/ReaderHost.h"
-#include "shell/ReaderState.h"
 
 void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
     ReaderState& s = host.state();

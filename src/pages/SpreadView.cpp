@@ -1,10 +1,10 @@
 #include "pages/SpreadView.h"
 
+#include "core/ReaderState.h"
 #include "pages/Navigation.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/RichTextControl.h"
-#include "shell/ReaderState.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

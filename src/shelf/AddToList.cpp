@@ -1,9 +1,9 @@
 #include "shelf/AddToList.h"
 
+#include "core/ReaderHost.h"
+#include "core/ReaderState.h"
 #include "platform/Prompts.h"
 #include "shelf/PrefFiles.h"
-#include "shell/ReaderHost.h"
-#include "shell/ReaderState.h"
 
 #include <QFile>
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/ReaderHost.h"
+#include "core/ReaderState.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
 #include "platform/Windows.h"
 #include "shelf/PrefFiles.h"
-#include "shell/ReaderHost.h"
-#include "shell/ReaderState.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -16,7 +16,7 @@
 // write it back in one step (replaceFileLines), returning an error text or an empty text.
 // None of them ever drops a line the user had: damaged files are read as far as they make
 // sense and are never made worse by a rewrite.
-#include "shell/ReaderState.h"
+#include "core/ReaderState.h"
 
 #include <QString>
 #include <QStringList>

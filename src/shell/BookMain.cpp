@@ -1,12 +1,12 @@
 #include "shell/BookMain.h"
 
+#include "core/ReaderState.h"
 #include "pages/SpreadView.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
 #include "shelf/BookListForm.h"
-#include "shell/ReaderState.h"
 
 #include <QAction>
 #include <QApplication>

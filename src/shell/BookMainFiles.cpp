@@ -1,5 +1,6 @@
 // The main window's files: the display font in Book.prf, the bookmark, and the window
 // layout file.
+#include "core/ReaderState.h"
 #include "pages/SpreadView.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
@@ -9,7 +10,6 @@
 #include "shelf/PrefFiles.h"
 #include "shell/BookMain.h"
 #include "shell/LayoutFormat.h"
-#include "shell/ReaderState.h"
 
 #include <QFrame>
 #include <QLabel>

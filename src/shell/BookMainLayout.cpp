@@ -1,9 +1,9 @@
 // The geometry of the main window: laying out the controls and the resize handling.
+#include "core/ReaderState.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Windows.h"
 #include "shell/BookMain.h"
-#include "shell/ReaderState.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "shell/Toolbar.h"
 
-#include "shell/ReaderState.h"
+#include "core/ReaderState.h"
 
 const std::array<ToolButtonDef, ToolButtonCount>& toolButtons() {
     static const std::array<ToolButtonDef, ToolButtonCount> defs{{

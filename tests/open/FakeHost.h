@@ -1,7 +1,7 @@
 #pragma once
 // A main window stand-in for the tests of the open folder's dialogs.
-#include "shell/ReaderHost.h"
-#include "shell/ReaderState.h"
+#include "core/ReaderHost.h"
+#include "core/ReaderState.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 // A small stand-in for the main window: records what the bookshelf asks of it.
+#include "core/ReaderHost.h"
+#include "core/ReaderState.h"
 #include "shelf/BookListForm.h"
-#include "shell/ReaderHost.h"
-#include "shell/ReaderState.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>

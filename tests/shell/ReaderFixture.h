@@ -1,10 +1,10 @@
 #pragma once
 // A reader started in a temporary program directory that holds the toolbar pictures,
 // with every prompt answered from a script and the process end recorded.
+#include "core/ReaderState.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "shell/BookMain.h"
-#include "shell/ReaderState.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 

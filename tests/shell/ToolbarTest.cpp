@@ -1,5 +1,5 @@
 #include "shell/Toolbar.h"
-#include "shell/ReaderState.h"
+#include "core/ReaderState.h"
 
 #include <gtest/gtest.h>
 
