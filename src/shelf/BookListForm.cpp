@@ -1,13 +1,12 @@
 #include "shelf/BookListForm.h"
 
-#include <algorithm>
-
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
 #include "platform/Windows.h"
+#include "platform/WrappingButton.h"
 #include "shelf/PrefFiles.h"
 
 #include <QApplication>
@@ -50,7 +49,7 @@ BookListForm::BookListForm(ReaderHost& host)
     connect(BookList, &QListWidget::itemDoubleClicked, this, [this] { BookListDblClick(); });
 
     for (int i = 0; i < 5; ++i) {
-        QPushButton* b = new QPushButton(QString::fromLatin1(ButtonCaptions[i]), this);
+        QPushButton* b = new WrappingButton(QString::fromLatin1(ButtonCaptions[i]), this);
         b->setObjectName(QStringLiteral("TitleButton%1").arg(i));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, i] { TitleButtonClick(i); });
@@ -58,17 +57,11 @@ BookListForm::BookListForm(ReaderHost& host)
     }
     TitleButton[4]->setDefault(true);
 
-    // The layout in twips, widened as a whole when a caption would not fit its button in
-    // the font this platform gives the buttons (the heights stay as they are).
-    int widest = 0;
-    for (QPushButton* b : TitleButton)
-        widest = std::max(widest, b->fontMetrics().horizontalAdvance(b->text()) + 12);
-    const double scale = std::max(1.0, widest / static_cast<double>(px(975)));
-    auto wide = [scale](int twips) { return static_cast<int>(px(twips) * scale + 0.5); };
-    setFixedSize(wide(6735), px(6495));
-    BookList->setGeometry(0, 0, wide(6735), px(5715));
+    // The layout in twips; a caption too long for its button wraps inside it.
+    setFixedSize(px(6735), px(6495));
+    BookList->setGeometry(0, 0, px(6735), px(5715));
     for (int i = 0; i < 5; ++i)
-        TitleButton[static_cast<size_t>(i)]->setGeometry(wide(ButtonLefts[i]), px(5880), wide(975),
+        TitleButton[static_cast<size_t>(i)]->setGeometry(px(ButtonLefts[i]), px(5880), px(975),
                                                          px(495));
     hide();
 }

@@ -3,6 +3,7 @@
 
 #include "FakeHost.h"
 #include "platform/TextFile.h"
+#include "platform/WrappingButton.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -115,29 +116,29 @@ TEST(Bookshelf, OpensAListedBook) {
     EXPECT_EQ(t.host.s.Books.size(), 3u);
 }
 
-TEST(Bookshelf, LayoutInTwipsWidenedUntilEveryCaptionFits) {
+TEST(Bookshelf, KeepsItsTwipsLayoutAndWrapsCaptionsThatDoNotFitOneLine) {
     Shelf t;
     const char* captions[5] = {"Open", "Summary Information", "Browse Drive", "Unlist a Book",
                                "Cancel"};
-    // The twips layout at 15 per pixel, every width scaled alike.
-    const double scale = t.form.width() / 449.0;
-    EXPECT_GE(scale, 1.0);
-    EXPECT_EQ(t.form.height(), 433);
-    EXPECT_EQ(t.list()->geometry(), QRect(0, 0, t.form.width(), 381));
+    // 6735 x 6495 twips at 15 per pixel, whatever font the buttons get.
+    EXPECT_EQ(t.form.size(), QSize(449, 433));
+    EXPECT_EQ(t.list()->geometry(), QRect(0, 0, 449, 381));
     const int lefts[5] = {16, 104, 192, 280, 368};
     for (int i = 0; i < 5; ++i) {
-        QPushButton* b = t.button(i);
+        auto* b = qobject_cast<WrappingButton*>(t.button(i));
+        ASSERT_NE(b, nullptr) << i;
         EXPECT_EQ(b->text(), S(captions[i])) << i;
-        EXPECT_EQ(b->y(), 392) << i;
-        EXPECT_EQ(b->height(), 33) << i;
-        EXPECT_NEAR(b->x(), lefts[i] * scale, 1.0) << i;
-        EXPECT_NEAR(b->width(), 65 * scale, 1.0) << i;
-        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << i;
-        if (i > 0) {
-            EXPECT_GT(b->x(), t.button(i - 1)->x() + t.button(i - 1)->width()) << i;
+        EXPECT_EQ(b->geometry(), QRect(lefts[i], 392, 65, 33)) << i;
+        // The whole caption is drawn inside the button, on more than one line when one line
+        // would be wider than the button.
+        EXPECT_TRUE(b->captionArea().contains(b->captionRect())) << i;
+        EXPECT_TRUE(b->rect().contains(b->captionArea())) << i;
+        if (QFontMetrics(b->font()).horizontalAdvance(b->text()) > b->captionArea().width()) {
+            EXPECT_GE(b->captionLineCount(), 2) << i;
         }
     }
-    EXPECT_LE(t.button(4)->x() + t.button(4)->width(), t.form.width());
+    EXPECT_EQ(qobject_cast<WrappingButton*>(t.button(0))->captionLineCount(), 1);
+    EXPECT_EQ(qobject_cast<WrappingButton*>(t.button(1))->captionLineCount(), 2);
 }
 
 TEST(Bookshelf, DoubleClickOpensTheSelectedBookAndDoesNothingWithoutOne) {
