@@ -14,6 +14,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 SIZE = 32
 ARROW = 17
@@ -53,22 +54,24 @@ COLOURS = {
 class Canvas:
     """A picture drawn in pixel units on a finer grid of samples."""
 
-    def __init__(self, width, height, colour_set):
-        self.w, self.h = width, height
-        self.s = SAMPLES
+    def __init__(self, width, height, colour_set, scale=1, background="face"):
+        """width and height in drawing units; scale pixels a unit (scale * SAMPLES whole)."""
+        self.w, self.h = round(width * scale), round(height * scale)
+        self.s = round(SAMPLES * scale)  # samples a drawing unit
         self.set = colour_set  # 0 full colour, 1 sixteen colours
-        self.px = [[self.colour("face")] * (width * SAMPLES) for _ in range(height * SAMPLES)]
+        self.gw, self.gh = self.w * SAMPLES, self.h * SAMPLES  # samples across and down
+        self.px = [[self.colour(background)] * self.gw for _ in range(self.gh)]
 
     def colour(self, name):
-        return COLOURS[name][self.set]
+        return None if name is None else COLOURS[name][self.set]
 
     def _plot_where(self, x0, y0, x1, y1, inside, name):
         c = self.colour(name)
         s = self.s
-        for j in range(max(0, int(y0 * s)), min(self.h * s, int(math.ceil(y1 * s)) + 1)):
+        for j in range(max(0, int(y0 * s)), min(self.gh, int(math.ceil(y1 * s)) + 1)):
             y = (j + 0.5) / s
             row = self.px[j]
-            for i in range(max(0, int(x0 * s)), min(self.w * s, int(math.ceil(x1 * s)) + 1)):
+            for i in range(max(0, int(x0 * s)), min(self.gw, int(math.ceil(x1 * s)) + 1)):
                 if inside((i + 0.5) / s, y):
                     row[i] = c
 
@@ -125,7 +128,7 @@ class Canvas:
 
     def pixels(self):
         """The finished picture: averaged samples (full colour) or the most common one."""
-        s = self.s
+        s = SAMPLES
         out = []
         for y in range(self.h):
             row = []
@@ -136,6 +139,23 @@ class Canvas:
                                      for k in range(3)))
                 else:
                     row.append(max(set(block), key=block.count))
+            out.append(row)
+        return out
+
+    def pixels_rgba(self):
+        """The finished picture with transparency: what is left undrawn (None) is clear."""
+        s = SAMPLES
+        out = []
+        for y in range(self.h):
+            row = []
+            for x in range(self.w):
+                block = [self.px[y * s + j][x * s + i] for j in range(s) for i in range(s)]
+                drawn = [c for c in block if c is not None]
+                if not drawn:
+                    row.append((0, 0, 0, 0))
+                    continue
+                rgb = tuple(round(sum(c[k] for c in drawn) / len(drawn)) for k in range(3))
+                row.append(rgb + (round(255 * len(drawn) / len(block)),))
             out.append(row)
         return out
 
@@ -237,6 +257,26 @@ def draw_arrow(c, pointing_right):
         c.polygon([(11, 3.5), (4.5, 8.5), (11, 13.5)], "black")
 
 
+def draw_icon(c):
+    # The application's icon: a book lying open on its blue cover, with a red ribbon.
+    c.polygon([(1, 7), (16, 9), (31, 7), (31, 27), (16, 29.5), (1, 27)], "navy")
+    c.polygon([(2.5, 6), (15.5, 8.5), (15.5, 27), (2.5, 25)], "outline")
+    c.polygon([(3.3, 7), (15, 9.3), (15, 26), (3.3, 24.1)], "paper")
+    c.polygon([(16.5, 8.5), (29.5, 6), (29.5, 25), (16.5, 27)], "outline")
+    c.polygon([(17, 9.3), (28.7, 7), (28.7, 24.1), (17, 26)], "paper")
+    # Lines of text that follow the slope of the page tops.
+    for i, (left, right) in enumerate([(8.5, 8), (7.5, 8.5), (8.5, 7), (8, 8.5), (5.5, 6)]):
+        y = 10.6 + 3 * i
+        c.line(5, y, 5 + left, y + 0.2 * left, 1.3, "ink", round_ends=False)
+        c.line(27, y, 27 - right, y + 0.2 * right, 1.3, "ink", round_ends=False)
+    c.polygon([(21, 5.5), (25, 5), (25, 30.5), (23, 28.5), (21, 31)], "darkred")
+    c.polygon([(21.6, 5.8), (24.4, 5.4), (24.4, 29), (23, 27.6), (21.6, 29.5)], "red")
+
+
+# Icon sizes of the freedesktop icon theme (hicolor), in pixels.
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+
+
 TOOLBAR = [
     ("open.bmp", "open16.bmp", draw_open),
     ("close.bmp", "close16.bmp", draw_close),
@@ -282,6 +322,20 @@ def bmp4(pixels):
     return bmp_headers(width, height, 4, 16, len(image)) + palette + image
 
 
+def png(pixels):
+    """An 8-bit RGBA PNG file of rows of (r, g, b, a)."""
+    height, width = len(pixels), len(pixels[0])
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in pixels)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets")
@@ -300,6 +354,11 @@ def main():
         canvas = Canvas(ARROW, ARROW, 0)
         draw_arrow(canvas, right)
         save(name, bmp24(canvas.pixels()))
+    os.makedirs(os.path.join(out, "icons"), exist_ok=True)
+    for size in ICON_SIZES:
+        canvas = Canvas(SIZE, SIZE, 0, size / SIZE, background=None)
+        draw_icon(canvas)
+        save(os.path.join("icons", "folvane-%d.png" % size), png(canvas.pixels_rgba()))
 
 
 if __name__ == "__main__":

@@ -92,4 +92,13 @@ TEST(Pictures, AreWhatTheGeneratorDraws) {
         EXPECT_EQ(readAll(out.path() + QLatin1Char('/') + QString::fromLatin1(p.file)),
                   readAll(assets + QString::fromLatin1(p.file)));
     }
+    // The application icon in the sizes of the desktop's icon theme.
+    const QStringList icons = QDir(assets + QStringLiteral("icons")).entryList(QDir::Files);
+    EXPECT_EQ(QDir(out.path() + QStringLiteral("/icons")).entryList(QDir::Files), icons);
+    EXPECT_EQ(icons.size(), 7);
+    for (const QString& icon : icons) {
+        SCOPED_TRACE(icon.toStdString());
+        EXPECT_EQ(readAll(out.path() + QStringLiteral("/icons/") + icon),
+                  readAll(assets + QStringLiteral("icons/") + icon));
+    }
 }

@@ -1,0 +1,57 @@
+# Installing Folvane and packing it as a Debian package.
+#
+# The reader keeps all its files in its program directory, the current directory at start,
+# so it is never started directly: the launcher bin/folvane makes the program directory
+# (~/Folvane unless a folder is given), copies the toolbar pictures from share/folvane into
+# it when they are missing there, and starts the reader in it. The reader itself lies out of
+# the way under libexec. ./scripts/run starts the same launcher from an install in the build
+# folder.
+include(GNUInstallDirs)
+
+set(folvane_reader_dir ${CMAKE_INSTALL_LIBEXECDIR}/folvane)
+set(folvane_pictures_dir ${CMAKE_INSTALL_DATADIR}/folvane)
+install(TARGETS folvane RUNTIME DESTINATION ${folvane_reader_dir})
+
+set(folvane_toolbar_pictures
+  open close addlist bookmark index chfont quit
+  open16 close16 add16 book16 index16 chfont16 quit16)
+list(TRANSFORM folvane_toolbar_pictures PREPEND ${PROJECT_SOURCE_DIR}/assets/)
+list(TRANSFORM folvane_toolbar_pictures APPEND .bmp)
+install(FILES ${folvane_toolbar_pictures} DESTINATION ${folvane_pictures_dir})
+
+# The launcher finds the reader and the pictures relative to itself, so the installed tree
+# can be moved (a staged install, DESTDIR, another prefix).
+file(RELATIVE_PATH FOLVANE_READER_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBEXECDIR}/folvane/folvane)
+file(RELATIVE_PATH FOLVANE_PICTURES_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/folvane)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/folvane.in ${PROJECT_BINARY_DIR}/launcher/folvane @ONLY)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/launcher/folvane DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/folvane.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size ${FOLVANE_ICON_SIZES})
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/folvane-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME folvane.png)
+endforeach()
+
+# cpack -G DEB (or the build's "package" target): folvane_<version>_<arch>.deb, its library
+# dependencies read from the reader binary by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME folvane)
+set(CPACK_PACKAGE_VENDOR "Folvane")
+set(CPACK_PACKAGE_CONTACT "Folvane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop e-book reader that shows a book as an open book")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Folvane cuts a book into numbered pages that exactly fit two page boxes in the font you\n\
+chose and shows them side by side, an odd page on the left. It keeps a reading list with a\n\
+bookmark, a title, notes and a word index for every book. Plain text, rich text (RTF) and\n\
+HTML books are read.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+include(CPack)

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Checks what installing Folvane puts on a machine: the installed files, the menu entry, the
+# launcher that makes the program directory and fills it with the toolbar pictures, and the
+# Debian package built from the same tree.
+# Usage: check-install.sh BUILD-DIR
+set -uo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+pictures=$(printf '%s\n' open close addlist bookmark index chfont quit \
+    open16 close16 add16 book16 index16 chfont16 quit16 | sed 's/$/.bmp/' | sort)
+expected=$(
+    {
+        echo usr/bin/folvane
+        echo usr/libexec/folvane/folvane
+        echo usr/share/applications/folvane.desktop
+        for size in 16 24 32 48 64 128 256; do
+            echo "usr/share/icons/hicolor/${size}x${size}/apps/folvane.png"
+        done
+        for p in $pictures; do echo "usr/share/folvane/$p"; done
+    } | sort
+)
+
+# The install tree.
+root=$work/root
+DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "cmake --install"; exit 1; }
+actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
+[ "$actual" = "$expected" ] || fail "installed files differ:
+$(diff <(echo "$expected") <(echo "$actual"))"
+[ -x "$root/usr/bin/folvane" ] || fail "the launcher is not executable"
+[ -x "$root/usr/libexec/folvane/folvane" ] || fail "the reader is not executable"
+desktop-file-validate "$root/usr/share/applications/folvane.desktop" ||
+    fail "the menu entry does not validate"
+grep -qx 'Exec=folvane' "$root/usr/share/applications/folvane.desktop" ||
+    fail "the menu entry does not start the launcher"
+
+# The launcher, with a stand-in reader that records where it was started and what it found.
+cat >"$root/usr/libexec/folvane/folvane" <<'STUB'
+#!/bin/sh
+pwd >"$STUB_LOG"
+ls -A >>"$STUB_LOG"
+STUB
+chmod +x "$root/usr/libexec/folvane/folvane"
+launch() { # launch EXPECTED-STATUS ARGS...: runs the launcher, at most 30 s
+    local want=$1
+    shift
+    rm -f "$work/started"
+    STUB_LOG=$work/started HOME=$work/home timeout 30 "$@" >"$work/out" 2>&1
+    local got=$?
+    [ "$got" = "$want" ] || fail "$* ended with $got, not $want: $(cat "$work/out")"
+}
+started_in() { # started_in DIR: the reader ran with DIR as its current directory
+    [ -f "$work/started" ] && [ "$(head -n 1 "$work/started")" = "$(cd "$1" && pwd -P)" ] ||
+        fail "the reader did not start in $1"
+}
+same_pictures() { # same_pictures DIR [EXCEPT]: DIR holds the installed pictures
+    for p in $pictures; do
+        [ "$p" = "${2-}" ] && continue
+        cmp -s "$root/usr/share/folvane/$p" "$1/$p" || fail "$1/$p is not the installed picture"
+    done
+}
+
+# Without a folder: ~/Folvane is made and filled, nothing else lands in it.
+mkdir "$work/home"
+launch 0 "$root/usr/bin/folvane"
+started_in "$work/home/Folvane"
+same_pictures "$work/home/Folvane"
+[ "$(tail -n +2 "$work/started" | sort)" = "$pictures" ] ||
+    fail "the new folder holds more than the pictures: $(cat "$work/started")"
+
+# A folder given, with a blank and a missing parent in its name, by a relative path, through
+# a link to the launcher.
+ln -s "$root/usr/bin/folvane" "$work/linked-folvane"
+(cd "$work" && launch 0 "$work/linked-folvane" "new parent/my books")
+started_in "$work/new parent/my books"
+same_pictures "$work/new parent/my books"
+
+# A folder in use: its own pictures stay, an empty picture counts as missing, the files of
+# the reader are not touched.
+used=$work/used
+mkdir "$used"
+printf 'my own picture' >"$used/open.bmp"
+: >"$used/quit.bmp"
+printf 'font line\r\n' >"$used/Book.prf"
+launch 0 "$root/usr/bin/folvane" "$used"
+started_in "$used"
+[ "$(cat "$used/open.bmp")" = "my own picture" ] || fail "an existing picture was replaced"
+same_pictures "$used" open.bmp
+[ "$(cat "$used/Book.prf")" = $'font line\r' ] || fail "Book.prf was changed"
+[ -z "$(find "$used" -name '*.part')" ] || fail "a partial copy was left behind"
+
+# Folders it cannot use: the reader is not started.
+printf 'a book' >"$work/afile"
+launch 1 "$root/usr/bin/folvane" "$work/afile"
+[ ! -e "$work/started" ] || fail "the reader started although the folder is a file"
+launch 2 "$root/usr/bin/folvane" ""
+launch 2 "$root/usr/bin/folvane" one two
+[ ! -e "$work/started" ] || fail "the reader started with two folders given"
+launch 0 "$root/usr/bin/folvane" --help
+grep -q 'Usage: folvane \[FOLDER\]' "$work/out" || fail "--help gives no usage"
+env -u HOME STUB_LOG=$work/started timeout 30 "$root/usr/bin/folvane" >/dev/null 2>&1
+[ $? = 2 ] || fail "without HOME and a folder the launcher did not refuse"
+
+# The Debian package from the same build: the same files, dependencies from the binary.
+pkg=$work/pkg
+if cpack --config "$build/CPackConfig.cmake" -B "$pkg" >"$work/cpack.log" 2>&1; then
+    deb=$(ls "$pkg"/folvane_*.deb 2>/dev/null | head -n 1)
+    if [ -z "$deb" ]; then
+        fail "cpack made no folvane_*.deb: $(ls "$pkg")"
+    else
+        listing=$(dpkg-deb -c "$deb")
+        in_deb=$(echo "$listing" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
+        [ "$in_deb" = "$expected" ] || fail "package files differ:
+$(diff <(echo "$expected") <(echo "$in_deb"))"
+        [ "$(dpkg-deb -f "$deb" Package)" = folvane ] || fail "the package is not named folvane"
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libuchardet0; do
+            [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
+                fail "the package does not depend on $lib: $depends"
+        done
+        grep -q -- '^-rwxr-xr-x .* \./usr/bin/folvane$' <<<"$listing" ||
+            fail "the packed launcher is not executable"
+    fi
+else
+    cat "$work/cpack.log" >&2
+    fail "cpack"
+fi
+
+[ "$failures" = 0 ] && echo "install tree, menu entry, launcher and package as expected"
+exit $((failures > 0))
