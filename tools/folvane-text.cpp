@@ -1,5 +1,6 @@
 // folvane-text BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is loaded
 // the way the open command loads it. Exit status 1 with a reason when the load fails.
+#include "open/EpubConversion.h"
 #include "open/MarkupConversion.h"
 #include "open/PathRoutines.h"
 #include "platform/RichTextControl.h"
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
             rtfPage.setText(converted.text);
         else
             std::fprintf(stderr, "folvane-text: %s\n", qPrintable(converted.error));
+    } else if (IsEpubExtension(extension)) {
+        const EpubText converted = ConvertEpubFile(path);
+        loaded = converted.ok;
+        if (loaded)
+            rtfPage.setText(converted.text);
+        else
+            std::fprintf(stderr, "folvane-text: %s: %s\n", qPrintable(path),
+                         qPrintable(converted.reason));
     } else {
         loaded = rtfPage.loadFile(path, type);
         if (!loaded)

@@ -2,6 +2,7 @@
 
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
+#include "open/EpubConversion.h"
 #include "open/MarkupConversion.h"
 #include "open/MoveCopyForm.h"
 #include "open/PathRoutines.h"
@@ -26,6 +27,20 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
             // The text file could not be written: say so and open nothing.
             host.prompts().message(QStringLiteral("The markup file could not be converted: ") +
                                    result.error);
+            steps.UpdateProcessLabel(QString());
+            return;
+        }
+        s.CurrentBookPath = textPath;
+    } else if (IsEpubExtension(extension)) {
+        // An EPUB book is read like a markup book: turned into a text file in the book
+        // directory, which is then opened. A book that cannot be read writes nothing there.
+        steps.UpdateProcessLabel(QStringLiteral("Converting EPUB book to text"));
+        s.BookFileType = 1;
+        const QString textPath =
+            s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
+        const ConversionResult result = ConvertFromEpub(s.CurrentBookPath, textPath);
+        if (!result.written) {
+            host.prompts().message(EpubFailureMessage(s.CurrentBookPath, result.error));
             steps.UpdateProcessLabel(QString());
             return;
         }

@@ -34,8 +34,14 @@ bool IsMarkupExtension(const QString& extension) {
            extension == QLatin1String("PCGI");
 }
 
+bool IsEpubExtension(const QString& extension) {
+    return extension == QLatin1String("EPUB");
+}
+
 int LoadTypeForExtension(const QString& extension, int previousType) {
-    if (extension == QLatin1String("TXT") || IsMarkupExtension(extension)) return 1;
+    if (extension == QLatin1String("TXT") || IsMarkupExtension(extension) ||
+        IsEpubExtension(extension))
+        return 1;
     if (extension == QLatin1String("RTF")) return 0;
     return previousType;
 }

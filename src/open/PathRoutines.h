@@ -22,6 +22,10 @@ QString GetFileExtension(const QString& path);
 // is converted into a text file before it is opened.
 bool IsMarkupExtension(const QString& extension);
 
-// The load type for an extension as GetFileExtension gives it: 1 (plain text) for "TXT"
-// and the markup extensions, 0 (rich text) for "RTF", and previousType for any other.
+// The EPUB extension ("EPUB"), as GetFileExtension gives it: such a book is converted into a
+// text file before it is opened.
+bool IsEpubExtension(const QString& extension);
+
+// The load type for an extension as GetFileExtension gives it: 1 (plain text) for "TXT",
+// the markup extensions and "EPUB", 0 (rich text) for "RTF", and previousType for any other.
 int LoadTypeForExtension(const QString& extension, int previousType);

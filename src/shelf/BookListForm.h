@@ -15,7 +15,7 @@ class ReaderHost;
 inline const QString BrowseFileFilter =
     QStringLiteral("ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
                    "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
-                   "(*.pcgi)|*.pcgi");
+                   "(*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub");
 
 class BookListForm : public QDialog {
     Q_OBJECT
