@@ -124,7 +124,7 @@ class Archive {
             if (unpacked_ > limit_) {
                 reason_ = QStringLiteral("it unpacks to more than ") +
                           QString::number(limit_ >> 20) +
-                          QStringLiteral(" MB, more than any book holds (a zip bomb?)");
+                          QStringLiteral(" MB, which no book needs: it may be a zip bomb");
                 zip_fclose(file);
                 return std::nullopt;
             }

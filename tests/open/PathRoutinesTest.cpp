@@ -46,19 +46,30 @@ TEST(PathRoutines, LoadTypeByExtension) {
         int previous;
         int type;
         bool markup;
+        bool epub = false;
     };
     const Case cases[] = {
-        {"C:\\Texts\\story.txt", 0, 1, false},  {"C:\\Texts\\README", 0, 1, false},
-        {"C:\\Texts\\book.RTF", 1, 0, false},   {"C:\\Texts\\Story.Html", 0, 1, true},
-        {"/srv/page.htm", 0, 1, true},          {"/srv/page.PCGI", 0, 1, true},
-        {"C:\\Texts\\file.", 0, 0, false},      {"C:\\Texts\\file.", 1, 1, false},
-        {"C:\\Texts\\book.doc", 1, 1, false},   {"C:\\Texts\\book.doc", 0, 0, false},
-        {"C:\\Texts.rtf\\README", 0, 1, false}, {"/srv/page.xhtml", 0, 0, false},
+        {"C:\\Texts\\story.txt", 0, 1, false},
+        {"C:\\Texts\\README", 0, 1, false},
+        {"C:\\Texts\\book.RTF", 1, 0, false},
+        {"C:\\Texts\\Story.Html", 0, 1, true},
+        {"/srv/page.htm", 0, 1, true},
+        {"/srv/page.PCGI", 0, 1, true},
+        {"C:\\Texts\\file.", 0, 0, false},
+        {"C:\\Texts\\file.", 1, 1, false},
+        {"C:\\Texts\\book.doc", 1, 1, false},
+        {"C:\\Texts\\book.doc", 0, 0, false},
+        {"C:\\Texts.rtf\\README", 0, 1, false},
+        {"/srv/page.xhtml", 0, 0, false},
+        {"/home/me/War.EPUB", 0, 1, false, true},
+        {"C:\\Books\\a.epub", 0, 1, false, true},
+        {"/home/me/book.epub.zip", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const QString extension = GetFileExtension(s(c.path));
         EXPECT_EQ(LoadTypeForExtension(extension, c.previous), c.type);
         EXPECT_EQ(IsMarkupExtension(extension), c.markup);
+        EXPECT_EQ(IsEpubExtension(extension), c.epub);
     }
 }

@@ -425,3 +425,10 @@ TEST(Bookshelf, AnEarlierChoiceNeverCountsAgain) {
     EXPECT_EQ(t.offer([&] { t.form.hide(); }), QString());
     EXPECT_EQ(t.host.closeCalls.size(), 1u);
 }
+
+TEST(Bookshelf, BrowseFilterListsEveryKindOfBookTextFirst) {
+    EXPECT_EQ(BrowseFileFilter,
+              S("ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
+                "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
+                "(*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub"));
+}

@@ -2,6 +2,7 @@
 #include "ReaderFixture.h"
 
 #include "shelf/BookListForm.h"
+#include "support/EpubMaker.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -97,4 +98,35 @@ TEST_F(OpenCommand, RichTextBookOpensAsText) {
     browseAndOpen(rtf, 2);
     EXPECT_EQ(state.BookFileType, 0);
     EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nFirst bold line\r\nSecond line")));
+}
+
+TEST_F(OpenCommand, EpubBookIsConvertedIntoTheBookDirectoryAndABadOneWritesNothing) {
+    ASSERT_TRUE(start());
+    const QString epub = outside.path() + QStringLiteral("/Tale.EPUB");
+    ASSERT_EQ(writeZip(epub, simpleEpub({"<h1>One</h1><p>It began.</p>", "<p>It ended.</p>"},
+                                        "<dc:title>A Tale</dc:title>"
+                                        "<dc:creator>Ann Author</dc:creator>")),
+              QString());
+    browseAndOpen(epub, -1);
+    EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("Tale.txt"));
+    EXPECT_EQ(readBytes(state.CurrentBookPath),
+              QByteArray("A Tale\r\nAnn Author\r\n\r\nOne\r\n\r\nIt began.\r\n\r\nIt ended.\r\n"));
+    EXPECT_EQ(state.BookFileType, 1);
+    EXPECT_TRUE(state.BookIsOpen);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - Tale"));
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nA Tale\r\nAnn Author\r\n\r\nOne")));
+    EXPECT_EQ(w->processLabel()->text(), QString());
+
+    // A file that is no EPUB book: one message naming it, no book, nothing new in books/.
+    const QString bad = outsideFile(QStringLiteral("broken.epub"), "not a zip at all\n");
+    browseAndOpen(bad, -1,
+                  QStringLiteral("The EPUB book ") + bad +
+                      QStringLiteral(" cannot be opened: it is not a ZIP archive, which every "
+                                     "EPUB book is."));
+    EXPECT_FALSE(state.BookIsOpen);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Tale.txt")});
+    EXPECT_EQ(w->processLabel()->text(), QString());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
 }

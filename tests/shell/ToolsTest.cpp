@@ -1,5 +1,6 @@
 // The two command-line tools run the reader's own engine.
 
+#include "support/EpubMaker.h"
 #include "support/TestFiles.h"
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,16 @@ TEST(Tools, TextPrintsWhatTheReaderHolds) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, c.text);
     }
+    const QString epub = dir.path() + QStringLiteral("/d.epub");
+    ASSERT_EQ(writeZip(epub, simpleEpub({"<p>One <i>two</i></p>", "<p>three</p>"})), QString());
+    const ToolRun book = run(FOLVANE_TEXT_TOOL, {epub});
+    EXPECT_EQ(book.status, 0);
+    EXPECT_EQ(book.out, QByteArray("One two\r\n\r\nthree\r\n"));
+    const ToolRun notEpub = run(FOLVANE_TEXT_TOOL, {writeIn(dir, QStringLiteral("e.epub"), "x")});
+    EXPECT_EQ(notEpub.status, 1);
+    EXPECT_EQ(notEpub.err, "folvane-text: " + QFile::encodeName(dir.path()) +
+                               "/e.epub: it is not a ZIP archive, which every EPUB book is\n");
+
     const ToolRun missing = run(FOLVANE_TEXT_TOOL, {dir.path() + QStringLiteral("/none.txt")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.isEmpty());

@@ -1,0 +1,341 @@
+// EPUB books made here by hand, one rule or one fault each, and books made by pandoc from the
+// shared books.
+#include "open/EpubConversion.h"
+#include "support/EpubMaker.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+namespace {
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class Epub : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    // Writes the files as an EPUB book and returns its path.
+    QString book(const std::vector<ZipFile>& files,
+                 const QString& name = QStringLiteral("b.epub")) {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        const QString error = writeZip(path, files);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return path;
+    }
+};
+
+// A hand-made EPUB 3: the package in a folder of its own, documents in others reached by
+// "..", a name with a blank written as %20, a spine in another order than the manifest, a
+// cover picture in the spine, a note marked non-linear that comes first in the spine.
+std::vector<ZipFile> handMadeEpub3() {
+    std::vector<ZipFile> files = epubFrame(QStringLiteral("OEBPS/package/content.opf"));
+    files.push_back({QStringLiteral("OEBPS/text/part 1.xhtml"),
+                     xhtmlDocument("<section><h1>Chapter One</h1><p>It was a <em>dark</em> "
+                                   "and stormy night&#8212;or so they said.</p>"
+                                   "<p>The rain fell &amp; fell.</p></section>")});
+    files.push_back({QStringLiteral("OEBPS/text/deeper/two.xhtml"),
+                     xhtmlDocument("<h1>Chapter Two</h1><p>Morning.<sup><a href=\"../notes/"
+                                   "n.xhtml#n1\">1</a></sup></p>")});
+    files.push_back({QStringLiteral("OEBPS/text/notes/n.xhtml"),
+                     xhtmlDocument("<aside id=\"n1\"><p>1. A note.</p></aside>")});
+    files.push_back({QStringLiteral("OEBPS/images/cover.jpg"), QByteArray("\xff\xd8\xff\xe0", 4)});
+    files.push_back(
+        {QStringLiteral("OEBPS/package/content.opf"),
+         packageDocument("<dc:title>Storms &amp; Mornings</dc:title>"
+                         "<dc:creator id=\"c1\">Ann Author</dc:creator>"
+                         "<meta refines=\"#c1\" property=\"role\" scheme=\"marc:relators\">aut"
+                         "</meta>"
+                         "<dc:creator id=\"c2\">Ivy Illustrator</dc:creator>"
+                         "<meta refines=\"#c2\" property=\"role\" scheme=\"marc:relators\">ill"
+                         "</meta>"
+                         "<dc:creator>Bob Second</dc:creator>",
+                         "<item id=\"note\" href=\"../text/notes/n.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"two\" href=\"../text/deeper/two.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"one\" href=\"../text/part%201.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"cover\" href=\"../images/cover.jpg\" "
+                         "media-type=\"image/jpeg\"/>",
+                         "<itemref idref=\"cover\"/><itemref idref=\"note\" linear=\"no\"/>"
+                         "<itemref idref=\"one\"/><itemref idref=\"two\" linear=\"yes\"/>")});
+    return files;
+}
+
+} // namespace
+
+TEST_F(Epub, HandMadeEpub3ReadsInSpineOrderWithNotesAtTheEnd) {
+    const EpubText text = ConvertEpubFile(book(handMadeEpub3()));
+    ASSERT_TRUE(text.ok) << text.reason.toStdString();
+    EXPECT_EQ(text.title, s("Storms & Mornings"));
+    EXPECT_EQ(text.author, s("Ann Author, Bob Second"));
+    EXPECT_EQ(text.text, s("Storms & Mornings\r\nAnn Author, Bob Second\r\n\r\n"
+                           "Chapter One\r\n\r\n"
+                           "It was a dark and stormy night\xe2\x80\x94or so they said.\r\n\r\n"
+                           "The rain fell & fell.\r\n\r\n"
+                           "Chapter Two\r\n\r\nMorning.1\r\n\r\n"
+                           "1. A note.\r\n"));
+    EXPECT_EQ(text.documents, 3);
+    EXPECT_EQ(text.notWellFormed, 0);
+}
+
+TEST_F(Epub, Epub2WithRolesAnHtmlDocumentAndObfuscatedFonts) {
+    std::vector<ZipFile> files = epubFrame(QStringLiteral("content.opf"));
+    files.push_back({QStringLiteral("content.opf"),
+                     "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
+                     "version=\"2.0\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                     "xmlns:opf=\"http://www.idpf.org/2007/opf\">"
+                     "<dc:title>  Old \n Book </dc:title>"
+                     "<dc:creator opf:role=\"edt\">Ed Editor</dc:creator>"
+                     "<dc:creator opf:role=\"aut\">Olga Old</dc:creator></metadata>"
+                     "<manifest><item id=\"a\" href=\"a.html\" media-type=\"text/html\"/>"
+                     "<item id=\"f\" href=\"font.otf\" media-type=\"font/otf\"/></manifest>"
+                     "<spine toc=\"ncx\"><itemref idref=\"a\"/></spine></package>"});
+    files.push_back({QStringLiteral("a.html"),
+                     "<html><head><title>x</title></head><body><p>Caf&eacute;<br>open<p>Bye"});
+    files.push_back({QStringLiteral("font.otf"), "scrambled"});
+    files.push_back({QStringLiteral("META-INF/encryption.xml"),
+                     "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                     "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
+                     "<enc:EncryptionMethod Algorithm=\"http://www.idpf.org/2008/embedding\"/>"
+                     "<enc:CipherData><enc:CipherReference URI=\"font.otf\"/></enc:CipherData>"
+                     "</enc:EncryptedData></encryption>"});
+    const EpubText text = ConvertEpubFile(book(files));
+    ASSERT_TRUE(text.ok) << text.reason.toStdString();
+    EXPECT_EQ(text.text, s("Old Book\r\nOlga Old\r\n\r\nCaf\xc3\xa9\r\nopen\r\n\r\nBye\r\n"));
+    EXPECT_EQ(text.notWellFormed, 1);
+}
+
+// Every bad book gives its reason and writes nothing; an earlier text of the same name stays.
+TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
+    const auto withPackage = [](const QByteArray& manifest, const QByteArray& spine,
+                                std::vector<ZipFile> more = {}) {
+        std::vector<ZipFile> files = epubFrame(QStringLiteral("OPS/book.opf"));
+        files.push_back({QStringLiteral("OPS/book.opf"), packageDocument({}, manifest, spine)});
+        files.insert(files.end(), more.begin(), more.end());
+        return files;
+    };
+    const QByteArray oneItem =
+        "<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>";
+    const ZipFile aDoc{QStringLiteral("OPS/a.xhtml"), xhtmlDocument("<p>Text</p>")};
+
+    std::vector<ZipFile> noContainer = simpleEpub({"<p>x</p>"});
+    noContainer.erase(noContainer.begin() + 1);
+    std::vector<ZipFile> missingPackage = simpleEpub({"<p>x</p>"});
+    missingPackage.pop_back();
+    std::vector<ZipFile> missingDocument = simpleEpub({"<p>x</p>", "<p>y</p>"});
+    missingDocument.erase(missingDocument.begin() + 3);
+    std::vector<ZipFile> absolutePackage = epubFrame(QStringLiteral("/etc/book.opf"));
+    std::vector<ZipFile> drm = simpleEpub({"<p>x</p>"});
+    drm.push_back({QStringLiteral("META-INF/encryption.xml"),
+                   "<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
+                   "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\"><enc:EncryptedData>"
+                   "<enc:EncryptionMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#aes128-"
+                   "cbc\"/><enc:CipherData><enc:CipherReference URI=\"OPS/1.xhtml\"/>"
+                   "</enc:CipherData></enc:EncryptedData></encryption>"});
+    std::vector<ZipFile> sealed = simpleEpub({"<p>x</p>"});
+    sealed[2].encrypted = true;
+    std::vector<ZipFile> damagedPackage = simpleEpub({"<p>x</p>"});
+    damagedPackage.back().bytes = "<package><manifest><item id=\"a\"></manifest>";
+    const QByteArray page(600 << 10, 'x');
+    const std::vector<ZipFile> bomb =
+        simpleEpub({"<p>" + page + "</p>", "<p>" + page + "</p>", "<p>" + page + "</p>"});
+
+    struct Case {
+        const char* what;
+        std::vector<ZipFile> files; // empty: the raw bytes below
+        QByteArray raw;
+        QString reason;
+    };
+    const QString drmReason = s("it is locked against copying (DRM): its text is encrypted");
+    const Case cases[] = {
+        {"not a ZIP",
+         {},
+         "This is plain text, not a book.\n",
+         s("it is not a ZIP archive, which every EPUB book is")},
+        {"a ZIP cut short",
+         {},
+         QByteArray("PK\x03\x04\x14\0\0\0", 8),
+         s("it is not a ZIP archive, which every EPUB book is")},
+        {"no container",
+         noContainer,
+         {},
+         s("it has no META-INF/container.xml, so it is not an EPUB book")},
+        {"container without a package",
+         epubFrame(QStringLiteral("")),
+         {},
+         s("its META-INF/container.xml names no package document")},
+        {"package missing", missingPackage, {}, s("its package document OPS/book.opf is missing")},
+        {"package outside",
+         absolutePackage,
+         {},
+         s("its package document /etc/book.opf lies outside the book")},
+        {"spine document missing",
+         missingDocument,
+         {},
+         s("the file OPS/2.xhtml that its spine names is missing")},
+        {"spine names an unknown id",
+         withPackage(oneItem, "<itemref idref=\"ghost\"/>", {aDoc}),
+         {},
+         s("its spine names the document \"ghost\", which the package does not list")},
+        {"empty spine",
+         withPackage(oneItem, "", {aDoc}),
+         {},
+         s("its spine lists no documents to read")},
+        {"path up and out",
+         withPackage("<item id=\"a\" href=\"../../../etc/passwd\" "
+                     "media-type=\"application/xhtml+xml\"/>",
+                     "<itemref idref=\"a\"/>"),
+         {},
+         s("its spine names the file ../../../etc/passwd, which lies outside the book")},
+        {"path to the web",
+         withPackage("<item id=\"a\" href=\"http://example.org/a.xhtml\" "
+                     "media-type=\"application/xhtml+xml\"/>",
+                     "<itemref idref=\"a\"/>"),
+         {},
+         s("its spine names the file http://example.org/a.xhtml, which lies outside the book")},
+        {"DRM", drm, {}, drmReason},
+        {"encrypted ZIP entry", sealed, {}, drmReason},
+        {"no text",
+         withPackage(oneItem, "<itemref idref=\"a\"/>",
+                     {{QStringLiteral("OPS/a.xhtml"), xhtmlDocument("<img src=\"x.png\"/>")}}),
+         {},
+         s("it holds no text")},
+    };
+    const QString books = dir.path() + QStringLiteral("/books/");
+    ASSERT_TRUE(QDir().mkpath(books));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.path() + QStringLiteral("/bad%1.epub").arg(++n);
+        if (c.files.empty())
+            writeBytes(path, c.raw);
+        else
+            ASSERT_EQ(writeZip(path, c.files), QString());
+        const EpubText text = ConvertEpubFile(path);
+        EXPECT_FALSE(text.ok);
+        EXPECT_EQ(text.reason, c.reason);
+        EXPECT_TRUE(text.text.isEmpty());
+        const ConversionResult result = ConvertFromEpub(path, books + QStringLiteral("new.txt"));
+        EXPECT_FALSE(result.written);
+        EXPECT_EQ(result.error, c.reason);
+        writeBytes(books + QStringLiteral("old.txt"), "earlier text\r\n");
+        EXPECT_FALSE(ConvertFromEpub(path, books + QStringLiteral("old.txt")).written);
+        EXPECT_EQ(readBytes(books + QStringLiteral("old.txt")), QByteArray("earlier text\r\n"));
+        EXPECT_EQ(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("old.txt")});
+    }
+
+    // What is unpacked is counted as it comes out: three documents of 600 KB pass a limit of
+    // 1 MB on the second one, whatever the archive says of their size.
+    const QString bombPath = book(bomb, QStringLiteral("bomb.epub"));
+    EXPECT_LT(QFileInfo(bombPath).size(), 20000);
+    const EpubText bombText = ConvertEpubFile(bombPath, qint64(1) << 20);
+    EXPECT_FALSE(bombText.ok);
+    EXPECT_EQ(bombText.reason, s("it unpacks to more than 1 MB, which no book needs: it may be "
+                                 "a zip bomb"));
+    EXPECT_TRUE(ConvertEpubFile(bombPath, qint64(2) << 20).ok);
+
+    const EpubText damaged = ConvertEpubFile(book(damagedPackage, QStringLiteral("d.epub")));
+    EXPECT_TRUE(
+        damaged.reason.startsWith(s("its package document OPS/book.opf is damaged (line 1")))
+        << damaged.reason.toStdString();
+
+    // A document whose packed bytes were changed fails its check when it is unpacked.
+    QByteArray bytes =
+        readBytes(book(simpleEpub({"<p>" + page + "</p>"}), QStringLiteral("c.epub")));
+    const qsizetype header = bytes.indexOf("OPS/1.xhtml") - 30; // its local header
+    ASSERT_GE(header, 0);
+    ASSERT_EQ(bytes.mid(header, 4), QByteArray("PK\x03\x04", 4));
+    const auto u16 = [&bytes](qsizetype at) {
+        return int(uchar(bytes[at])) | int(uchar(bytes[at + 1])) << 8;
+    };
+    const qsizetype data = header + 30 + u16(header + 26) + u16(header + 28);
+    bytes[data + 40] = char(bytes[data + 40] ^ 0x55);
+    const EpubText crc = ConvertEpubData(bytes);
+    EXPECT_FALSE(crc.ok);
+    EXPECT_TRUE(crc.reason.startsWith(s("its file OPS/1.xhtml is damaged (")))
+        << crc.reason.toStdString();
+}
+
+TEST_F(Epub, WrittenTextIsTheConvertedText) {
+    const QString books = dir.path() + QStringLiteral("/books/");
+    ASSERT_TRUE(QDir().mkpath(books));
+    writeBytes(books + QStringLiteral("b.txt"), "an older conversion\r\n");
+    const ConversionResult result =
+        ConvertFromEpub(book(simpleEpub({"<p>One</p>", "<p>Two</p>"}, "<dc:title>T</dc:title>")),
+                        books + QStringLiteral("b.txt"));
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    EXPECT_EQ(readBytes(books + QStringLiteral("b.txt")),
+              QByteArray("T\r\n\r\nOne\r\n\r\nTwo\r\n"));
+    EXPECT_EQ(result.linesWritten, 5);
+    EXPECT_EQ(EpubFailureMessage(s("/home/me/x.epub"), s("it holds no text")),
+              s("The EPUB book /home/me/x.epub cannot be opened: it holds no text."));
+}
+
+// Books made by pandoc, a common tool that writes EPUB 2 and EPUB 3, from the first part of a
+// shared book: its paragraphs under three headings.
+TEST_F(Epub, BooksMadeByPandocFromASharedBook) {
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty()) GTEST_SKIP() << "pandoc is not installed";
+    QFile source(QStringLiteral(FOLVANE_SHARED_DIR "/books/swanns-way.txt"));
+    if (!source.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the shared books are not beside the project";
+    QStringList paragraphs;
+    QString current;
+    QTextStream in(&source);
+    while (!in.atEnd() && paragraphs.size() < 240) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty()) {
+            if (!current.isEmpty()) paragraphs.append(current.simplified());
+            current.clear();
+        } else {
+            current += QLatin1Char(' ') + line;
+        }
+    }
+    ASSERT_EQ(paragraphs.size(), 240);
+
+    QString html = QStringLiteral("<html><head><title>x</title></head><body>");
+    QString expected = s("Swann\xe2\x80\x99s Way\r\nMarcel Proust\r\n\r\n"
+                         "Swann\xe2\x80\x99s Way\r\n\r\nMarcel Proust\r\n\r\n");
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i % 80 == 0) {
+            const QString heading = QStringLiteral("Part %1").arg(i / 80 + 1);
+            html += QStringLiteral("<h1>") + heading + QStringLiteral("</h1>\n");
+            expected += heading + QStringLiteral("\r\n\r\n");
+        }
+        html += QStringLiteral("<p>") + paragraphs[i].toHtmlEscaped() + QStringLiteral("</p>\n");
+        expected += paragraphs[i] + (i + 1 < paragraphs.size() ? QStringLiteral("\r\n\r\n")
+                                                               : QStringLiteral("\r\n"));
+    }
+    html += QStringLiteral("</body></html>\n");
+    const QString input = writeIn(dir, QStringLiteral("in.html"), html.toUtf8());
+
+    for (const char* format : {"epub2", "epub3"}) {
+        SCOPED_TRACE(format);
+        const QString output =
+            dir.path() + QLatin1Char('/') + QString::fromLatin1(format) + QStringLiteral(".epub");
+        QProcess p;
+        p.start(pandoc,
+                {QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"),
+                 QString::fromLatin1(format), QStringLiteral("--metadata"),
+                 s("title=Swann\xe2\x80\x99s Way"), QStringLiteral("--metadata"),
+                 QStringLiteral("author=Marcel Proust"), QStringLiteral("-o"), output, input});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const EpubText text = ConvertEpubFile(output);
+        ASSERT_TRUE(text.ok) << text.reason.toStdString();
+        EXPECT_EQ(text.notWellFormed, 0);
+        EXPECT_EQ(text.documents, 4); // the title page and one document per heading
+        EXPECT_EQ(text.text.size(), expected.size());
+        EXPECT_TRUE(text.text == expected)
+            << "first difference at "
+            << std::mismatch(text.text.begin(), text.text.end(), expected.begin(), expected.end())
+                       .first -
+                   text.text.begin();
+    }
+}

@@ -1,0 +1,123 @@
+// The text of one XHTML document of an e-book, read as XML and by the forgiving reader.
+#include "open/XhtmlText.h"
+#include "support/EpubMaker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+TEST(XhtmlText, StructureGivesLinesAndParagraphsByBothReaders) {
+    struct Case {
+        const char* body;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<p>Hello <b>world</b>.</p><p>Second</p>", "Hello world.\r\n\r\nSecond\r\n"},
+        {"<p>  a\n  b\t c  </p>\n\n<p>\n d</p>", "a b c\r\n\r\nd\r\n"},
+        {"<h1>Title</h1>text after<h2>Sub <i>title</i></h2>",
+         "Title\r\n\r\ntext after\r\n\r\nSub title\r\n"},
+        {"<p>line one<br/>line two<br/><br/>after a gap<br/></p><p>next</p>",
+         "line one\r\nline two\r\n\r\nafter a gap\r\n\r\nnext\r\n"},
+        {"<ul><li>one</li><li>two <i>2</i></li></ul><p>after</p>", "one\r\ntwo 2\r\n\r\nafter\r\n"},
+        {"<div>a</div><div>b<div>c</div></div><section>d</section>", "a\r\nb\r\nc\r\nd\r\n"},
+        {"<table><tr><th>Name</th><th>Age</th></tr><tr><td> Ann </td><td>31</td></tr></table>"
+         "<p>below</p>",
+         "Name\tAge\r\nAnn\t31\r\n\r\nbelow\r\n"},
+        {"<p>caf&#233; &amp; cr&#xE8;me br&#xfb;l&#xe9;e &lt;tag&gt; &quot;q&quot;</p>",
+         "caf\xc3\xa9 & cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+         "e <tag> \"q\"\r\n"},
+        {"<p>a&nbsp;b &eacute;t&eacute; &mdash; &hellip;</p>",
+         "a\xc2\xa0"
+         "b \xc3\xa9t\xc3\xa9 \xe2\x80\x94 \xe2\x80\xa6\r\n"},
+        {"<p>See <img src=\"a.png\" alt=\"a map\"/> here<img src=\"b.png\"/>.</p>",
+         "See a map here.\r\n"},
+        {"<p>a<script type=\"text/javascript\">var x = 1;</script>b</p><style>p {}</style>",
+         "ab\r\n"},
+        {"<pre>\n  two  spaces\nnext</pre><p>x</p>", "  two  spaces\r\nnext\r\n\r\nx\r\n"},
+        {"<p><span>a</span> <span>b</span><span>c</span></p>", "a bc\r\n"},
+        {"<p>a</p><blockquote><p>quoted</p></blockquote><p>b</p>", "a\r\n\r\nquoted\r\n\r\nb\r\n"},
+        {"<p>a<!-- <p>hidden</p> -->b<![CDATA[ <c> ]]></p>", "ab <c>\r\n"},
+        {"", ""},
+        {"<p> </p><div></div>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const QByteArray xml = xhtmlDocument(c.body);
+        TextSink sink;
+        EXPECT_TRUE(AppendXhtmlText(xml, sink)) << "well-formed";
+        EXPECT_EQ(sink.finish(), s(c.text));
+        // An element left open makes the document ill-formed: the forgiving reader must
+        // come to the same text.
+        const QByteArray broken = xhtmlDocument(QByteArray(c.body) + "<span>");
+        TextSink soup;
+        EXPECT_FALSE(AppendXhtmlText(broken, soup));
+        EXPECT_EQ(soup.finish(), s(c.text));
+    }
+}
+
+TEST(XhtmlText, TagSoupOfOldHtml) {
+    struct Case {
+        const char* document;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<html><head><title>T</title><style>p{}</style></head><body><p>One<br>Two &copy 2024 "
+         "&amp; A&B</p><p>Unclosed<p>Next &#151; done</body></html>",
+         "One\r\nTwo &copy 2024 & A&B\r\n\r\nUnclosed\r\n\r\nNext \xe2\x80\x94 done\r\n"},
+        // A head that is never closed ends at the body; its meta tags give nothing.
+        {"<head><title>x</title><meta charset=utf-8><link rel=x></link><body><p>Text</p>",
+         "Text\r\n"},
+        {"<P ALIGN=center>One<BR>Two</P><SCRIPT>if (a<b) x();</SCRIPT><IMG SRC=x ALT='A &amp; B'>",
+         "One\r\nTwo\r\n\r\nA & B\r\n"},
+        // Bytes in Windows-1252 are read as such.
+        {"<p>caf\xe9 cr\xe8me</p><br>", "caf\xc3\xa9 cr\xc3\xa8me\r\n"},
+        {"<p>a < b and c<d</p><p>x", "a < b and c\r\n\r\nx\r\n"},
+        {"<p>cut off <b class=\"x", "cut off\r\n"},
+        {"<p>text</p><!-- never closed <p>lost</p>", "text\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        TextSink sink;
+        EXPECT_FALSE(AppendXhtmlText(QByteArray(c.document), sink));
+        EXPECT_EQ(sink.finish(), s(c.text));
+    }
+    // Binary bytes give no text at all.
+    EXPECT_EQ(XhtmlToText(QByteArray("\x00\x01\x02\x03<p>x\x00\x00", 12)), QString());
+}
+
+TEST(XhtmlText, XhtmlOneWithItsDoctypeKnowsTheHtmlNames) {
+    const QByteArray doc =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" "
+        "\"http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body>"
+        "<p>&ldquo;Caf&eacute;&rdquo;&nbsp;&amp;&#8212;&unknownname;</p></body></html>";
+    TextSink sink;
+    AppendXhtmlText(doc, sink);
+    EXPECT_EQ(sink.finish(), s("\xe2\x80\x9c"
+                               "Caf\xc3\xa9\xe2\x80\x9d\xc2\xa0&\xe2\x80\x94&unknownname;\r\n"));
+}
+
+TEST(XhtmlText, CharacterReferences) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"&#65;&#x42;&#X43;&#68", "ABCD"},
+        {"&#0;|&#xD800;|&#1114112;|&#x110000;|&#99999999999999999999;",
+         "\xef\xbf\xbd|\xef\xbf\xbd|\xef\xbf\xbd|\xef\xbf\xbd|\xef\xbf\xbd"},
+        {"&#128;&#x99;&#129;", "\xe2\x82\xac\xe2\x84\xa2\xc2\x81"},
+        {"&#x1F600;", "\xf0\x9f\x98\x80"},
+        {"&unknown; & alone &#; &#x; &amp &", "&unknown; & alone &#; &#x; &amp &"},
+        {"&Eacute;&eacute;&AElig;", "\xc3\x89\xc3\xa9\xc3\x86"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(DecodeCharacterReferences(s(c.in)), s(c.out));
+    }
+}
