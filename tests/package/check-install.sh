@@ -121,7 +121,7 @@ if cpack --config "$build/CPackConfig.cmake" -B "$pkg" >"$work/cpack.log" 2>&1; 
 $(diff <(echo "$expected") <(echo "$in_deb"))"
         [ "$(dpkg-deb -f "$deb" Package)" = folvane ] || fail "the package is not named folvane"
         depends=$(dpkg-deb -f "$deb" Depends)
-        for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libuchardet0; do
+        for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libuchardet0 libzip4; do
             [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
                 fail "the package does not depend on $lib: $depends"
         done
