@@ -46,8 +46,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop e-book reader that shows a book a
 set(CPACK_PACKAGE_DESCRIPTION
   "Folvane cuts a book into numbered pages that exactly fit two page boxes in the font you\n\
 chose and shows them side by side, an odd page on the left. It keeps a reading list with a\n\
-bookmark, a title, notes and a word index for every book. Plain text, rich text (RTF) and\n\
-HTML books are read.")
+bookmark, a title, notes and a word index for every book. Plain text, rich text (RTF),\n\
+HTML and EPUB books are read.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
