@@ -8,6 +8,28 @@
 #include "open/PathRoutines.h"
 #include "platform/Prompts.h"
 
+QString bookNotOpenedMessage(const QString& path, const QString& reason) {
+    QString text = QStringLiteral("The book ") + path + QStringLiteral(" could not be opened.");
+    if (!reason.isEmpty()) text += QLatin1Char('\r') + reason;
+    return text;
+}
+
+namespace {
+
+// The bookshelf has already closed the book that was open and marked the chosen one open:
+// with the chosen one failed, no book is open and no command may act on one.
+void abandonBook(ReaderHost& host, OpenSteps& steps, const QString& message) {
+    ReaderState& s = host.state();
+    host.CloseCurrentBook(true);
+    s.BookIsOpen = false;
+    s.BookIsListed = false;
+    steps.UpdateProcessLabel(QString());
+    host.EnableButtons();
+    host.prompts().message(message);
+}
+
+} // namespace
+
 void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
     ReaderState& s = host.state();
     const QString chosen = steps.OfferBookList();
@@ -25,9 +47,8 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
         if (result.tooLong) host.prompts().message(MarkupTooLongMessage);
         if (!result.written) {
             // The text file could not be written: say so and open nothing.
-            host.prompts().message(QStringLiteral("The markup file could not be converted: ") +
-                                   result.error);
-            steps.UpdateProcessLabel(QString());
+            abandonBook(host, steps,
+                        QStringLiteral("The markup file could not be converted: ") + result.error);
             return;
         }
         s.CurrentBookPath = textPath;
@@ -40,8 +61,7 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
             s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
         const ConversionResult result = ConvertFromEpub(s.CurrentBookPath, textPath);
         if (!result.written) {
-            host.prompts().message(EpubFailureMessage(s.CurrentBookPath, result.error));
-            steps.UpdateProcessLabel(QString());
+            abandonBook(host, steps, EpubFailureMessage(s.CurrentBookPath, result.error));
             return;
         }
         s.CurrentBookPath = textPath;
@@ -81,6 +101,10 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
         } else {
             s.OpenedUnlisted = true;
         }
+    } else {
+        steps.setBusyPointer(false);
+        abandonBook(host, steps, bookNotOpenedMessage(s.CurrentBookPath, steps.loadFailure()));
+        return;
     }
     steps.setBusyPointer(false);
     steps.UpdateProcessLabel(QString());

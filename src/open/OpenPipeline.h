@@ -13,6 +13,8 @@ class OpenSteps {
     virtual QString OfferBookList() = 0;
     // Loads the book into the hidden rich-text control: 0 as rich text, 1 as plain text.
     virtual bool SuccessfullyOpenedFile(const QString& path, int fileType) = 0;
+    // Why the last SuccessfullyOpenedFile failed, as one plain sentence.
+    virtual QString loadFailure() const { return QString(); }
     virtual void LoadPageArray() = 0;
     virtual void UpdateProcessLabel(const QString& text) = 0;
     virtual void setBusyPointer(bool busy) = 0;
@@ -23,4 +25,9 @@ class OpenSteps {
     virtual void enableIndexButton() {}
 };
 
+// A book that fails to load (or to convert) leaves no book open: the book chosen is closed
+// with nothing of it on show, and the reader is told why in one message box.
 void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps);
+
+// The message for a book that could not be opened, with the reason in plain words.
+QString bookNotOpenedMessage(const QString& path, const QString& reason);

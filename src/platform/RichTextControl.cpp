@@ -14,34 +14,36 @@ constexpr qint64 MaxBookBytes = qint64(1) << 30;
 bool RichTextControl::loadFile(const QString& path, int fileType) {
     const QFileInfo info(path);
     if (!info.exists()) {
-        error_ = QStringLiteral("no such file");
+        error_ = QStringLiteral("The file is missing.");
         return false;
     }
     if (info.isDir()) {
-        error_ = QStringLiteral("is a directory");
+        error_ = QStringLiteral("It is a folder, not a file.");
         return false;
     }
     if (info.size() > MaxBookBytes) {
-        error_ = QStringLiteral("file too large");
+        error_ = QStringLiteral("The file is too large (more than 1 GB).");
         return false;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("cannot read the file: ") + f.errorString();
+        error_ =
+            QStringLiteral("The file could not be read (") + f.errorString() + QStringLiteral(").");
         return false;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        error_ = QStringLiteral("cannot read the file: ") + f.errorString();
+        error_ =
+            QStringLiteral("The file could not be read (") + f.errorString() + QStringLiteral(").");
         return false;
     }
     std::optional<QString> text;
     if (fileType == RichText) {
         text = rtfToPlainText(bytes);
-        if (!text) error_ = QStringLiteral("not a rich-text (RTF) file");
+        if (!text) error_ = QStringLiteral("The file is not a rich-text (RTF) file.");
     } else {
         text = decodePlainBook(bytes);
-        if (!text) error_ = QStringLiteral("not a text file (binary data)");
+        if (!text) error_ = QStringLiteral("The file holds binary data, not text.");
     }
     if (!text) return false;
     text_ = std::move(*text);

@@ -11,7 +11,7 @@ class RichTextControl {
     bool loadFile(const QString& path, int fileType);
     const QString& text() const { return text_; }
     void setText(QString text) { text_ = std::move(text); }
-    // Why the last load failed, for command-line tools.
+    // Why the last load failed, in one plain sentence for the reader.
     const QString& lastError() const { return error_; }
 
   private:

@@ -202,7 +202,12 @@ QString BookMain::OfferBookList() {
 
 bool BookMain::SuccessfullyOpenedFile(const QString& path, int fileType) {
     QCoreApplication::processEvents();
-    if (!rtfPage_.loadFile(path, fileType)) return false;
+    if (!rtfPage_.loadFile(path, fileType)) {
+        // Nothing of the book that was open before may be cut again as this one.
+        rtfPage_.setText(QString());
+        state_.BookIsOpen = false;
+        return false;
+    }
     state_.BookIsOpen = true;
     return true;
 }
@@ -255,6 +260,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     state_.PageCount = 0;
     state_.CurrentPage = 0;
     state_.BookIsOpen = false;
+    rtfPage_.setText(QString());
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(2, QString());
 }

@@ -55,6 +55,7 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     // OpenSteps
     QString OfferBookList() override;
     bool SuccessfullyOpenedFile(const QString& path, int fileType) override;
+    QString loadFailure() const override { return rtfPage_.lastError(); }
     void LoadPageArray() override;
     void UpdateProcessLabel(const QString& text) override;
     void setBusyPointer(bool busy) override;

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
 TEST(RichTextControl, LoadsByTypeAndKeepsTheOldTextOnFailure) {
     QTemporaryDir dir;
     RichTextControl rtf;

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 
 class OpenCommand : public ReaderFixture {
@@ -76,7 +77,10 @@ TEST_F(OpenCommand, UnknownExtensionKeepsThePreviousTypeAndAFailedLoadLeavesNoBo
     ASSERT_TRUE(start());
     // The first book with an unknown extension loads as rich text: a plain file fails.
     const QString odd = outsideFile(QStringLiteral("plain.xyz"), "Just text.\n");
-    browseAndOpen(odd, 2);
+    browseAndOpen(odd, 2,
+                  QStringLiteral("The book ") + odd +
+                      QStringLiteral(" could not be opened.\rThe file is not a rich-text "
+                                     "(RTF) file."));
     EXPECT_FALSE(state.BookIsOpen);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
     EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
@@ -128,5 +132,79 @@ TEST_F(OpenCommand, EpubBookIsConvertedIntoTheBookDirectoryAndABadOneWritesNothi
     EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Tale.txt")});
     EXPECT_EQ(w->processLabel()->text(), QString());
+}
+
+// A listed book whose file fails to load, opened while another listed book is on show: the
+// reader is told why, no book is open afterwards, nothing of the other book comes back on a
+// resize, and no command writes into the failed book's per-book file.
+TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
+    const QString good = path(QStringLiteral("good.txt"));
+    const QString bad = path(QStringLiteral("bad.rtf"));
+    writeBytes(good, numberedLines(400).toUtf8());
+    writeBytes(bad, "Plain words in a file named like rich text.\r\n");
+    writeBytes(path(QStringLiteral("Book.prf")),
+               QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\n"
+                              "%1-792ff-BK0.PRF-792ff-Good\r\n%2-792ff-BK1.PRF-792ff-Bad\r\n"
+                              "End of book list.\r\n")
+                   .arg(good, bad)
+                   .toUtf8());
+    const QByteArray perBook = "Title = x\r\nAuthor = \r\nPath = x\r\nPreference File = x\r\n"
+                               "Font = x\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\n"
+                               "Notes End:\r\nIndex words:\r\nIndex End:\r\n";
+    writeBytes(path(QStringLiteral("BK0.PRF")), perBook);
+    writeBytes(path(QStringLiteral("BK1.PRF")), perBook);
+    ASSERT_TRUE(start());
+
+    auto openRow = [this](int row) {
+        whenVisible(QStringLiteral("BookListForm"), [row](QWidget* f) {
+            auto* list = f->findChild<QListWidget*>(QStringLiteral("BookList"));
+            list->item(row)->setSelected(true);
+            QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton0")),
+                              Qt::LeftButton);
+        });
+        w->toolbarClick(QStringLiteral("open"));
+    };
+    openRow(0);
+    ASSERT_GT(state.PageCount, 4);
+    spread()->DisplayPages(3);
+
+    prompts.expectMessage(QStringLiteral("The book ") + bad +
+                          QStringLiteral(" could not be opened.\rThe file is not a rich-text "
+                                         "(RTF) file."));
+    openRow(1);
+    EXPECT_FALSE(state.BookIsOpen);
+    EXPECT_FALSE(state.BookIsListed);
+    EXPECT_EQ(state.PageCount, 0);
+    EXPECT_EQ(w->rtfPage().text(), QString());
+    EXPECT_EQ(pageText(0), QString());
+    EXPECT_EQ(pageText(1), QString());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
+    EXPECT_EQ(w->processLabel()->text(), QString());
+
+    // A new size cuts nothing, and the bookmark command stays out of reach.
+    w->showNormal();
+    w->resize(w->width() + 40, w->height() + 30);
+    QApplication::processEvents();
+    EXPECT_EQ(state.PageCount, 0);
+    EXPECT_EQ(pageText(0), QString());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
+    w->button(BookmarkButton)->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("BK1.PRF"))), perBook);
+    EXPECT_EQ(readBytes(path(QStringLiteral("BK0.PRF"))), perBook);
+}
+
+// Files that fail as books say why in plain words.
+TEST_F(OpenCommand, AFailedBrowsedBookSaysWhy) {
+    ASSERT_TRUE(start());
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 37) % 256);
+    const QString file = outsideFile(QStringLiteral("image.txt"), binary);
+    browseAndOpen(file, 2,
+                  QStringLiteral("The book ") + file +
+                      QStringLiteral(" could not be opened.\rThe file holds binary data, "
+                                     "not text."));
+    EXPECT_FALSE(state.BookIsOpen);
     EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
 }
