@@ -53,18 +53,31 @@ std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView sample) {
     return std::nullopt;
 }
 
-// Binary data: a zero byte, or more than one in twenty bytes a control character that
-// text does not use.
+// Binary data: more than one in twenty bytes a control character that text does not use.
+// Zero bytes count as such, except for the first two: a text with a stray zero byte or two
+// (left by an old editor or a transfer) is still a text.
+constexpr qsizetype ForgivenZeroBytes = 2;
+
 bool looksBinary(QByteArrayView sample) {
     qsizetype controls = 0;
+    qsizetype zeros = 0;
     for (char ch : sample) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b == 0) return true;
+        if (b == 0) {
+            if (++zeros > ForgivenZeroBytes) ++controls;
+            continue;
+        }
         const bool textControl =
             b == '\t' || b == '\n' || b == '\r' || b == '\f' || b == '\v' || b == 0x1A || b == 0x1B;
         if ((b < 0x20 && !textControl) || b == 0x7F) ++controls;
     }
     return controls * 20 > sample.size();
+}
+
+// Zero characters show as nothing in a page; they are dropped from the text.
+QString withoutZeros(QString text) {
+    text.remove(QChar(u'\0'));
+    return text;
 }
 
 QString decodeWindows1252(QByteArrayView bytes) {
@@ -95,9 +108,7 @@ QByteArray guessEncoding(QByteArrayView sample) {
     return name ? QByteArray(name).toUpper() : QByteArray();
 }
 
-} // namespace
-
-std::optional<QString> decodePlainBook(const QByteArray& bytes) {
+std::optional<QString> decodeText(const QByteArray& bytes) {
     if (bytes.isEmpty()) return QString();
     if (std::optional<QString> text = decodeByMark(bytes)) return text;
 
@@ -110,6 +121,11 @@ std::optional<QString> decodePlainBook(const QByteArray& bytes) {
         return std::nullopt;
     }
     if (looksBinary(start)) return std::nullopt;
+    // Stray zero bytes would only confuse the encoding guess.
+    if (bytes.contains('\0')) {
+        QByteArray text = bytes;
+        return decodeText(text.removeIf([](char c) { return c == 0; }));
+    }
 
     if (QByteArrayView(bytes).isValidUtf8()) return QString::fromUtf8(bytes);
 
@@ -122,4 +138,12 @@ std::optional<QString> decodePlainBook(const QByteArray& bytes) {
     QStringDecoder guessed(guess.constData(), QStringConverter::Flag::Stateless);
     if (guessed.isValid()) return guessed.decode(bytes);
     return decodeWindows1252(bytes);
+}
+
+} // namespace
+
+std::optional<QString> decodePlainBook(const QByteArray& bytes) {
+    std::optional<QString> text = decodeText(bytes);
+    if (text && text->contains(QChar(u'\0'))) return withoutZeros(std::move(*text));
+    return text;
 }

@@ -1,5 +1,6 @@
 #include "platform/TextDecoding.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
@@ -85,13 +86,48 @@ TEST(DecodePlainBook, EmptyAndBinary) {
                    "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
                    16),
         QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10),
-        QByteArray("Some text, then a zero byte\0 and more", 38),
         QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
         controls,
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.left(8).toHex().toStdString());
         EXPECT_FALSE(decodePlainBook(bytes));
+    }
+}
+
+// A stray zero byte or two in a text does not make it binary; they are dropped. Real
+// binary files (this test program, the toolbar pictures) are still refused.
+TEST(DecodePlainBook, StrayZeroBytesInAText) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    QByteArray longText(8000, 'x');
+    longText[10] = '\0';
+    longText[7000] = '\0';
+    const Case cases[] = {
+        {QByteArray("Some text, then a zero byte\0 and more", 38),
+         u("Some text, then a zero byte and more")},
+        {QByteArray("Hi\0\r\n", 5), u("Hi\r\n")},
+        {QByteArray("caf\xE9\0 au lait, \x93quoted\x94\0", 24),
+         u("caf\xC3\xA9 au lait, \xE2\x80\x9Cquoted\xE2\x80\x9D")},
+        {QByteArray("\xEF\xBB\xBFmarked\0", 10), u("marked")},
+        {longText, QString(7998, u'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.left(12).toHex().toStdString());
+        EXPECT_EQ(decodePlainBook(c.bytes), c.text);
+    }
+
+    QByteArray manyZeros;
+    for (int i = 0; i < 100; ++i)
+        manyZeros += QByteArray("text and\0", 9);
+    EXPECT_FALSE(decodePlainBook(manyZeros));
+    for (const QString& file : {QCoreApplication::applicationFilePath(),
+                                QStringLiteral(FOLVANE_SOURCE_DIR "/assets/arrowleft.bmp")}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_FALSE(decodePlainBook(f.readAll())) << file.toStdString();
     }
 }
 
