@@ -33,6 +33,7 @@ struct Group {
     bool note = false;        // inside a footnote or endnote
     bool rowEnd = false;      // inside \nesttableprops, which ends a nested row
     bool alternative = false; // inside shown \upr or \object: \ud or \result is shown
+    bool listLabel = false;   // inside \listtext or \pntext, the label of a list item
 
     bool operator==(const Group&) const = default;
 };
@@ -51,6 +52,7 @@ enum class Kw : std::uint8_t {
     Ignore,       // formatting and words this reader does not know
     Skip,         // a group that carries no body text
     Keep,         // a destination of body text (allowed after \*)
+    ListLabel,    // \listtext, \pntext: the number or bullet of a list item
     FontTable,    // \fonttbl
     Font,         // \fN
     Charset,      // \fcharsetN
@@ -104,8 +106,10 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
             t.emplace(skipped.substr(at, space - at), Keyword{Kw::Skip});
             at = space + 1;
         }
-        for (const char* w : {"fldrslt", "listtext", "pntext", "field"})
+        for (const char* w : {"fldrslt", "field"})
             t.emplace(w, Keyword{Kw::Keep});
+        for (const char* w : {"listtext", "pntext"})
+            t.emplace(w, Keyword{Kw::ListLabel});
         t.emplace("fonttbl", Keyword{Kw::FontTable});
         t.emplace("f", Keyword{Kw::Font});
         t.emplace("fcharset", Keyword{Kw::Charset});
@@ -153,6 +157,7 @@ bool isDestination(Kw kind) {
     switch (kind) {
     case Kw::Skip:
     case Kw::Keep:
+    case Kw::ListLabel:
     case Kw::FontTable:
     case Kw::Upr:
     case Kw::Ud:
@@ -398,17 +403,16 @@ void Parser::character(char16_t ch) {
 
 void Parser::unicode(long long value) {
     flushBytes();
+    // The value is a signed 16-bit number (writers also use 32768 to 65535 for the upper
+    // half). Anything else is malformed: the fallback characters that follow are shown.
+    if (value < -32768 || value > 65535) {
+        ucSkip_ = 0;
+        return;
+    }
     const int skip = st_.uc;
     if (shown()) {
         if (value < 0) value += 65536;
-        if (value < 0 || value > 0x10FFFF) {
-            settleSurrogate();
-            out().append(QChar(0xFFFD));
-        } else if (value > 0xFFFF) {
-            settleSurrogate();
-            const char32_t cp = static_cast<char32_t>(value);
-            out().append(QString::fromUcs4(&cp, 1));
-        } else if (QChar::isHighSurrogate(static_cast<char32_t>(value))) {
+        if (QChar::isHighSurrogate(static_cast<char32_t>(value))) {
             settleSurrogate();
             highSurrogate_ = static_cast<char16_t>(value);
         } else if (QChar::isLowSurrogate(static_cast<char32_t>(value))) {
@@ -429,6 +433,9 @@ void Parser::unicode(long long value) {
                 const int cp = codePage();
                 if (cp < 0) ch = rtfSymbolFontChar(cp, static_cast<unsigned char>(ch - 0xF000));
             }
+            // A list label in a private-use character of a symbol font the reader does not
+            // know (U+F0B7, U+F095 from word processors) is a bullet.
+            if (st_.listLabel && ch >= 0xE000 && ch <= 0xF8FF) ch = u'\u2022';
             settleSurrogate();
             out().append(QChar(ch));
         }
@@ -637,6 +644,9 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
         return;
     case Kw::Ignore:
     case Kw::Keep:
+        return;
+    case Kw::ListLabel:
+        st_.listLabel = true;
         return;
     case Kw::FontTable:
         if (depth_ > 1) {

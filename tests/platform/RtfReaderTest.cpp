@@ -157,8 +157,12 @@ TEST(RtfReader, UnicodeCharacters) {
         {"{\\rtf1 \\u56832?x}", u"\uFFFDx"},
         {"{\\rtf1 \\u56832?\\u55357?x}", u"\uFFFD\uFFFDx"},
         {"{\\rtf1 x\\u55357?}", u"x\uFFFD"},
-        {"{\\rtf1 \\u128512?}", u"😀"},
-        {"{\\rtf1 a\\u-70000?b}", u"a\uFFFDb"},
+        // Outside the 16-bit range: malformed, so the fallback shows.
+        {"{\\rtf1 \\u128512?}", u"?"},
+        {"{\\rtf1 a\\u70000 xb}", u"axb"},
+        {"{\\rtf1 a\\u-70000?b}", u"a?b"},
+        {"{\\rtf1 a\\u65535?b}", u"a\uFFFFb"},
+        {"{\\rtf1 a\\u-32768?b}", u"a\u8000b"},
         {"{\\rtf1 \\u}", u""},
         {"{\\rtf1\\uc0 a\\u8232 b\\u8233 c}", u"a\r\nb\r\nc"},
     });
@@ -208,6 +212,10 @@ TEST(RtfReader, SkippedDestinations) {
         {"{\\rtf1 a{\\info{\\title T}{\\author W}}b}", u"ab"},
         {"{\\rtf1 a{\\pict\\wmetafile8 0102{\\*\\blipuid ab}ff}b}", u"ab"},
         {"{\\rtf1 {\\listtext 1.\\tab}Item\\par{\\pntext \\'b7\\tab}Next}", u"1.\tItem\r\n·\tNext"},
+        // Bullets that word processors write in the private-use area of a symbol font.
+        {"{\\rtf1 {\\listtext \\u61623?\\tab}A\\par{\\*\\listtext \\u61589 ?\\tab}B\\par"
+         "{\\pntext\\u-3913?\\tab}C\\par \\u61623?D}",
+         u"•\tA\r\n•\tB\r\n•\tC\r\n\uF0B7D"},
         {"{\\rtf1 {\\upr{ansi text}{\\*\\ud{unicode text}}}!}", u"unicode text!"},
         {"{\\rtf1 {\\fonttbl{\\f0{\\upr{A;}{\\*\\ud{B;}}}}}{\\info{\\upr{\\title "
          "a}{\\*\\ud{\\title b}}}}x}",
