@@ -11,7 +11,11 @@
 //   first_spread_s          time from the start of a run until two pages exist
 //   literal_over_ours       the literal measuring-box procedure's time over ours, on the
 //                           first 300,000 characters
+//   epub_mb_per_s           how fast an EPUB book made from BOOK by pandoc (one document per
+//                           CHAPTER heading) is read into text: megabytes (10^6 bytes of
+//                           UTF-8) of the text made per second, median of the runs
 #include "../tests/pages/LiteralPagination.h"
+#include "open/EpubConversion.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/RichTextControl.h"
@@ -21,6 +25,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -68,6 +76,61 @@ QString defaultBook() {
 
 void print(const char* name, double value) {
     std::printf("%s: %.4g\n", name, value);
+}
+
+// The EPUB section: makes an EPUB 3 book of the text with pandoc, its paragraphs as the text
+// has them (blank lines between) and a heading at each CHAPTER line, and times its reading.
+void benchEpub(const QString& text) {
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    QTemporaryDir dir;
+    if (pandoc.isEmpty() || !dir.isValid()) {
+        std::printf("epub_mb_per_s: skipped (pandoc not found)\n");
+        return;
+    }
+    const QRegularExpression chapter(QStringLiteral("^CHAPTER [IVXLC]+$"));
+    QString html = QStringLiteral("<html><head><title>x</title></head><body>\n");
+    for (const QString& block : text.split(QRegularExpression(QStringLiteral("(\r?\n){2,}")))) {
+        const QString paragraph = block.simplified();
+        if (paragraph.isEmpty()) continue;
+        const bool heading = chapter.match(paragraph).hasMatch();
+        html += heading ? QStringLiteral("<h1>") : QStringLiteral("<p>");
+        html += paragraph.toHtmlEscaped();
+        html += heading ? QStringLiteral("</h1>\n") : QStringLiteral("</p>\n");
+    }
+    html += QStringLiteral("</body></html>\n");
+    const QString input = dir.filePath(QStringLiteral("book.html"));
+    const QString epub = dir.filePath(QStringLiteral("book.epub"));
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) return;
+    file.close();
+    QProcess p;
+    p.start(pandoc, {QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"),
+                     QStringLiteral("epub3"), QStringLiteral("--metadata"),
+                     QStringLiteral("title=Bench"), QStringLiteral("-o"), epub, input});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::printf("epub_mb_per_s: skipped (pandoc failed)\n");
+        return;
+    }
+    std::vector<double> times;
+    qsizetype bytes = 0;
+    int documents = 0;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const EpubText book = ConvertEpubFile(epub);
+        times.push_back(seconds(timer));
+        if (!book.ok) {
+            std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.reason));
+            return;
+        }
+        bytes = book.text.toUtf8().size();
+        documents = book.documents;
+    }
+    std::printf("epub_file_bytes: %lld\n", static_cast<long long>(QFileInfo(epub).size()));
+    std::printf("epub_documents: %d\n", documents);
+    std::printf("epub_text_bytes: %lld\n", static_cast<long long>(bytes));
+    print("epub_read_s", median(times));
+    print("epub_mb_per_s", bytes / 1e6 / median(times));
 }
 
 } // namespace
@@ -140,5 +203,6 @@ int main(int argc, char** argv) {
     print("first_spread_s", median(firstSpreads));
     print("literal_over_ours", literalTime / median(oursTimes));
     std::printf("literal_same_pages: %s\n", ours == literal.pages ? "yes" : "NO");
+    benchEpub(rtf.text());
     return 0;
 }
