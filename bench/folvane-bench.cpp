@@ -13,7 +13,8 @@
 //                           first 300,000 characters
 //   epub_mb_per_s           how fast an EPUB book made from BOOK by pandoc (one document per
 //                           CHAPTER heading) is read into text: megabytes (10^6 bytes of
-//                           UTF-8) of the text made per second, median of the runs
+//                           UTF-8) of the text made per second, median of the runs;
+//                           "folvane-bench --epub [BOOK]" runs this part alone
 #include "../tests/pages/LiteralPagination.h"
 #include "open/EpubConversion.h"
 #include "pages/Paginator.h"
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -111,13 +113,15 @@ void benchEpub(const QString& text) {
         std::printf("epub_mb_per_s: skipped (pandoc failed)\n");
         return;
     }
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     qsizetype bytes = 0;
     int documents = 0;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t cpuStart = std::clock();
         const EpubText book = ConvertEpubFile(epub);
+        cpuTimes.push_back(double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         times.push_back(seconds(timer));
         if (!book.ok) {
             std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.reason));
@@ -131,6 +135,9 @@ void benchEpub(const QString& text) {
     std::printf("epub_text_bytes: %lld\n", static_cast<long long>(bytes));
     print("epub_read_s", median(times));
     print("epub_mb_per_s", bytes / 1e6 / median(times));
+    // The same by the processor time the reading took: what the machine would give if it
+    // were not shared.
+    print("epub_mb_per_cpu_s", bytes / 1e6 / median(cpuTimes));
 }
 
 } // namespace
@@ -140,13 +147,19 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : defaultBook();
+    QStringList args = app.arguments().mid(1);
+    const bool epubOnly = args.removeAll(QStringLiteral("--epub")) > 0;
+    const QString path = !args.isEmpty() ? args.first() : defaultBook();
 
     RichTextControl rtf;
     if (!rtf.loadFile(path, RichTextControl::PlainText)) {
         std::fprintf(stderr, "folvane-bench: cannot load %s: %s\n", qPrintable(path),
                      qPrintable(rtf.lastError()));
         return 1;
+    }
+    if (epubOnly) {
+        benchEpub(rtf.text());
+        return 0;
     }
     const QString text = paginationSource(rtf.text());
 

@@ -392,7 +392,7 @@ EpubText convert(Archive& archive) {
     }
     const TextSink::Mark afterBody = sink.mark();
     if (afterBody.size == beforeBody.size) return fail(QStringLiteral("it holds no text"));
-    result.text = sink.finish();
+    result.text = sink.take();
     result.ok = true;
     return result;
 }

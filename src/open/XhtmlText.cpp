@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -394,13 +395,26 @@ void TextSink::text(QStringView s, bool preformatted) {
             if (breaks_ == 0 && spaceAllowed_) space_ = true;
             continue;
         }
+        // Words with single blanks between them go out in one piece.
+        qsizetype end = i + 1;
+        while (end < s.size()) {
+            if (!isHtmlSpace(s[end])) {
+                ++end;
+            } else if (s[end] == QLatin1Char(' ') && end + 1 < s.size() &&
+                       !isHtmlSpace(s[end + 1])) {
+                end += 2;
+            } else {
+                break;
+            }
+        }
         preStart_ = false;
         flushBreaks();
         if (space_) out_ += QLatin1Char(' ');
         space_ = false;
-        out_ += c;
+        out_ += s.mid(i, end - i);
         spaceAllowed_ = true;
         lineHasText_ = true;
+        i = end - 1;
     }
 }
 
@@ -425,6 +439,13 @@ void TextSink::cellStart() {
 
 QString TextSink::finish() const {
     return out_.isEmpty() ? out_ : out_ + QLatin1String("\r\n");
+}
+
+QString TextSink::take() {
+    if (!out_.isEmpty()) out_ += QLatin1String("\r\n");
+    QString text = std::move(out_);
+    *this = TextSink();
+    return text;
 }
 
 TextSink::Mark TextSink::mark() const {
@@ -453,7 +474,7 @@ bool AppendXhtmlText(const QByteArray& document, TextSink& sink) {
 QString XhtmlToText(const QByteArray& document) {
     TextSink sink;
     AppendXhtmlText(document, sink);
-    return sink.finish();
+    return sink.take();
 }
 
 QString DecodeCharacterReferences(QStringView text) {

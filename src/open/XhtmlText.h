@@ -36,6 +36,8 @@ class TextSink {
     void cellStart();
     // The text so far, each line ending in CR LF.
     QString finish() const;
+    // The same, taken out without a copy; the sink is left empty.
+    QString take();
     bool isEmpty() const { return out_.isEmpty(); }
 
     // A point to go back to when a document has to be read again.
