@@ -1,4 +1,6 @@
 // folvane-bench [BOOK]: how fast a book is cut into pages.
+// folvane-bench --window [--size WxH]... [--rounds N] [BOOK]: the same book opened in the
+// real main window; see window-bench.cpp for its figures.
 //
 // Loads BOOK as the reader loads a plain-text book and cuts it for a page box of 560 x 800
 // pixels in DejaVu Sans 11 pt. Prints one "name: value" line for each figure:
@@ -28,12 +30,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
+
+int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds);
 
 namespace {
 
@@ -149,7 +154,27 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool epubOnly = args.removeAll(QStringLiteral("--epub")) > 0;
+    const bool window = args.removeAll(QStringLiteral("--window")) > 0;
+    int rounds = 5;
+    std::vector<QSize> sizes;
+    for (int i = 0; i + 1 < args.size();) {
+        if (args[i] == QStringLiteral("--rounds")) {
+            rounds = std::max(1, args[i + 1].toInt());
+        } else if (args[i] == QStringLiteral("--size")) {
+            const QStringList wh = args[i + 1].split(QLatin1Char('x'));
+            if (wh.size() == 2) sizes.emplace_back(wh[0].toInt(), wh[1].toInt());
+        } else {
+            ++i;
+            continue;
+        }
+        args.remove(i, 2);
+    }
     const QString path = !args.isEmpty() ? args.first() : defaultBook();
+    if (window) {
+        // 1280 x 1024 and the window's normal size (9270 x 6480 twips).
+        if (sizes.empty()) sizes = {QSize(1280, 1024), QSize(618, 432)};
+        return windowBench(path, sizes, rounds);
+    }
 
     RichTextControl rtf;
     if (!rtf.loadFile(path, RichTextControl::PlainText)) {

@@ -1,5 +1,6 @@
 #include "pages/Paginator.h"
 
+#include "pages/ParagraphLayouts.h"
 #include "platform/Rounding.h"
 #include "platform/TextMeasurer.h"
 
@@ -56,8 +57,9 @@ QString pageNumberIndent(const QFont& font, int pageBoxWidth) {
 Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces)
     : measurer_(measurer), lines_(std::max(linesPerPage, 2)), spaces_(std::move(spaces)) {}
 
-void Paginator::start(const QString& text) {
+void Paginator::start(const QString& text, ParagraphLayouts* layouts) {
     text_ = paginationSource(text);
+    layouts_ = layouts && layouts->isFor(text_, measurer_.config()) ? layouts : nullptr;
     const int length = static_cast<int>(text_.size());
     boxStart_ = 0;
     fedEnd_ = length > WholeTextLimit ? ChunkSize : length;
@@ -76,10 +78,12 @@ void Paginator::start(const QString& text) {
 bool Paginator::layOutNextParagraph() {
     if (scanDone_) return false;
     const int br = TextMeasurer::findBreak(text_, scanPos_, fedEnd_);
-    measurer_.forEachLineStart(text_, scanPos_, br, [this](int pos) {
+    const auto add = [this](int pos) {
         // Line starts always advance; the check keeps every cut moving forward.
         if (starts_.empty() || pos > starts_.back()) starts_.push_back(pos);
-    });
+    };
+    if (!layouts_ || !layouts_->lineStarts(scanPos_, br, measurer_, add))
+        measurer_.forEachLineStart(text_, scanPos_, br, add);
     if (br == fedEnd_) {
         scanDone_ = true; // the box ends inside this paragraph
         return true;

@@ -15,11 +15,13 @@
 // starts of the box and lays each paragraph out once: a line of a paragraph ends where it
 // ends whether the paragraph is laid out from its own start or from one of its line starts.
 // Only the paragraph that a chunk boundary cuts short is laid out again when the next chunk
-// arrives.
+// arrives. The line starts of whole paragraphs may come from a ParagraphLayouts table,
+// filled ahead of the cutter by a worker thread or kept from an earlier run.
 #include <QFont>
 #include <QString>
 #include <deque>
 
+class ParagraphLayouts;
 class TextMeasurer;
 
 // Every run of two or more LF becomes one LF; CR LF pairs are left alone.
@@ -48,7 +50,9 @@ class Paginator {
     Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces);
 
     // Starts a run over the book's text (see paginationSource; it is applied here again).
-    void start(const QString& text);
+    // layouts, when given, must be made for that text and the measurer's layout; it is
+    // ignored otherwise. It must outlive the run.
+    void start(const QString& text, ParagraphLayouts* layouts = nullptr);
     // Makes the next page string. False, with pageString untouched, once the last page has
     // been made (or before start).
     bool nextPage(QString& pageString);
@@ -69,6 +73,7 @@ class Paginator {
     QString pageString(const QString& body) const;
 
     const TextMeasurer& measurer_;
+    ParagraphLayouts* layouts_ = nullptr;
     int lines_;
     QString spaces_;
 

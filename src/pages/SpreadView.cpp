@@ -3,14 +3,17 @@
 #include "core/ReaderState.h"
 #include "pages/Navigation.h"
 #include "pages/Paginator.h"
+#include "pages/ParagraphLayouts.h"
 #include "platform/PageBox.h"
 #include "platform/RichTextControl.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
 
 namespace {
 QPixmap arrowPicture(bool forward) {
@@ -70,7 +73,9 @@ void TurnPageArrow::mouseReleaseEvent(QMouseEvent* e) {
 SpreadView::SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtfPage,
                        std::function<void()> enableButtons, std::function<void()> disableButtons)
     : QObject(window), window_(window), state_(state), rtfPage_(rtfPage),
-      enableButtons_(std::move(enableButtons)), disableButtons_(std::move(disableButtons)) {
+      enableButtons_(std::move(enableButtons)), disableButtons_(std::move(disableButtons)),
+      kept_(std::make_unique<KeptLayouts>()) {
+    layoutWorker_ = QThread::idealThreadCount() > 1;
     for (int i = 0; i < 3; ++i) {
         pages_[i] = new PageBox(window);
         pages_[i]->setObjectName(QStringLiteral("Page%1").arg(i));
@@ -100,6 +105,24 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtf
     connect(slider_, &PageSliderBar::moved, this, &SpreadView::onSliderMoved);
     connect(slider_, &PageSliderBar::released, this, &SpreadView::onSliderReleased);
     connect(slider_, &PageSliderBar::keyPressed, this, &SpreadView::onSliderKey);
+}
+
+SpreadView::~SpreadView() = default; // the kept layouts stop their workers
+
+void SpreadView::stopLayoutWork() {
+    kept_->stopWorkers();
+}
+
+size_t SpreadView::keptLayoutBytes() const {
+    return kept_->bytes();
+}
+
+int SpreadView::keptLayoutCount() const {
+    return kept_->count();
+}
+
+void SpreadView::forgetKeptLayouts() {
+    kept_->clear();
 }
 
 void SpreadView::setPageLabel() {
@@ -138,7 +161,16 @@ void SpreadView::LoadPageArray(double bookmarkTarget) {
         runOnce(bookmarkTarget);
     } while (restart_); // also when the size changed while the last pages were put on show
     running_ = false;
+    emit runFinished();
 }
+
+namespace {
+// Stops the worker of a run however the run ends.
+struct WorkerStop {
+    ParagraphLayouts& layouts;
+    ~WorkerStop() { layouts.stopWorker(); }
+};
+} // namespace
 
 void SpreadView::runOnce(double bookmarkTarget) {
     disableButtons_();
@@ -159,8 +191,20 @@ void SpreadView::runOnce(double bookmarkTarget) {
     if (rtfPage_.text().size() <= WholeTextLimit)
         rtfPage_.setText(paginationSource(rtfPage_.text()));
 
+    // The line starts of this page size: kept from an earlier run at the same size, or
+    // laid out during this one, with a worker ahead of the cutter when there is a core for
+    // it. A table is only ever used for the size and font it was made for.
+    ParagraphLayouts& layouts = kept_->tableFor(rtfPage_.text(), measurer.config());
+    const WorkerStop stopWorker{layouts};
+    if (layoutWorker_ && rtfPage_.text().size() > 2 * ParagraphLayouts::BlockChars)
+        layouts.startWorker();
+
     Paginator cutter(measurer, state_.LinesPerPage, spaces);
-    cutter.start(rtfPage_.text());
+    cutter.start(rtfPage_.text(), &layouts);
+    // Window events run, and the counter and the arrows follow the page count, every few
+    // milliseconds rather than after every page: cutting a page takes far less.
+    QElapsedTimer sincePause;
+    sincePause.start();
     QString page;
     while (cutter.nextPage(page)) {
         const bool last = cutter.finished();
@@ -173,6 +217,7 @@ void SpreadView::runOnce(double bookmarkTarget) {
         if (!last && found && !shown) {
             DisplayPages(bookmarkPage);
             shown = true;
+            if (restart_) return;
         }
         if (!found && bookmarkTarget > 0) {
             runningTotal += static_cast<double>(length);
@@ -182,15 +227,18 @@ void SpreadView::runOnce(double bookmarkTarget) {
             }
         }
         if (last) break;
-        if (state_.PageCount == 2) {
+        if (state_.PageCount == 2) { // the first spread goes on show at once
             DisplayPages(1);
             setPageLabel();
             pageLabel_->show();
+        } else if (sincePause.elapsed() < pauseIntervalMs_) {
+            continue;
         } else if (state_.PageCount > 2) {
             setArrowsFor(state_.CurrentPage);
             setPageLabel();
         }
         QCoreApplication::processEvents();
+        sincePause.restart();
         if (restart_) return;
     }
     pages_[2]->setText(cutter.measuringBoxText());

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+class KeptLayouts;
 class PageBox;
 class RichTextControl;
 struct ReaderState;
@@ -47,6 +49,7 @@ class SpreadView : public QObject {
     // enableButtons/disableButtons are the toolbar's enabling rules.
     SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtfPage,
                std::function<void()> enableButtons, std::function<void()> disableButtons);
+    ~SpreadView() override;
 
     // Puts the spread whose left page is pageNumber on show.
     void DisplayPages(int pageNumber);
@@ -57,6 +60,25 @@ class SpreadView : public QObject {
     // A resize handled during a run: the run stops at its next pause and starts anew.
     void requestRestart() { restart_ = true; }
 
+    // Whether a worker thread lays paragraphs out ahead of the cutter (on by default when
+    // the machine has more than one core). The pages are the same either way.
+    void setLayoutWorker(bool on) { layoutWorker_ = on; }
+    bool layoutWorker() const { return layoutWorker_; }
+    // Stops any worker at once (the program is about to end).
+    void stopLayoutWork();
+    // The line starts kept for the page sizes the open book was cut at lately.
+    size_t keptLayoutBytes() const;
+    int keptLayoutCount() const;
+    void forgetKeptLayouts();
+    // How often, at most, a run pauses to let window events run and bring the page counter
+    // and the arrows up to date, in milliseconds; 0 pauses after every page.
+    void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
+
+  signals:
+    // A run has cut the whole book (a run that starts anew finishes once).
+    void runFinished();
+
+  public:
     // Widgets (the window places them).
     PageBox* page(int i) const { return pages_[i]; }
     QLabel* pageLabel() const { return pageLabel_; }
@@ -90,4 +112,7 @@ class SpreadView : public QObject {
     PageSliderBar* slider_;
     bool running_ = false;
     bool restart_ = false;
+    bool layoutWorker_ = false;
+    int pauseIntervalMs_ = 10;
+    std::unique_ptr<KeptLayouts> kept_;
 };

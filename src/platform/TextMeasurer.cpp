@@ -8,6 +8,15 @@ constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
 } // namespace
 
+bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
+    const QTextOption& x = a.option;
+    const QTextOption& y = b.option;
+    return a.font == b.font && a.lineWidth == b.lineWidth && x.alignment() == y.alignment() &&
+           x.wrapMode() == y.wrapMode() && x.flags() == y.flags() &&
+           x.tabStopDistance() == y.tabStopDistance() && x.tabs() == y.tabs() &&
+           x.textDirection() == y.textDirection() && x.useDesignMetrics() == y.useDesignMetrics();
+}
+
 TextMeasurer::TextMeasurer(MeasureConfig config)
     : config_(std::move(config)), layout_(std::make_unique<QTextLayout>()) {
     layout_->setFont(config_.font);

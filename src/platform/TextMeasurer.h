@@ -22,6 +22,10 @@ struct MeasureConfig {
     QTextOption option;  // the page box document's own option
 };
 
+// True when the two configurations wrap every text alike: same font, line width and
+// text option.
+bool sameLayout(const MeasureConfig& a, const MeasureConfig& b);
+
 class TextMeasurer {
   public:
     explicit TextMeasurer(MeasureConfig config);

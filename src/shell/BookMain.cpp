@@ -297,6 +297,7 @@ void BookMain::shutDown() {
     shuttingDown_ = true;
     SaveCurrentLayout();
     SavePreferences();
+    spread_->stopLayoutWork(); // no thread may outlive the window
     for (QString& p : state_.Pages)
         p.clear();
     endProcess();

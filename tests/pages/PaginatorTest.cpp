@@ -1,6 +1,7 @@
 #include "pages/Paginator.h"
 #include "LiteralPagination.h"
 #include "PagesTestSupport.h"
+#include "pages/ParagraphLayouts.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -16,9 +17,9 @@ struct PagesRun {
 };
 
 PagesRun ourPagination(const TextMeasurer& measurer, const QString& text, int lines,
-                       const QString& spaces) {
+                       const QString& spaces, ParagraphLayouts* layouts = nullptr) {
     Paginator paginator(measurer, lines, spaces);
-    paginator.start(text);
+    paginator.start(text, layouts);
     PagesRun run;
     QString page;
     while (paginator.nextPage(page)) {
@@ -43,6 +44,20 @@ void expectSameAsLiteral(const TextMeasurer& measurer, const QString& text, int 
         }
     }
     EXPECT_EQ(ours.boxAtEnd, literal.boxAtEnd);
+    // The same with the line starts of whole paragraphs laid out ahead by a worker thread.
+    ParagraphLayouts ahead(paginationSource(text), measurer.config());
+    ahead.startWorker();
+    const PagesRun withWorker = ourPagination(measurer, text, lines, spaces, &ahead);
+    ASSERT_EQ(withWorker.pages.size(), literal.pages.size());
+    for (int i = 0; i < withWorker.pages.size(); ++i) {
+        if (withWorker.pages[i] != literal.pages[i]) {
+            ADD_FAILURE() << "page " << i + 1
+                          << " differs with the worker\n ours:    " << visible(withWorker.pages[i])
+                          << "\n literal: " << visible(literal.pages[i]);
+            return;
+        }
+    }
+    EXPECT_EQ(withWorker.boxAtEnd, literal.boxAtEnd);
 }
 
 // The page texts joined again: every page without its head and its foot.

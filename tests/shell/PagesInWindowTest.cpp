@@ -148,27 +148,66 @@ TEST_F(PagesInWindow, ResizeCutsAnewAndShowsTheFirstSpread) {
 TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
     ASSERT_TRUE(start());
     ASSERT_TRUE(w->SuccessfullyOpenedFile(book(QStringLiteral("b.txt"), numberedLines(4000)), 1));
-    int ticks = 0;
-    bool firstSpreadShownDuringRun = false;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (spread()->isRunning() && state.PageCount >= 2 && state.PageCount < 20 &&
-            pageText(0) == state.Pages[0] && pageText(1) == state.Pages[1])
-            firstSpreadShownDuringRun = true;
-        if (++ticks == 30) { // resized while the run is under way
-            w->showNormal();
-        }
-    });
-    tick.start(0);
+    for (const bool worker : {false, true}) {
+        SCOPED_TRACE(worker ? "with the layout worker" : "on one core");
+        w->showMaximized();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->isMaximized());
+        spread()->forgetKeptLayouts(); // nothing laid out for either size yet
+        spread()->setLayoutWorker(worker);
+        int ticks = 0;
+        bool resized = false;
+        bool firstSpreadShownDuringRun = false;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            if (!spread()->isRunning() || state.PageCount < 2) return;
+            if (pageText(0) == state.Pages[0] && pageText(1) == state.Pages[1])
+                firstSpreadShownDuringRun = true;
+            if (!resized) { // resized while the run is under way
+                resized = true;
+                w->showNormal();
+            }
+        });
+        tick.start(0);
+        w->LoadPageArray();
+        tick.stop();
+        EXPECT_TRUE(resized);
+        EXPECT_TRUE(firstSpreadShownDuringRun);
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_FALSE(spread()->isRunning());
+        EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+                  freshCut());
+        EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
+    }
+}
+
+TEST_F(PagesInWindow, SizeSeenBeforeIsCutFromTheKeptLineStarts) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(3000))));
+    const std::vector<QString> maximised(state.Pages.begin(),
+                                         state.Pages.begin() + state.PageCount);
+    w->showNormal();
+    QApplication::processEvents();
+    const std::vector<QString> normal(state.Pages.begin(), state.Pages.begin() + state.PageCount);
+    ASSERT_NE(normal, maximised);
+    EXPECT_EQ(spread()->keptLayoutCount(), 2);
+    const size_t kept = spread()->keptLayoutBytes();
+    spread()->DisplayPages(7);
+    w->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+              maximised);
+    EXPECT_EQ(state.CurrentPage, 1);
+    EXPECT_EQ(pageText(0), state.Pages[0]);
+    EXPECT_EQ(spread()->keptLayoutCount(), 2);
+    EXPECT_EQ(spread()->keptLayoutBytes(), kept); // nothing laid out again
+    // Another font is another layout.
+    w->SetDisplayFont(QStringLiteral("DejaVu Serif"), 12);
     w->LoadPageArray();
-    tick.stop();
-    EXPECT_GT(ticks, 30); // events ran while the book was cut
-    EXPECT_TRUE(firstSpreadShownDuringRun);
-    EXPECT_FALSE(w->isMaximized());
-    EXPECT_FALSE(spread()->isRunning());
+    EXPECT_EQ(spread()->keptLayoutCount(), 3);
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
-    EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
 }
 
 TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {

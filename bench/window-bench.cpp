@@ -1,0 +1,266 @@
+// folvane-bench --window: the book opened in the real main window, as a reader opens it.
+//
+// The reader starts in a fresh program directory (the toolbar pictures copied there, no
+// preference or layout file, so the design font), the book lies in its book directory, and
+// the open command is run as if the book had been picked on the bookshelf. For each window
+// size, rounds of: a run with the layout worker off, a run with it on, and a bare layout pass
+// of the same text at the same page width and font. Figures:
+//   window_run_s            open command to the last page cut, worker off (median)
+//   window_over_layout      that over the bare layout pass of the same round (median)
+//   two_core_run_s          the same with the worker on
+//   two_core_over_layout    that over the bare layout pass of the same round (median)
+//   max_stall_ms            longest gap between the beats of a 10 ms timer during the runs
+//   window_first_spread_ms  open command to the first spread painted (median)
+//   recut_cached_ms         a resize back to a size cut before, to the last page cut
+//   cache_bytes             memory of the line starts kept then
+#include "core/ReaderState.h"
+#include "pages/Paginator.h"
+#include "pages/SpreadView.h"
+#include "platform/PageBox.h"
+#include "platform/Prompts.h"
+#include "platform/TextMeasurer.h"
+#include "shell/BookMain.h"
+#include "shell/Geometry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class QuietPrompts : public Prompts {
+  public:
+    void message(const QString&, const QString&) override {}
+    bool ask(const QString&, const QString&) override { return true; }
+    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&) override { return {}; }
+    bool chooseFont(QString&, double&) override { return false; }
+};
+
+// The main window with the bookshelf answered: the book is picked at once.
+class BenchMain : public BookMain {
+  public:
+    using BookMain::BookMain;
+    QString book;
+    QString OfferBookList() override { return book; }
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct RunFigures {
+    double runS = 0;
+    double firstSpreadMs = -1;
+    double maxStallMs = 0;
+};
+
+// Watches a run: the beats of a 10 ms timer and the first paint of a spread.
+class RunWatch : public QObject {
+  public:
+    RunWatch(BenchMain& w, ReaderState& state) : w_(w), state_(state) {
+        beat_.setInterval(10);
+        connect(&beat_, &QTimer::timeout, this, [this] {
+            const double now = clock_.nsecsElapsed() / 1e6;
+            figures.maxStallMs = std::max(figures.maxStallMs, now - lastBeat_);
+            lastBeat_ = now;
+        });
+        w_.spread()->page(0)->viewport()->installEventFilter(this);
+    }
+    void begin() {
+        figures = RunFigures();
+        clock_.start();
+        lastBeat_ = 0;
+        beat_.start();
+    }
+    void end() {
+        const double now = clock_.nsecsElapsed() / 1e6;
+        figures.runS = now / 1e3;
+        figures.maxStallMs = std::max(figures.maxStallMs, now - lastBeat_);
+        beat_.stop();
+    }
+    RunFigures figures;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && beat_.isActive() && figures.firstSpreadMs < 0 &&
+            state_.PageCount >= 2 && !w_.spread()->page(0)->text().isEmpty())
+            figures.firstSpreadMs = clock_.nsecsElapsed() / 1e6;
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    BenchMain& w_;
+    ReaderState& state_;
+    QTimer beat_;
+    QElapsedTimer clock_;
+    double lastBeat_ = 0;
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// Resizes the window (outer size) and waits until the run that follows has finished.
+bool resizeAndWait(BenchMain& w, QSize outer) {
+    bool finished = false;
+    QEventLoop loop;
+    const auto c = QObject::connect(w.spread(), &SpreadView::runFinished, [&] {
+        finished = true;
+        loop.quit();
+    });
+    w.resize(outer - (w.frameGeometry().size() - w.size()));
+    if (!finished) {
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QObject::disconnect(c);
+    return finished;
+}
+
+std::vector<QString> pagesOf(const ReaderState& s) {
+    return std::vector<QString>(s.Pages.begin(), s.Pages.begin() + s.PageCount);
+}
+
+// A cut without any kept layout or worker, for the window's present page size.
+std::vector<QString> freshCut(BenchMain& w) {
+    SpreadView* v = w.spread();
+    const TextMeasurer m(v->page(2)->measureConfig());
+    Paginator p(m, linesPerPage(v->page(2)->height(), m.lineSpacing()),
+                pageNumberIndent(v->page(0)->font(), v->page(0)->width()));
+    p.start(w.rtfPage().text());
+    std::vector<QString> pages;
+    for (QString s; p.nextPage(s);)
+        pages.push_back(s);
+    return pages;
+}
+
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+void print(const char* name, double value) {
+    std::printf("%s: %.4g\n", name, value);
+}
+
+} // namespace
+
+int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds) {
+    QTemporaryDir dir;
+    if (!dir.isValid()) return 1;
+    const QDir assets(QStringLiteral(FOLVANE_SOURCE_DIR "/assets"));
+    for (const QString& f : assets.entryList({QStringLiteral("*.bmp")}))
+        QFile::copy(assets.filePath(f), dir.filePath(f));
+    QDir(dir.path()).mkdir(QStringLiteral("books"));
+    const QString book = dir.filePath(QStringLiteral("books/") + QFileInfo(bookPath).fileName());
+    if (!QFile::copy(bookPath, book)) {
+        std::fprintf(stderr, "folvane-bench: cannot copy %s\n", qPrintable(bookPath));
+        return 1;
+    }
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    ReaderState state;
+    QuietPrompts prompts;
+    BenchMain w(state, prompts);
+    w.book = book;
+    w.endProcess = [] {};
+    w.colorDepth = [] { return 24; };
+    if (!w.Load()) return 1;
+    w.showNormal();
+    settle();
+    RunWatch watch(w, state);
+
+    std::printf("book: %s\n", qPrintable(QDir::toNativeSeparators(bookPath)));
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("nproc: %d\n", QThread::idealThreadCount());
+    std::printf("load_average_before: %s\n", qPrintable(loadAverage()));
+    for (const QSize& size : sizes) {
+        w.CloseCurrentBook(true);
+        w.resize(size - (w.frameGeometry().size() - w.size())); // no book: nothing to cut
+        settle();
+        std::printf("window_outer: %dx%d\n", w.frameGeometry().width(), w.frameGeometry().height());
+        std::vector<double> oneRun, oneRatio, twoRun, twoRatio, firstSpread, twoFirstSpread,
+            layouts;
+        double stall = 0, twoStall = 0;
+        bool samePages = true;
+        std::vector<QString> onePages;
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<QString> pages[2];
+            RunFigures figures[2];
+            for (const bool worker : {false, true}) {
+                w.CloseCurrentBook(true);
+                w.spread()->forgetKeptLayouts();
+                w.spread()->setLayoutWorker(worker);
+                settle();
+                watch.begin();
+                w.Button_Click(0); // the open command
+                watch.end();
+                figures[worker] = watch.figures;
+                pages[worker] = pagesOf(state);
+            }
+            samePages = samePages && pages[0] == pages[1];
+            onePages = pages[0];
+            const TextMeasurer m(w.spread()->page(2)->measureConfig());
+            QElapsedTimer t;
+            t.start();
+            if (m.lineCount(w.rtfPage().text()) <= 0) return 1;
+            const double layout = t.nsecsElapsed() / 1e9;
+            layouts.push_back(layout);
+            oneRun.push_back(figures[0].runS);
+            oneRatio.push_back(figures[0].runS / layout);
+            twoRun.push_back(figures[1].runS);
+            twoRatio.push_back(figures[1].runS / layout);
+            firstSpread.push_back(figures[0].firstSpreadMs);
+            twoFirstSpread.push_back(figures[1].firstSpreadMs);
+            stall = std::max(stall, figures[0].maxStallMs);
+            twoStall = std::max(twoStall, figures[1].maxStallMs);
+        }
+        std::printf("pages: %d\n", static_cast<int>(onePages.size()));
+        std::printf("lines_per_page: %d\n", state.LinesPerPage);
+        print("layout_pass_s", median(layouts));
+        print("window_run_s", median(oneRun));
+        print("window_over_layout", median(oneRatio));
+        print("max_stall_ms", stall);
+        print("window_first_spread_ms", median(firstSpread));
+        print("two_core_run_s", median(twoRun));
+        print("two_core_over_layout", median(twoRatio));
+        print("two_core_max_stall_ms", twoStall);
+        print("two_core_first_spread_ms", median(twoFirstSpread));
+        std::printf("two_core_same_pages: %s\n", samePages ? "yes" : "NO");
+        std::printf("fresh_cut_same_pages: %s\n", onePages == freshCut(w) ? "yes" : "NO");
+
+        // Away to another size and back: the second cut at this size reads the kept starts.
+        const QSize here = w.frameGeometry().size();
+        const QSize other = here.width() > 800 ? QSize(618, 432) : QSize(1000, 800);
+        w.spread()->setLayoutWorker(true);
+        resizeAndWait(w, other);
+        QElapsedTimer t;
+        t.start();
+        const bool back = resizeAndWait(w, here);
+        const double recut = t.nsecsElapsed() / 1e6;
+        print("recut_cached_ms", back ? recut : -1);
+        print("cache_bytes", static_cast<double>(w.spread()->keptLayoutBytes()));
+        std::printf("kept_sizes: %d\n", w.spread()->keptLayoutCount());
+        std::printf("recut_same_pages: %s\n", pagesOf(state) == freshCut(w) ? "yes" : "NO");
+    }
+    std::printf("load_average_after: %s\n", qPrintable(loadAverage()));
+    w.spread()->stopLayoutWork();
+    QDir::setCurrent(oldCwd);
+    return 0;
+}

@@ -1,0 +1,199 @@
+#include "pages/ParagraphLayouts.h"
+#include "LiteralPagination.h"
+#include "PagesTestSupport.h"
+#include "pages/Paginator.h"
+#include "platform/RichTextControl.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TextMeasurer> measurerFor(const QString& family, double points, int width) {
+    PageBox box;
+    QFont font(family);
+    font.setPointSizeF(points);
+    box.setFont(font);
+    box.resize(width, 400);
+    return std::make_unique<TextMeasurer>(box.measureConfig());
+}
+
+QStringList cut(const TextMeasurer& m, const QString& text, int lines,
+                ParagraphLayouts* table = nullptr) {
+    Paginator paginator(m, lines, QStringLiteral("  "));
+    paginator.start(text, table);
+    QStringList pages;
+    for (QString page; paginator.nextPage(page);)
+        pages.append(page);
+    return pages;
+}
+
+// Names the first page that differs, so that a failure can be read.
+void expectSamePages(const QStringList& ours, const QStringList& expected) {
+    ASSERT_EQ(ours.size(), expected.size());
+    for (int i = 0; i < ours.size(); ++i) {
+        if (ours[i] != expected[i]) {
+            ADD_FAILURE() << "page " << i + 1 << " differs\n ours:     " << visible(ours[i])
+                          << "\n expected: " << visible(expected[i]);
+            return;
+        }
+    }
+}
+
+// A text with many chunk and block boundaries in awkward places.
+QString awkwardText() {
+    TextMaker maker(21);
+    QString text = maker.text(130000);
+    const auto place = [&text](int at, int before, const QString& piece) {
+        text.replace(at - before, piece.size(), piece);
+    };
+    place(30000, 3000, maker.paragraph(9000)); // a chunk end inside a long paragraph
+    place(60000, 1, QStringLiteral("\r\n"));   // CR | LF at a chunk end
+    place(8192, 1, QStringLiteral("\r\n"));    // CR | LF at a block start
+    place(16384, 0, QStringLiteral("\n\n"));   // a break right at a block start
+    place(90000, 1, QStringLiteral("\rx"));
+    place(24576, 40, maker.word(200)); // a word wider than a line across a block start
+    return text;
+}
+
+struct Layout {
+    const char* family;
+    double points;
+    int width;
+};
+
+TEST(ParagraphLayouts, WorkerPagesAreTheOneCorePagesOnTheSharedBooks) {
+    const QDir books(QStringLiteral(FOLVANE_SHARED_DIR "/books"));
+    const QStringList names = books.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    if (names.isEmpty()) GTEST_SKIP() << "no books in " << books.path().toStdString();
+    const Layout layouts[] = {
+        {"DejaVu Sans", 11, 560}, {"DejaVu Serif", 9, 380}, {"DejaVu Sans Mono", 14, 700}};
+    for (const QString& name : names) {
+        RichTextControl rtf;
+        ASSERT_TRUE(rtf.loadFile(books.filePath(name), RichTextControl::PlainText));
+        const QString text = paginationSource(rtf.text());
+        for (const Layout& l : layouts) {
+            SCOPED_TRACE(name.toStdString() + ", " + l.family);
+            const auto m = measurerFor(QString::fromLatin1(l.family), l.points, l.width);
+            const int lines = linesPerPage(800, m->lineSpacing());
+            const QStringList oneCore = cut(*m, text, lines);
+            ASSERT_GT(oneCore.size(), 10);
+            ParagraphLayouts table(text, m->config());
+            ASSERT_TRUE(table.startWorker()) << "fonts cannot be used off the main thread";
+            expectSamePages(cut(*m, text, lines, &table), oneCore);
+            table.stopWorker();
+            // The kept starts cut the book again to the same pages.
+            expectSamePages(cut(*m, text, lines, &table), oneCore);
+        }
+    }
+}
+
+TEST(ParagraphLayouts, SameAsTheMeasuringBoxWithBlocksFromEitherThread) {
+    const auto m = measurerForBox(300);
+    const QString text = awkwardText();
+    const QStringList literal = literalPagination(*m, text, 20, QStringLiteral("  ")).pages;
+    {
+        SCOPED_TRACE("cutter and worker at once");
+        ParagraphLayouts table(text, m->config());
+        table.startWorker();
+        expectSamePages(cut(*m, text, 20, &table), literal);
+    }
+    {
+        SCOPED_TRACE("every block laid out by the worker");
+        ParagraphLayouts table(text, m->config());
+        ASSERT_TRUE(table.startWorker());
+        table.finishWorker();
+        EXPECT_TRUE(table.complete());
+        expectSamePages(cut(*m, text, 20, &table), literal);
+    }
+    {
+        SCOPED_TRACE("every block laid out by the cutter");
+        ParagraphLayouts table(text, m->config());
+        expectSamePages(cut(*m, text, 20, &table), literal);
+        EXPECT_GT(table.bytes(), sizeof(ParagraphLayouts));
+    }
+}
+
+TEST(ParagraphLayouts, StoppedWorkerLeavesNoHalfBlockBehind) {
+    const auto m = measurerForBox(300);
+    const QString text = awkwardText();
+    const QStringList oneCore = cut(*m, text, 20);
+    ParagraphLayouts table(text, m->config());
+    for (int i = 0; i < 5; ++i) { // stopped at once, at whatever point it has reached
+        ASSERT_TRUE(table.startWorker());
+        table.stopWorker();
+        EXPECT_FALSE(table.workerRunning());
+    }
+    expectSamePages(cut(*m, text, 20, &table), oneCore);
+    // A worker started again over a table half filled finishes it.
+    ParagraphLayouts again(text, m->config());
+    again.startWorker();
+    again.stopWorker();
+    again.startWorker();
+    again.finishWorker();
+    EXPECT_TRUE(again.complete());
+    EXPECT_FALSE(again.startWorker()); // nothing left to do
+    expectSamePages(cut(*m, text, 20, &again), oneCore);
+}
+
+TEST(ParagraphLayouts, TableOfAnotherLayoutOrTextIsNotUsed) {
+    const auto narrow = measurerForBox(300);
+    const auto wide = measurerForBox(500);
+    const QString text = awkwardText();
+    ParagraphLayouts narrowTable(text, narrow->config());
+    narrowTable.startWorker();
+    narrowTable.finishWorker();
+    ASSERT_TRUE(narrowTable.complete());
+    EXPECT_FALSE(narrowTable.isFor(text, wide->config()));
+    EXPECT_FALSE(narrowTable.isFor(text.left(1000), narrow->config()));
+    // Starts laid out at 300 pixels would give other pages at 500.
+    expectSamePages(cut(*wide, text, 20, &narrowTable), cut(*wide, text, 20));
+    expectSamePages(cut(*narrow, text.left(90000), 20, &narrowTable),
+                    cut(*narrow, text.left(90000), 20));
+}
+
+TEST(ParagraphLayouts, TinyAndEmptyTexts) {
+    const auto m = measurerForBox(300);
+    for (const QString& text :
+         {QString(), QStringLiteral("x"), QStringLiteral("\r\n"), QStringLiteral("a\n\n\nb")}) {
+        SCOPED_TRACE(visible(text));
+        const QString source = paginationSource(text);
+        ParagraphLayouts table(source, m->config());
+        table.startWorker();
+        expectSamePages(cut(*m, text, 3, &table),
+                        literalPagination(*m, text, 3, QStringLiteral("  ")).pages);
+    }
+}
+
+TEST(KeptLayouts, KeepsTheLatestLayoutsOfOneText) {
+    // Texts as the rich-text control keeps them for the pagination.
+    const QString text = paginationSource(TextMaker(4).text(20000));
+    const QString other = paginationSource(TextMaker(5).text(20000));
+    std::vector<std::unique_ptr<TextMeasurer>> widths;
+    for (const int w : {200, 250, 300, 350, 400})
+        widths.push_back(measurerForBox(w));
+    KeptLayouts kept(4);
+    ParagraphLayouts& first = kept.tableFor(text, widths[0]->config());
+    cut(*widths[0], text, 10, &first);
+    const size_t filled = kept.bytes();
+    EXPECT_GT(filled, sizeof(ParagraphLayouts));
+    EXPECT_EQ(&kept.tableFor(text, widths[0]->config()), &first); // the same size again
+    for (int i = 1; i < 4; ++i) {
+        const TextMeasurer& m = *widths[static_cast<size_t>(i)];
+        cut(m, text, 10, &kept.tableFor(text, m.config()));
+    }
+    EXPECT_EQ(kept.count(), 4);
+    EXPECT_EQ(&kept.tableFor(text, widths[0]->config()), &first); // now the latest used
+    kept.tableFor(text, widths[4]->config()); // pushes the least recently used (250) out
+    EXPECT_EQ(kept.count(), 4);
+    EXPECT_TRUE(kept.tableFor(text, widths[2]->config()).complete());
+    EXPECT_FALSE(kept.tableFor(text, widths[1]->config()).complete()); // laid out anew
+    EXPECT_EQ(kept.count(), 4);
+    // Another book: the tables of this one go.
+    ParagraphLayouts& otherTable = kept.tableFor(other, widths[0]->config());
+    EXPECT_NE(&otherTable, &first);
+    EXPECT_EQ(kept.count(), 1);
+    EXPECT_LT(kept.bytes(), filled);
+}
+
+} // namespace
