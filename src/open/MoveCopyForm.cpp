@@ -67,9 +67,7 @@ class WrappingOptionButton : public QRadioButton {
 
 } // namespace
 
-MoveCopyForm::MoveCopyForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+MoveCopyForm::MoveCopyForm(QWidget* parent) : QDialog(parent, FixedDialogFlags) {
     setObjectName(QStringLiteral("MoveCopyForm"));
     setWindowTitle(QStringLiteral("Move, copy or leave file?"));
     QFont designFont(QStringLiteral("MS Sans Serif"));

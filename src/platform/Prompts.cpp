@@ -1,17 +1,48 @@
 #include "platform/Prompts.h"
 
+#include "platform/Windows.h"
+
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+int messageBoxMinimumWidth(const QString& title) {
+    // The title in a bold face, plus room for the window's icon and close box and the
+    // title bar's margins, which window managers draw at about this size.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 120;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, buttons, parent);
+    box->setWindowFlags(FixedDialogFlags);
+    box->setTextFormat(Qt::PlainText);
+    // A short text would make the box narrower than its title: a spacer across the whole
+    // grid keeps it wide enough.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(messageBoxMinimumWidth(title), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
 
 void QtPrompts::message(const QString& text, const QString& title) {
-    QMessageBox::information(parent_, title, text, QMessageBox::Ok);
+    makeMessageBox(parent_, title, text, QMessageBox::Ok)->exec();
 }
 
 bool QtPrompts::ask(const QString& text, const QString& title) {
-    return QMessageBox::question(parent_, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    auto box = makeMessageBox(parent_, title, text, QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::No);
+    return box->exec() == QMessageBox::Yes;
 }
 
 QString QtPrompts::input(const QString& prompt, const QString& title, const QString& defaultText) {

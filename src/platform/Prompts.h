@@ -1,7 +1,10 @@
 #pragma once
 // Every message box, input box, file-open dialog and font dialog of the reader goes
 // through this interface, so tests can answer them from a script.
+#include <QMessageBox>
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 
@@ -23,6 +26,14 @@ class Prompts {
     // entry (name may be empty) and the chosen ones on return; false when cancelled.
     virtual bool chooseFont(QString& name, double& size) = 0;
 };
+
+// A plain message box: no icon, a fixed border without minimise or maximise box, and wide
+// enough for its title to show whole in the title bar.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons);
+// The least width of a message box with this title.
+int messageBoxMinimumWidth(const QString& title);
 
 // The real dialogs, shown over the given window.
 class QtPrompts : public Prompts {

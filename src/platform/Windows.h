@@ -1,5 +1,12 @@
 #pragma once
+#include <Qt>
+
 class QWidget;
+
+// A dialog with a fixed border: a title and a close box, no minimise or maximise box.
+inline constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    Qt::MSWindowsFixedSizeDialogHint;
 
 // Centres the window on its screen without changing its size, then lets events run.
 void CenterForm(QWidget* form);

@@ -31,15 +31,13 @@ const int ButtonLefts[5] = {240, 1560, 2880, 4200, 5520};
 
 // The dialog is a window of its own, kept above the main window through its transient
 // parent: as a child of the main window it would be disabled with it while on show.
-BookListForm::BookListForm(ReaderHost& host)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      host_(host) {
+BookListForm::BookListForm(ReaderHost& host) : QDialog(nullptr, FixedDialogFlags), host_(host) {
     setObjectName(QStringLiteral("BookListForm"));
     setWindowTitle(QStringLiteral("Bookshelf"));
 
     BookList = new QListWidget(this);
     BookList->setObjectName(QStringLiteral("BookList"));
+    BookList->setAccessibleName(QStringLiteral("Reading list"));
     BookList->setSelectionMode(QAbstractItemView::SingleSelection);
     BookList->setSortingEnabled(false);
     connect(BookList, &QListWidget::itemSelectionChanged, this, [this] {

@@ -126,6 +126,11 @@ bool BookMain::SetUpToolBar() {
         a->setObjectName(def.key);
         a->setData(def.key);
         a->setToolTip(def.tooltip);
+        // Assistive tools name a picture button by its tooltip.
+        if (QWidget* b = toolbar_->widgetForAction(a)) {
+            b->setAccessibleName(def.tooltip);
+            b->setObjectName(def.key + QStringLiteral("Button"));
+        }
         connect(a, &QAction::triggered, this, [this, key = def.key] { toolbarClick(key); });
         buttons_[i] = a;
     }

@@ -2,6 +2,7 @@
 #include "FakeHost.h"
 #include "open/MoveCopyForm.h"
 #include "open/SafeFile.h"
+#include "support/Accessibility.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -395,4 +396,12 @@ TEST_F(MoveCopyDialog, FailedCopyIsToldAndTheOriginalOpens) {
     EXPECT_EQ(newPath, outside + QStringLiteral("story.txt"));
     EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), QByteArray("the story"));
     EXPECT_TRUE(host.scripted.done());
+}
+
+TEST(MoveCopyFormWidgets, FixedBorderAndNamedControls) {
+    MoveCopyForm form;
+    expectFixedDialog(&form);
+    expectNamedControls(&form);
+    EXPECT_EQ(accessibleNameOf(form.findChild<QGroupBox*>(QStringLiteral("Frame1"))),
+              QStringLiteral("Would you like to:"));
 }

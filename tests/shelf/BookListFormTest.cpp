@@ -1,4 +1,5 @@
 #include "shelf/BookListForm.h"
+#include "support/Accessibility.h"
 #include "support/TestFiles.h"
 
 #include "FakeHost.h"
@@ -431,4 +432,12 @@ TEST(Bookshelf, BrowseFilterListsEveryKindOfBookTextFirst) {
               S("ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
                 "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
                 "(*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub"));
+}
+
+TEST(Bookshelf, FixedBorderAndNamedControls) {
+    Shelf t;
+    expectFixedDialog(&t.form);
+    expectNamedControls(&t.form);
+    EXPECT_EQ(accessibleNameOf(t.list()), S("Reading list"));
+    EXPECT_EQ(accessibleNameOf(t.button(1)), S("Summary Information"));
 }

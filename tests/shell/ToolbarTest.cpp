@@ -1,6 +1,9 @@
 #include "shell/Toolbar.h"
+#include "ReaderFixture.h"
 #include "core/ReaderState.h"
+#include "support/Accessibility.h"
 
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 TEST(Toolbar, PictureSetFollowsColourDepth) {
@@ -64,4 +67,20 @@ TEST(Toolbar, IndexCaptionTakesWhatFollowsTheFirstDash) {
               QStringLiteral("Index for Love - and War"));
     EXPECT_EQ(indexFormCaption(QStringLiteral("Folvane 2.00")),
               QStringLiteral("Index for olvane 2.00"));
+}
+
+using ToolbarButtons = ReaderFixture;
+
+// Assistive tools name each picture button by its tooltip.
+TEST_F(ToolbarButtons, NamedByTheirTooltips) {
+    ASSERT_TRUE(start());
+    auto* bar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < ToolButtonCount; ++i) {
+        SCOPED_TRACE(toolButtons()[i].key.toStdString());
+        QWidget* b = bar->widgetForAction(w->button(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(toolButtons()[i].tooltip.isEmpty());
+        EXPECT_EQ(accessibleNameOf(b), toolButtons()[i].tooltip);
+    }
 }
