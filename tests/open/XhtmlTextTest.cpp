@@ -86,7 +86,8 @@ TEST(XhtmlText, TagSoupOfOldHtml) {
         EXPECT_EQ(sink.finish(), s(c.text));
     }
     // Binary bytes give no text at all.
-    EXPECT_EQ(XhtmlToText(QByteArray("\x00\x01\x02\x03<p>x\x00\x00", 12)), QString());
+    static const char binary[] = "\x00\x01\x02\x03<p>x\x00\x00\x05\x06";
+    EXPECT_EQ(XhtmlToText(QByteArray(binary, sizeof binary - 1)), QString());
 }
 
 TEST(XhtmlText, XhtmlOneWithItsDoctypeKnowsTheHtmlNames) {
