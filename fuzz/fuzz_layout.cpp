@@ -9,7 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QStringList lines = splitTextLines(decodeTextFile(bytes));
+    const std::optional<QString> text = decodeTextFile(bytes);
+    if (!text) return 0; // no text: the reader never reads it
+    const QStringList lines = splitTextLines(*text);
     const QLocale german(QLocale::German, QLocale::Germany);
     for (const QLocale& locale : {QLocale::c(), german}) {
         const LayoutRead read = parseLayoutLines(lines, locale);

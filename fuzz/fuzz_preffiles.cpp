@@ -40,10 +40,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString pref = prog + QStringLiteral("Book.prf");
     const QString temp = prog + QStringLiteral("temp.tmp");
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QStringList original = splitTextLines(decodeTextFile(bytes));
+    const std::optional<QString> text = decodeTextFile(bytes);
+    put(pref, bytes);
+    if (!text) {
+        // No text: every reader refuses it and no writer touches it.
+        const BookEntry entry{QStringLiteral("/b.txt"), QStringLiteral("B"),
+                              QStringLiteral("BK0.PRF")};
+        const BookListLoad load = LoadBookList(pref, temp);
+        check(load.unreadable && load.entries.empty());
+        check(!InsertBookEntry(pref, temp, entry).isEmpty());
+        check(!SaveBookList(pref, temp, {entry}).isEmpty());
+        check(!ReplaceBookEntry(pref, temp, entry).isEmpty());
+        check(!SaveFontLines(pref, temp, FontSetting{QStringLiteral("Fuzz Sans"), 9.5f}).isEmpty());
+        check(!PlaceBookMark(pref, temp, 1).isEmpty());
+        QFile f(pref);
+        check(f.open(QIODevice::ReadOnly) && f.readAll() == bytes);
+        return 0;
+    }
+    const QStringList original = splitTextLines(*text);
 
     // Book.prf: the list load, the insertion, the full rewrite, the replacement, the font save.
-    put(pref, bytes);
     const BookListLoad before = LoadBookList(pref, temp);
     ReadFontLines(pref);
 

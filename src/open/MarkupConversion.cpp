@@ -1,10 +1,8 @@
 #include "open/MarkupConversion.h"
 
 #include "open/SafeFile.h"
+#include "platform/Files.h"
 #include "platform/TextDecoding.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 QString RemoveTags(const QString& line) {
     const QChar open = QLatin1Char('<');
@@ -38,22 +36,32 @@ QString ConvertMarkupLine(const QString& line) {
 
 MarkupText ConvertMarkupFile(const QString& OldFileName) {
     MarkupText result;
-    QFile source(OldFileName);
-    if (QFileInfo(OldFileName).isDir() || !source.open(QIODevice::ReadOnly)) {
-        result.error = OldFileName + QStringLiteral(": ") +
-                       (QFileInfo(OldFileName).isDir() ? QStringLiteral("it is a directory")
-                                                       : source.errorString());
+    const FileBytes read = readRegularFile(OldFileName, MaxMarkupBytes);
+    QString why;
+    switch (read.status) {
+    case ReadStatus::Ok:
+        break;
+    case ReadStatus::Missing:
+        why = QStringLiteral("No such file or directory");
+        break;
+    case ReadStatus::Directory:
+        why = QStringLiteral("it is a directory");
+        break;
+    case ReadStatus::NotRegular:
+        why = QStringLiteral("it is not a regular file");
+        break;
+    case ReadStatus::TooLarge:
+        why = QStringLiteral("the file is too large to convert");
+        break;
+    case ReadStatus::Unreadable:
+        why = read.why;
+        break;
+    }
+    if (read.status != ReadStatus::Ok) {
+        result.error = OldFileName + QStringLiteral(": ") + why;
         return result;
     }
-    if (source.size() > MaxMarkupBytes) {
-        result.error = OldFileName + QStringLiteral(": the file is too large to convert");
-        return result;
-    }
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError) {
-        result.error = OldFileName + QStringLiteral(": ") + source.errorString();
-        return result;
-    }
+    const QByteArray& bytes = read.bytes;
     // The source is decoded as a plain-text book is; bytes that are not text are refused.
     const std::optional<QString> decoded = decodePlainBook(bytes);
     if (!decoded) {

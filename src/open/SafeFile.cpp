@@ -1,12 +1,10 @@
 #include "open/SafeFile.h"
 
+#include "platform/FileReplace.h"
+#include "platform/Files.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -16,16 +14,11 @@ QString failed(const QString& what, const QString& why) {
     return what + QStringLiteral(": ") + why;
 }
 
-// A fresh file in the target's directory. It is removed again unless commit() succeeds.
+// The write of a target through the one-step replacement, with errors in the form
+// "path: why" the open command shows.
 class PendingFile {
   public:
-    explicit PendingFile(const QString& target) : target_(target) {}
-    ~PendingFile() {
-        file_.close();
-        if (!committed_ && !file_.fileName().isEmpty()) QFile::remove(file_.fileName());
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
+    explicit PendingFile(const QString& target) : target_(target), file_(target) {}
 
     QString open() {
         const QFileInfo info(target_);
@@ -33,66 +26,50 @@ class PendingFile {
         const QString dir = info.absolutePath();
         if (!QFileInfo(dir).isDir())
             return failed(dir, QStringLiteral("the directory does not exist"));
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const QString name = dir + QStringLiteral("/.") + info.fileName() +
-                                 QStringLiteral(".") +
-                                 QString::number(QRandomGenerator::global()->generate(), 16) +
-                                 QStringLiteral(".part");
-            file_.setFileName(name);
-            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-                return QString();
-            if (QFileInfo::exists(name)) continue;
-            break;
-        }
-        const QString why = file_.errorString();
-        file_.setFileName(QString());
-        return failed(dir, why);
+        return file_.open() ? QString() : error();
     }
-
     QString write(const char* data, qint64 size) {
-        while (size > 0) {
-            const qint64 n = file_.write(data, size);
-            if (n <= 0) return failed(target_, file_.errorString());
-            data += n;
-            size -= n;
-        }
-        return QString();
+        return file_.write(data, size) ? QString() : error();
     }
-
-    // Pushes the bytes to the disk; after this the file can be read back and renamed.
-    QString sync() {
-        if (!file_.flush()) return failed(target_, file_.errorString());
-        if (::fsync(file_.handle()) != 0)
-            return failed(target_, QString::fromLocal8Bit(std::strerror(errno)));
-        return QString();
-    }
-
-    QString commit() {
-        const QString temp = file_.fileName();
-        file_.close();
-        if (std::rename(QFile::encodeName(temp).constData(),
-                        QFile::encodeName(target_).constData()) != 0)
-            return failed(target_, QString::fromLocal8Bit(std::strerror(errno)));
-        committed_ = true;
-        return QString();
-    }
-
-    QString tempName() const { return file_.fileName(); }
+    QString sync() { return file_.sync() ? QString() : error(); }
+    QString commit() { return file_.commit() ? QString() : error(); }
+    QString tempName() const { return file_.scratchPath(); }
 
   private:
+    QString error() const { return failed(file_.failure().path, file_.failure().why); }
+
     QString target_;
-    QFile file_;
-    bool committed_ = false;
+    FileReplacement file_;
 };
 
 FileOutcome outcome(const QString& error) {
     return FileOutcome{error.isEmpty(), error};
 }
 
+// Opens a file to copy: a regular file only, as a pipe would block and a device never end.
+// Returns why it cannot be, or an empty text.
+QString openSource(QFile& file, const QString& path) {
+    QString why;
+    switch (openRegularFile(file, path, &why)) {
+    case ReadStatus::Ok:
+        return QString();
+    case ReadStatus::Missing:
+        return QStringLiteral("No such file or directory");
+    case ReadStatus::Directory:
+        return QStringLiteral("it is a directory");
+    case ReadStatus::NotRegular:
+        return QStringLiteral("it is not a regular file");
+    case ReadStatus::TooLarge:
+    case ReadStatus::Unreadable:
+        break;
+    }
+    return why;
+}
+
 // Whether the two files hold the same bytes.
 QString compareFiles(const QString& source, const QString& copy) {
-    QFile a(source), b(copy);
-    if (!a.open(QIODevice::ReadOnly)) return failed(source, a.errorString());
+    QFile a, b(copy);
+    if (const QString why = openSource(a, source); !why.isEmpty()) return failed(source, why);
     if (!b.open(QIODevice::ReadOnly)) return failed(copy, b.errorString());
     const QString differ = failed(copy, QStringLiteral("the copy differs from the original"));
     if (a.size() != b.size()) return differ;
@@ -118,11 +95,9 @@ FileOutcome ReplaceFileContents(const QString& target, const QByteArray& bytes) 
 }
 
 FileOutcome CopyFileReplacing(const QString& source, const QString& target) {
-    QFile in(source);
-    if (QFileInfo(source).isDir() || !in.open(QIODevice::ReadOnly))
-        return outcome(failed(source, QFileInfo(source).isDir()
-                                          ? QStringLiteral("it is a directory")
-                                          : in.errorString()));
+    QFile in;
+    if (const QString why = openSource(in, source); !why.isEmpty())
+        return outcome(failed(source, why));
     PendingFile pending(target);
     QString error = pending.open();
     while (error.isEmpty()) {

@@ -1,10 +1,36 @@
 #pragma once
+// The reader's look at the files it reads. Every file that comes from outside is opened
+// here, and only a regular file is ever opened: a pipe would block the reader for good, a
+// device would feed it without end. Links are followed to what they point at.
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // True when the file opens for reading and yields at least one byte: a missing file, a
-// directory and an empty file all count as absent. Reads one byte, never the whole file.
-// Lets pending window events run before it returns.
+// directory, an empty file and anything but a regular file all count as absent. Reads one
+// byte, never the whole file. Lets pending window events run before it returns.
 bool FileIsReadable(const QString& path);
+
+// True when nothing stands at the path, not even a link, or only an empty regular file:
+// a file may be created there without anything being lost. A file that is there but
+// cannot be read (no permission, a directory, a pipe, a link to nothing) is not absent.
+bool FileIsAbsent(const QString& path);
+
+enum class ReadStatus { Ok, Missing, Directory, NotRegular, Unreadable, TooLarge };
+
+// Opens the file for reading when it is a regular file, without ever waiting on it. On
+// failure the file stays closed and why holds the system's words, for Unreadable.
+ReadStatus openRegularFile(QFile& file, const QString& path, QString* why = nullptr);
+
+struct FileBytes {
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes;
+    QString why; // the system's words when Unreadable
+};
+
+// The whole of a regular file of at most maxBytes. The limit holds while reading, whatever
+// size the file reports, so a file that grows as it is read is still stopped at it.
+FileBytes readRegularFile(const QString& path, qint64 maxBytes);
 
 // Adds the directory separator unless the text already ends in "\" or "/".
 QString withTrailingSeparator(const QString& dir);

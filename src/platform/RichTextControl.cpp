@@ -1,10 +1,9 @@
 #include "platform/RichTextControl.h"
 
+#include "platform/Files.h"
 #include "platform/RtfReader.h"
 #include "platform/TextDecoding.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 // Books are read whole into memory; anything larger than this is refused.
@@ -12,31 +11,29 @@ constexpr qint64 MaxBookBytes = qint64(1) << 30;
 } // namespace
 
 bool RichTextControl::loadFile(const QString& path, int fileType) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    // Only a regular file is read, and never past the limit, whatever size it reports:
+    // a link to a device reports none and would give bytes without end.
+    const FileBytes read = readRegularFile(path, MaxBookBytes);
+    switch (read.status) {
+    case ReadStatus::Ok:
+        break;
+    case ReadStatus::Missing:
         error_ = QStringLiteral("The file is missing.");
         return false;
-    }
-    if (info.isDir()) {
+    case ReadStatus::Directory:
         error_ = QStringLiteral("It is a folder, not a file.");
         return false;
-    }
-    if (info.size() > MaxBookBytes) {
+    case ReadStatus::NotRegular:
+        error_ = QStringLiteral("It is not a regular file (a pipe or a device).");
+        return false;
+    case ReadStatus::TooLarge:
         error_ = QStringLiteral("The file is too large (more than 1 GB).");
         return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error_ =
-            QStringLiteral("The file could not be read (") + f.errorString() + QStringLiteral(").");
+    case ReadStatus::Unreadable:
+        error_ = QStringLiteral("The file could not be read (") + read.why + QStringLiteral(").");
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error_ =
-            QStringLiteral("The file could not be read (") + f.errorString() + QStringLiteral(").");
-        return false;
-    }
+    const QByteArray& bytes = read.bytes;
     std::optional<QString> text;
     if (fileType == RichText) {
         text = rtfToPlainText(bytes);

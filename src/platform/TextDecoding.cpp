@@ -147,3 +147,7 @@ std::optional<QString> decodePlainBook(const QByteArray& bytes) {
     if (text && text->contains(QChar(u'\0'))) return withoutZeros(std::move(*text));
     return text;
 }
+
+std::optional<QStringConverter::Encoding> unmarkedUtf16Encoding(QByteArrayView sample) {
+    return unmarkedUtf16(sample);
+}

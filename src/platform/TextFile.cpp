@@ -1,15 +1,15 @@
 #include "platform/TextFile.h"
 
+#include "platform/FileReplace.h"
+#include "platform/Files.h"
+#include "platform/TextDecoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
@@ -30,48 +30,42 @@ QString decodeWindows1252(const QByteArray& bytes) {
     return text;
 }
 
-QString systemError(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
 QString couldNotWrite(const QString& path, const QString& why) {
     return QStringLiteral("The file %1 could not be written: %2.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-// Writes all bytes to fd, retrying short writes. Returns 0 or the errno of the failure.
-int writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        p += n;
-        left -= n;
-    }
-    return 0;
-}
-
-// Makes the rename itself durable. Best effort: some file systems refuse to sync a
-// directory, and the new file is complete either way.
-void syncDirectoryOf(const QString& path) {
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
-QString decodeTextFile(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return decodeWindows1252(bytes);
+std::optional<QString> decodeTextFile(const QByteArray& bytes) {
+    using E = QStringConverter::Encoding;
+    std::optional<E> encoding;
+    qsizetype skip = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding = E::Utf8, skip = 3;
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        encoding = E::Utf16LE, skip = 2;
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        encoding = E::Utf16BE, skip = 2;
+    } else if (bytes.contains('\0')) {
+        // Zero bytes: UTF-16 without a mark, or no text at all.
+        encoding =
+            unmarkedUtf16(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 8192)));
+        if (!encoding) return std::nullopt;
+    }
+    QString text;
+    if (encoding) {
+        QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+        text = decoder.decode(QByteArrayView(bytes).sliced(skip));
+        if (decoder.hasError()) return std::nullopt;
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) text = decodeWindows1252(bytes);
+    }
+    // A zero character has no place in a line of ours; rewritten, it would be a zero byte.
+    if (text.contains(QChar(0))) return std::nullopt;
+    return text;
 }
 
 QStringList splitTextLines(const QString& text) {
@@ -92,49 +86,36 @@ QStringList splitTextLines(const QString& text) {
 TextFileLines readLines(const QString& path) {
     TextFileLines result;
     const QString shown = QDir::toNativeSeparators(path);
-    QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        result.error = QStringLiteral("The file %1 does not exist.").arg(shown);
+    const FileBytes read = readRegularFile(path, MaxTextFileBytes);
+    switch (read.status) {
+    case ReadStatus::Ok:
+        break;
+    case ReadStatus::Missing:
+        result.error =
+            QFileInfo(path).isSymLink()
+                ? QStringLiteral("%1 is a link to a file that does not exist.").arg(shown)
+                : QStringLiteral("The file %1 does not exist.").arg(shown);
         return result;
-    }
-    if (info.isDir()) {
+    case ReadStatus::Directory:
         result.error = QStringLiteral("%1 is a directory, not a file.").arg(shown);
         return result;
-    }
-    if (!info.isFile()) {
+    case ReadStatus::NotRegular:
         // A device or a pipe could block or never end.
         result.error = QStringLiteral("%1 is not a regular file.").arg(shown);
         return result;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        result.error =
-            QStringLiteral("The file %1 could not be read: %2.").arg(shown, f.errorString());
+    case ReadStatus::Unreadable:
+        result.error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, read.why);
         return result;
-    }
-    if (f.size() > MaxTextFileBytes) {
+    case ReadStatus::TooLarge:
         result.error = QStringLiteral("The file %1 is too large to be read.").arg(shown);
         return result;
     }
-    // Read in pieces, so that a small file costs little and a file that grows while it is
-    // read is still caught at the limit.
-    QByteArray bytes;
-    char piece[64 * 1024];
-    for (;;) {
-        const qint64 n = f.read(piece, sizeof piece);
-        if (n < 0) {
-            result.error =
-                QStringLiteral("The file %1 could not be read: %2.").arg(shown, f.errorString());
-            return result;
-        }
-        if (n == 0) break;
-        bytes.append(piece, static_cast<qsizetype>(n));
-        if (bytes.size() > MaxTextFileBytes) {
-            result.error = QStringLiteral("The file %1 is too large to be read.").arg(shown);
-            return result;
-        }
+    const std::optional<QString> text = decodeTextFile(read.bytes);
+    if (!text) {
+        result.error = QStringLiteral("The file %1 does not hold text.").arg(shown);
+        return result;
     }
-    result.lines = splitTextLines(decodeTextFile(bytes));
+    result.lines = splitTextLines(*text);
     result.ok = true;
     return result;
 }
@@ -142,29 +123,11 @@ TextFileLines readLines(const QString& path) {
 QString replaceFileLines(const QString& target, const QStringList& lines, const QString& tempFile) {
     if (target.isEmpty() || tempFile.isEmpty())
         return QStringLiteral("No file name was given for writing.");
-    if (QFileInfo(target).isDir())
-        return couldNotWrite(target, QStringLiteral("it is a directory"));
-
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-
-    const QByteArray tempName = QFile::encodeName(tempFile);
-    const QByteArray targetName = QFile::encodeName(target);
-    // A scratch file left over by an earlier crash is simply emptied here.
-    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return couldNotWrite(target, systemError(errno));
-
-    int err = writeAll(fd, bytes);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && std::rename(tempName.constData(), targetName.constData()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tempName.constData());
-        return couldNotWrite(target, systemError(err));
-    }
-    syncDirectoryOf(target);
-    return QString();
+    const WriteFailure failed = replaceFileBytes(target, bytes, tempFile);
+    return failed.why.isEmpty() ? QString() : couldNotWrite(target, failed.why);
 }

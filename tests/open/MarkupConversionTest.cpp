@@ -205,5 +205,10 @@ TEST_F(ConvertFromHTMLTest, FailuresAreReportedAndLeaveTheTargetAlone) {
     result = ConvertFromHTML(path("huge.html"), path("old.txt"));
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.error.isEmpty());
+    // A link to a device reports no size and would give bytes without end.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.html")));
+    result = ConvertFromHTML(path("zero.html"), path("old.txt"));
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.error, path("zero.html") + QStringLiteral(": it is not a regular file"));
     EXPECT_EQ(readBytes(path("old.txt")), QByteArray("kept\r\n"));
 }

@@ -3,8 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {} // namespace
 
@@ -28,4 +33,67 @@ TEST(ProgramDir, SeparatorAppendedOnlyWhenMissing) {
               QStringLiteral("/home/u/Folvane/"));
     EXPECT_EQ(withTrailingSeparator(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(withTrailingSeparator(QStringLiteral("C:\\")), QStringLiteral("C:\\"));
+}
+
+namespace {
+// A pipe with a writer holding a line in it: a reader that opened it would get the line,
+// and none waits for good on it.
+struct FilledPipe {
+    int writer = -1;
+    explicit FilledPipe(const QString& path) {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0644) != 0) return;
+        writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        if (writer >= 0 && ::write(writer, "line\r\n", 6) != 6) writer = -1;
+    }
+    ~FilledPipe() {
+        if (writer >= 0) ::close(writer);
+    }
+};
+} // namespace
+
+TEST(FileIsReadable, OnlyARegularFileIsReadable) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    FilledPipe pipe(d + QStringLiteral("Book.prf"));
+    ASSERT_GE(pipe.writer, 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), d + QStringLiteral("zero.txt")));
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("gone"), d + QStringLiteral("dangling")));
+    writeBytes(d + QStringLiteral("real"), "x");
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("real"), d + QStringLiteral("linked")));
+
+    EXPECT_FALSE(FileIsReadable(d + QStringLiteral("Book.prf")));
+    EXPECT_FALSE(FileIsReadable(d + QStringLiteral("zero.txt")));
+    EXPECT_FALSE(FileIsReadable(d + QStringLiteral("dangling")));
+    EXPECT_TRUE(FileIsReadable(d + QStringLiteral("linked")));
+}
+
+TEST(FileIsAbsent, OnlyNothingOrAnEmptyFileMayBeWrittenOver) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    FilledPipe pipe(d + QStringLiteral("pipe"));
+    writeBytes(d + QStringLiteral("empty"), "");
+    writeBytes(d + QStringLiteral("full"), "x");
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("gone"), d + QStringLiteral("dangling")));
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("empty"), d + QStringLiteral("toempty")));
+    struct Case {
+        const char* name;
+        bool absent;
+    } cases[] = {{"missing", true}, {"empty", true}, {"toempty", true},  {"full", false},
+                 {"pipe", false},   {"sub", false},  {"dangling", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FileIsAbsent(d + QString::fromLatin1(c.name)), c.absent) << c.name;
+    EXPECT_FALSE(FileIsAbsent(QString()));
+}
+
+TEST(ReadRegularFile, TheLimitHoldsWhileReading) {
+    // A file of the process table reports a size of 0 and yet gives many bytes.
+    const QString maps = QStringLiteral("/proc/self/maps");
+    if (!QFileInfo(maps).isFile()) GTEST_SKIP() << "no /proc";
+    ASSERT_EQ(QFileInfo(maps).size(), 0);
+    EXPECT_EQ(readRegularFile(maps, 16).status, ReadStatus::TooLarge);
+    const FileBytes whole = readRegularFile(maps, 64 * 1024 * 1024);
+    EXPECT_EQ(whole.status, ReadStatus::Ok);
+    EXPECT_GT(whole.bytes.size(), 16);
+    EXPECT_EQ(readRegularFile(QStringLiteral("/dev/zero"), 16).status, ReadStatus::NotRegular);
 }

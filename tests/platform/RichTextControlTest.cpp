@@ -30,6 +30,22 @@ TEST(RichTextControl, LoadsByTypeAndKeepsTheOldTextOnFailure) {
     EXPECT_EQ(rtf.text(), QStringLiteral("Hello\r\nWorld"));
 }
 
+TEST(RichTextControl, OnlyARegularFileLoads) {
+    QTemporaryDir dir;
+    RichTextControl rtf;
+    rtf.setText(QStringLiteral("before"));
+    // A link to a device reports a size of 0 and would be read until memory runs out.
+    for (const char* name : {"zero.txt", "zero.rtf"}) {
+        const QString book = dir.path() + QLatin1Char('/') + QString::fromLatin1(name);
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), book));
+        for (int type : {RichTextControl::PlainText, RichTextControl::RichText}) {
+            EXPECT_FALSE(rtf.loadFile(book, type));
+            EXPECT_EQ(rtf.lastError(), QStringLiteral("not a regular file"));
+        }
+    }
+    EXPECT_EQ(rtf.text(), QStringLiteral("before"));
+}
+
 TEST(RichTextControl, LoadsAVeryLargeBook) {
     QTemporaryDir dir;
     QByteArray line("It was the best of times, it was the worst of times.\n");

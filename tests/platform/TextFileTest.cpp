@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {} // namespace
@@ -42,6 +44,55 @@ TEST(TextFile, DecodesUtf8ElseWindows1252) {
     EXPECT_EQ(decodeTextFile("ab\xC3"), QStringLiteral("ab\u00C3"));
 }
 
+namespace {
+QByteArray utf16(const QString& text, bool littleEndian, bool mark) {
+    QByteArray out;
+    if (mark) out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF);
+        const char hi = static_cast<char>(c.unicode() >> 8);
+        out.append(littleEndian ? lo : hi);
+        out.append(littleEndian ? hi : lo);
+    }
+    return out;
+}
+} // namespace
+
+TEST(TextFile, ReadsUtf16AndRefusesWhatIsNoText) {
+    const QString text =
+        QStringLiteral("Font = Caf\u00E9\r\nBooks in list:\r\nEnd of book list.\r\n");
+    // What a text editor saves as "Unicode", with and without its byte-order mark.
+    for (bool little : {true, false})
+        for (bool mark : {true, false}) {
+            SCOPED_TRACE(std::to_string(little) + std::to_string(mark));
+            EXPECT_EQ(decodeTextFile(utf16(text, little, mark)), text);
+        }
+    // No text: binary data with zero bytes, a zero character, a mark the bytes do not fit.
+    const QByteArray noText[] = {
+        QByteArray("\x00\x01\x02\x03\xFF\x00\x10\x00 binary", 16),
+        utf16(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), true, true),
+        QByteArray("\xFF\xFEa\x00b"), // an odd byte at the end
+        QByteArray("\xEF\xBB\xBF"
+                   "Caf\xE9"),                  // UTF-8 mark, then no UTF-8
+        QByteArray("\xFE\xFF\xD8\x00\x00\x41"), // a lone surrogate
+    };
+    for (const QByteArray& bytes : noText)
+        EXPECT_EQ(decodeTextFile(bytes), std::nullopt) << bytes.toHex().toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Book.prf");
+    writeBytes(path, utf16(text, true, true));
+    TextFileLines r = readLines(path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.lines,
+              (QStringList{QStringLiteral("Font = Caf\u00E9"), QStringLiteral("Books in list:"),
+                           QStringLiteral("End of book list.")}));
+    writeBytes(path, noText[0]);
+    r = readLines(path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("The file %1 does not hold text.").arg(path));
+}
+
 TEST(TextFile, ReadsLinesAndReportsWhatItCannotRead) {
     QTemporaryDir dir;
     const QString d = dir.path() + QLatin1Char('/');
@@ -72,20 +123,22 @@ TEST(TextFile, ReadsLinesAndReportsWhatItCannotRead) {
     }
 }
 
-TEST(TextFile, BinaryBytesReadWithoutHarm) {
-    QByteArray bytes;
-    for (int i = 0; i < 4096; ++i)
-        bytes.append(static_cast<char>((i * 7919) & 0xFF));
+TEST(TextFile, PipeAndDeviceAreRefusedWithoutWaiting) {
     QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/binary");
-    writeBytes(path, bytes);
-    const TextFileLines r = readLines(path);
-    ASSERT_TRUE(r.ok);
-    // Every byte but the line ends becomes one character (Windows-1252).
-    qsizetype chars = 0;
-    for (const QString& l : r.lines)
-        chars += l.size();
-    EXPECT_EQ(chars, bytes.size() - bytes.count('\r') - bytes.count('\n'));
+    const QString pipe = dir.path() + QStringLiteral("/Book.prf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    // A writer waits on the pipe; had the reader opened it, it would get these bytes.
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "Font = x\r\n", 10), 10);
+    const QString zero = dir.path() + QStringLiteral("/zero.prf");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero}) {
+        const TextFileLines r = readLines(path);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("%1 is not a regular file.").arg(path));
+    }
+    ::close(writer);
 }
 
 TEST(TextFile, OversizedFileIsRefused) {

@@ -1,0 +1,68 @@
+#pragma once
+// Every write of the reader that changes a whole file goes through here: the preference
+// files, the layout file, converted and imported books. The new contents go to a scratch
+// file beside the file that changes; it is flushed to disk and then renamed over that file,
+// which replaces it in one step. Until that rename the file keeps what it held before, so a
+// crash, a full disk or a failed check leaves either the old file or the new one.
+//
+// What the file is stays as it was: the new file gets the old one's permission bits, and a
+// symbolic link stays a link, the file it points at being the one rewritten (its scratch
+// file beside it, so that the rename stays on one file system). Nothing but a regular file
+// or a missing one is ever replaced: a directory, a pipe, a device or a link that points
+// nowhere is refused.
+//
+// The scratch file is always made afresh, exclusively and without following a link: in the
+// directory of the program's own scratch file (temp.tmp) it is that file, after whatever had
+// its name was removed; anywhere else it is a hidden ".NAME.xxxxxxxx.part" beside the file.
+#include <QByteArray>
+#include <QString>
+
+// Why a write failed: the path it concerns and the system's words.
+struct WriteFailure {
+    QString path;
+    QString why;
+};
+
+class FileReplacement {
+  public:
+    // target: the file to replace. scratchFile: the program's scratch file; empty to use a
+    // hidden scratch file beside the target.
+    explicit FileReplacement(QString target, QString scratchFile = QString());
+    ~FileReplacement(); // removes the scratch file unless the rename was done
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Each step returns true, or false with failure() set; a failed step ends the write.
+    bool open();
+    bool write(const char* data, qint64 size);
+    bool sync();   // the bytes are on disk; the scratch file can be read back
+    bool commit(); // the rename: the target now holds the new bytes
+
+    const QString& scratchPath() const { return scratch_; }
+    const WriteFailure& failure() const { return failure_; }
+
+  private:
+    bool fail(const QString& path, int err);
+    bool fail(const QString& path, const QString& why);
+    bool openScratch(const QString& path, unsigned mode, bool* exists);
+
+    QString target_;      // as given
+    QString scratchFile_; // the program's scratch file, or empty
+    QString file_;        // the file that is rewritten: the target, or what its link points at
+    QString scratch_;     // the scratch file once created
+    int fd_ = -1;
+    bool committed_ = false;
+    WriteFailure failure_;
+};
+
+// Replaces target with the bytes in one step: open, write, sync, commit. An empty
+// WriteFailure::why means success.
+WriteFailure replaceFileBytes(const QString& target, const QByteArray& bytes,
+                              const QString& scratchFile = QString());
+
+// Whether a file name is that of the hidden scratch file beside a file: ".NAME." followed by
+// eight hexadecimal digits and ".part". What a write cut short by a crash leaves behind.
+bool isLeftoverScratchName(const QString& fileName);
+
+// Removes the leftover scratch files (regular files of that name) directly in dir.
+void removeLeftoverScratchFiles(const QString& dir);
