@@ -17,6 +17,9 @@ struct ReaderState {
     QString LayoutFile; // ProgramDir + "LayOut.prf"
     QString PrefFile;   // ProgramDir + "Book.prf"
     QString TempFile;   // ProgramDir + "temp.tmp"
+    // Book.prf is there but could not be read: the reader has been told, and the font save
+    // leaves the file alone for the rest of the run.
+    bool PrefFileUnreadable = false;
 
     // Reading list: read from Book.prf whenever the bookshelf opens. It grows as needed.
     std::vector<BookEntry> Books;

@@ -49,8 +49,8 @@ std::optional<QString> decodeTextFile(const QByteArray& bytes) {
         encoding = E::Utf16BE, skip = 2;
     } else if (bytes.contains('\0')) {
         // Zero bytes: UTF-16 without a mark, or no text at all.
-        encoding =
-            unmarkedUtf16(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 8192)));
+        encoding = unmarkedUtf16Encoding(
+            QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 8192)));
         if (!encoding) return std::nullopt;
     }
     QString text;

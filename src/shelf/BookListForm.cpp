@@ -27,6 +27,19 @@ const char* const ButtonCaptions[5] = {"Open", "Summary Information", "Browse Dr
                                        "Unlist a Book", "Cancel"};
 const int ButtonLefts[5] = {240, 1560, 2880, 4200, 5520};
 
+// The longest title the list is given to show. Much longer than the list is wide, so that
+// the list itself cuts it with an ellipsis at any width, and short enough that a repaint
+// never lays out a title of megabytes.
+constexpr qsizetype MaxShownTitle = 400;
+
+QString shownTitle(const QString& title) {
+    QString shown = trimBlanks(title);
+    if (shown.size() <= MaxShownTitle) return shown;
+    qsizetype cut = MaxShownTitle;
+    if (shown[cut - 1].isHighSurrogate()) --cut; // never half a character
+    return shown.left(cut) + QChar(0x2026);
+}
+
 } // namespace
 
 // The dialog is a window of its own, kept above the main window through its transient
@@ -40,6 +53,7 @@ BookListForm::BookListForm(ReaderHost& host) : QDialog(nullptr, FixedDialogFlags
     BookList->setAccessibleName(QStringLiteral("Reading list"));
     BookList->setSelectionMode(QAbstractItemView::SingleSelection);
     BookList->setSortingEnabled(false);
+    BookList->setTextElideMode(Qt::ElideRight); // a long title ends in an ellipsis
     connect(BookList, &QListWidget::itemSelectionChanged, this, [this] {
         if (selectedEntry() >= 0) BookListClick();
     });
@@ -80,7 +94,13 @@ void BookListForm::showMainWindow() {
 int BookListForm::LoadBookListForm() {
     ReaderState& s = host_.state();
     BookListLoad load = LoadBookList(s.PrefFile, s.TempFile);
-    if (!load.error.isEmpty()) host_.prompts().message(load.error);
+    if (load.unreadable) {
+        // Said once a run; the list on disk stays as it is.
+        if (!s.PrefFileUnreadable) host_.prompts().message(prefFileUnreadableMessage(load.error));
+        s.PrefFileUnreadable = true;
+    } else if (!load.error.isEmpty()) {
+        host_.prompts().message(load.error);
+    }
     s.Books = std::move(load.entries);
     return static_cast<int>(s.Books.size());
 }
@@ -101,7 +121,7 @@ QString BookListForm::OfferBookList() {
 
     BookList->clear();
     for (int i = 0; i <= s.LastBookIndex; ++i)
-        BookList->addItem(trimBlanks(s.Books[static_cast<size_t>(i)].BookTitle));
+        BookList->addItem(shownTitle(s.Books[static_cast<size_t>(i)].BookTitle));
 
     QWidget* main = host_.mainWindow();
     if (main && main->window()->windowHandle()) {

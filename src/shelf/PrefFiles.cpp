@@ -64,7 +64,7 @@ QStringList entryLines(const std::vector<BookEntry>& entries) {
 // The lines of Book.prf to start a rewrite from: its lines when readable, the default lines
 // when it is absent; nothing (and an error) when it is there but cannot be read.
 std::optional<QStringList> prefLinesForRewrite(const QString& prefFile, QString* error) {
-    if (!FileIsReadable(prefFile)) return defaultPrefFileLines();
+    if (FileIsAbsent(prefFile)) return defaultPrefFileLines();
     TextFileLines r = readLines(prefFile);
     if (!r.ok) {
         *error = r.error;
@@ -185,6 +185,11 @@ QStringList defaultPrefFileLines() {
 
 // ---- Reading list -----------------------------------------------------------------------
 
+QString prefFileUnreadableMessage(const QString& error) {
+    return error + QStringLiteral("\rThe reading list is left as it is in the file, and nothing "
+                                  "is saved in it until the reader starts again.");
+}
+
 std::vector<BookEntry> entriesOfPrefLines(const QStringList& lines) {
     std::vector<BookEntry> entries;
     const ListSection s = listSection(lines);
@@ -241,13 +246,16 @@ QStringList withEntryReplaced(const QStringList& lines, const BookEntry& entry, 
 
 BookListLoad LoadBookList(const QString& prefFile, const QString& tempFile) {
     BookListLoad load;
-    if (!FileIsReadable(prefFile)) {
+    if (FileIsAbsent(prefFile)) {
         load.error = replaceFileLines(prefFile, defaultPrefFileLines(), tempFile);
         return load;
     }
+    // Anything else at its name is the reader's list, even when it cannot be read now: it
+    // is left as it is.
     TextFileLines r = readLines(prefFile);
     if (!r.ok) {
         load.error = r.error;
+        load.unreadable = true;
         return load;
     }
     load.entries = entriesOfPrefLines(r.lines);
@@ -295,7 +303,7 @@ QString CreatePrefFile(const QString& prefFile, const QString& tempFile, const F
 }
 
 QString SaveFontLines(const QString& prefFile, const QString& tempFile, const FontSetting& font) {
-    if (!FileIsReadable(prefFile)) return CreatePrefFile(prefFile, tempFile, font);
+    if (FileIsAbsent(prefFile)) return CreatePrefFile(prefFile, tempFile, font);
     TextFileLines r = readLines(prefFile);
     if (!r.ok) return r.error;
     return replaceFileLines(prefFile, withFontLines(r.lines, font), tempFile);
@@ -314,7 +322,9 @@ QString perBookFilePath(const QString& programDir, const QString& prefName) {
 QString NewBookPrefFileName(const QString& programDir) {
     for (qint64 n = 0;; ++n) {
         const QString name = QStringLiteral("BK%1.PRF").arg(n);
-        if (!FileIsReadable(programDir + name)) return name;
+        // A name held by something that cannot be read (a directory, a pipe, a link to
+        // nothing, a file without permission) is not free: it would be overwritten.
+        if (!FileIsReadable(programDir + name) && FileIsAbsent(programDir + name)) return name;
     }
 }
 

@@ -114,19 +114,25 @@ QStringList withEntryReplaced(const QStringList& lines, const BookEntry& entry, 
 
 struct BookListLoad {
     std::vector<BookEntry> entries;
-    QString error; // a file that could not be read or created; the list is then empty
+    QString error;           // a file that could not be read or created; the list is then empty
+    bool unreadable = false; // Book.prf is there but cannot be read; nothing was written
 };
 
-// The list load of the bookshelf: when Book.prf is not readable it is created with the
-// default lines and the list is empty.
+// The list load of the bookshelf: when there is no Book.prf (or an empty one) it is created
+// with the default lines and the list is empty. One that is there but cannot be read (no
+// permission, a directory, a pipe, no text) is never written over.
 BookListLoad LoadBookList(const QString& prefFile, const QString& tempFile);
+
+// What the reader is told, once a run, when Book.prf is there but cannot be read.
+QString prefFileUnreadableMessage(const QString& error);
 
 // Unlisting: the full rewrite of the reading list.
 QString SaveBookList(const QString& prefFile, const QString& tempFile,
                      const std::vector<BookEntry>& entries);
 
 // Adding: inserts the entry's line. Refuses a path that cannot be listed (nothing written).
-// A Book.prf that is not readable is created with the default lines first.
+// When there is no Book.prf it is created with the default lines first; one that cannot be
+// read gives an error and is left as it is (so for every rewrite of the list).
 QString InsertBookEntry(const QString& prefFile, const QString& tempFile, const BookEntry& entry);
 
 // Summary save: writes the entry line of entry.BookPrefName afresh. Nothing is written
@@ -142,7 +148,7 @@ std::optional<FontSetting> ReadFontLines(const QString& prefFile);
 QString CreatePrefFile(const QString& prefFile, const QString& tempFile, const FontSetting& font);
 
 // The font save: rewrites the two font lines and keeps every other line; creates the file
-// when it is not readable.
+// when there is none.
 QString SaveFontLines(const QString& prefFile, const QString& tempFile, const FontSetting& font);
 
 // ---- Per-book files -----------------------------------------------------------------------
@@ -152,7 +158,8 @@ QString SaveFontLines(const QString& prefFile, const QString& tempFile, const Fo
 // a damaged Book.prf must never make the reader read, write or delete a file elsewhere.
 QString perBookFilePath(const QString& programDir, const QString& prefName);
 
-// The first of BK0.PRF, BK1.PRF, ... that is not readable in programDir. Creates nothing.
+// The first of BK0.PRF, BK1.PRF, ... that is not readable in programDir and holds nothing
+// that could be lost (see FileIsAbsent). Creates nothing.
 QString NewBookPrefFileName(const QString& programDir);
 
 // The eleven lines of a new per-book file.

@@ -2,6 +2,7 @@
 
 #include "core/ReaderState.h"
 #include "pages/SpreadView.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
@@ -22,6 +23,8 @@ namespace {
 const QString Caption = QStringLiteral("Folvane 2.00");
 const QString DesignFontName = QStringLiteral("MS Sans Serif");
 constexpr double DesignFontSize = 8.25;
+// A toolbar picture is a few kilobytes; anything past this is no picture of ours.
+constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 
 // The file's base name: without its directories ("\" and "/" both separate them) and
 // without its last extension.
@@ -105,6 +108,8 @@ bool BookMain::Load() {
 void BookMain::SetupGeneral() {
     QDir().mkpath(state_.ProgramDir); // failures show up later, when a file is written
     QDir().mkpath(state_.BookDir);
+    // Conversions and imports cut short by a crash leave their hidden scratch files.
+    removeLeftoverScratchFiles(state_.BookDir);
     state_.TempFile = state_.ProgramDir + QStringLiteral("temp.tmp");
     state_.PrefFile = state_.ProgramDir + QStringLiteral("Book.prf");
 }
@@ -122,7 +127,12 @@ bool BookMain::SetUpToolBar() {
     }
     for (int i = 0; i < ToolButtonCount; ++i) {
         const ToolButtonDef& def = toolButtons()[i];
-        QAction* a = toolbar_->addAction(QIcon(QPixmap(state_.ProgramDir + files[i])), QString());
+        // Read through the same door as every other file: a picture swapped for a pipe
+        // or a device after the test above gives an empty button, never a hang.
+        QPixmap picture;
+        const FileBytes bytes = readRegularFile(state_.ProgramDir + files[i], MaxPictureBytes);
+        if (bytes.status == ReadStatus::Ok) picture.loadFromData(bytes.bytes);
+        QAction* a = toolbar_->addAction(QIcon(picture), QString());
         a->setObjectName(def.key);
         a->setData(def.key);
         a->setToolTip(def.tooltip);

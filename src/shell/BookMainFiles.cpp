@@ -6,6 +6,7 @@
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
+#include "platform/TextFile.h"
 #include "shelf/AddToList.h"
 #include "shelf/PrefFiles.h"
 #include "shell/BookMain.h"
@@ -22,10 +23,16 @@ FontSetting fontOf(const BookMain& w) {
 } // namespace
 
 void BookMain::SetUpPreferences() {
-    if (FileIsReadable(state_.PrefFile)) {
+    if (FileIsReadable(state_.PrefFile) || !FileIsAbsent(state_.PrefFile)) {
+        const TextFileLines r = readLines(state_.PrefFile);
+        if (!r.ok) {
+            // There, but not to be read: left alone for this run, never replaced.
+            prompts_.message(prefFileUnreadableMessage(r.error));
+            state_.PrefFileUnreadable = true;
+            return;
+        }
         // A file without usable font lines leaves the design font in place.
-        if (const auto font = ReadFontLines(state_.PrefFile))
-            SetDisplayFont(font->name, font->size);
+        if (const auto font = fontOfPrefLines(r.lines)) SetDisplayFont(font->name, font->size);
         return;
     }
     const QString error = CreatePrefFile(state_.PrefFile, state_.TempFile, fontOf(*this));
@@ -34,6 +41,7 @@ void BookMain::SetUpPreferences() {
 }
 
 void BookMain::SavePreferences() {
+    if (state_.PrefFileUnreadable) return; // the reader was told; the file stays as it is
     const QString error = SaveFontLines(state_.PrefFile, state_.TempFile, fontOf(*this));
     if (!error.isEmpty())
         prompts_.message(QStringLiteral("The display font could not be saved.\r") + error);

@@ -7,6 +7,7 @@
 #include "platform/WrappingButton.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -440,4 +441,47 @@ TEST(Bookshelf, FixedBorderAndNamedControls) {
     expectNamedControls(&t.form);
     EXPECT_EQ(accessibleNameOf(t.list()), S("Reading list"));
     EXPECT_EQ(accessibleNameOf(t.button(1)), S("Summary Information"));
+}
+
+TEST(Bookshelf, VeryLongTitleIsShownCutShortAndStoredWhole) {
+    Shelf t;
+    // Ten megabytes of title, and one that ends in a character of two code units.
+    const QString huge = S("A") + QString(10 * 1024 * 1024, QLatin1Char('x'));
+    const QString pair = QString(399, QLatin1Char('y')) + S("\U0001F600") + S("tail");
+    QByteArray pref = "Books in list:\r\n";
+    pref += (t.a + S("-792ff-BK0.PRF-792ff-") + huge).toUtf8() + "\r\n";
+    pref += (t.c + S("-792ff-BK2.PRF-792ff-") + pair).toUtf8() + "\r\n";
+    pref += (t.b + S("-792ff-BK1.PRF-792ff-Beta")).toUtf8() + "\r\nEnd of book list.\r\n";
+    writeBytes(t.host.s.PrefFile, pref);
+    t.offer([&] {
+        const QStringList shown = t.titles();
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown[0], huge.left(400) + QChar(0x2026));
+        EXPECT_EQ(shown[1], QString(399, QLatin1Char('y')) + QChar(0x2026));
+        EXPECT_EQ(shown[2], S("Beta"));
+        EXPECT_EQ(t.list()->textElideMode(), Qt::ElideRight);
+        t.button(4)->click();
+    });
+    EXPECT_EQ(t.host.s.Books[0].BookTitle, huge);
+    EXPECT_EQ(readBytes(t.host.s.PrefFile), pref);
+}
+
+TEST(Bookshelf, UnreadableBookPrfIsSaidOnceAndNeverWrittenOver) {
+    Shelf t;
+    // A directory stands where Book.prf should be: the list cannot be read.
+    QFile::remove(t.host.s.PrefFile);
+    ASSERT_TRUE(QDir(t.dir).mkdir(S("Book.prf")));
+    t.host.scripted.expectMessage(S("%1 is a directory, not a file.\rThe reading list is left as "
+                                    "it is in the file, and nothing is saved in it until the "
+                                    "reader starts again.")
+                                      .arg(t.host.s.PrefFile));
+    t.offer([&] {
+        EXPECT_TRUE(t.titles().isEmpty());
+        t.button(4)->click();
+    });
+    EXPECT_TRUE(t.host.s.PrefFileUnreadable);
+    // The second time nothing is said.
+    t.offer([&] { t.button(4)->click(); });
+    EXPECT_TRUE(QFileInfo(t.host.s.PrefFile).isDir());
+    EXPECT_FALSE(QFileInfo::exists(t.host.s.TempFile));
 }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString S(const char* utf8) {
@@ -494,6 +496,55 @@ TEST(PrefFile, FailedRewriteLeavesBookPrfAsItWas) {
     EXPECT_EQ(readBytes(p.pref), before);
 }
 
+TEST(PrefFile, BookPrfThatIsThereButCannotBeReadIsNeverWrittenOver) {
+    // A directory, a link to nothing, a pipe, bytes that are no text: each is left as it is
+    // by the list load and by every rewrite, and the load says so.
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        ProgramDir p;
+        if (kind == 0) {
+            ASSERT_TRUE(QDir(p.dir).mkdir(S("Book.prf")));
+        } else if (kind == 1) {
+            ASSERT_TRUE(QFile::link(p.dir + S("gone.prf"), p.pref));
+        } else if (kind == 2) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(p.pref).constData(), 0644), 0);
+        } else {
+            writeBytes(p.pref, QByteArray("Font = x\r\n\0\x01\x02\x03\0\0", 16));
+        }
+        const QByteArray before = kind == 3 ? readBytes(p.pref) : QByteArray();
+        const BookListLoad load = LoadBookList(p.pref, p.temp);
+        EXPECT_TRUE(load.unreadable);
+        EXPECT_FALSE(load.error.isEmpty());
+        EXPECT_TRUE(load.entries.empty());
+        EXPECT_FALSE(SaveFontLines(p.pref, p.temp, {S("Arial"), 9.0f}).isEmpty());
+        EXPECT_FALSE(SaveBookList(p.pref, p.temp, {}).isEmpty());
+        EXPECT_FALSE(InsertBookEntry(p.pref, p.temp, entry("/b/x.txt", "BK1.PRF", "X")).isEmpty());
+        const QFileInfo info(p.pref);
+        EXPECT_EQ(info.isDir(), kind == 0);
+        EXPECT_EQ(info.isSymLink(), kind == 1);
+        if (kind == 3) EXPECT_EQ(readBytes(p.pref), before);
+        EXPECT_FALSE(QFileInfo::exists(p.temp));
+    }
+}
+
+TEST(PrefFile, Utf16BookPrfIsReadAndWrittenBackAsUtf8) {
+    ProgramDir p;
+    const QString text =
+        S("Font = Arial\r\nFont size =10\r\nmine\r\nBooks in list:\r\n"
+          "/b/caf\u00E9.txt-792ff-BK0.PRF-792ff-Caf\u00E9\r\nEnd of book list.\r\n");
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    writeBytes(p.pref, bytes);
+    const BookListLoad load = LoadBookList(p.pref, p.temp);
+    ASSERT_EQ(load.entries.size(), 1u);
+    EXPECT_EQ(load.entries[0].BookTitle, S("Caf\u00E9"));
+    EXPECT_EQ(SaveFontLines(p.pref, p.temp, {S("Arial"), 10.0f}), QString());
+    EXPECT_EQ(readBytes(p.pref), text.toUtf8());
+}
+
 // ---- Per-book files -----------------------------------------------------------------------
 
 TEST(PerBookFile, NewNameIsTheLowestFreeNumber) {
@@ -507,6 +558,13 @@ TEST(PerBookFile, NewNameIsTheLowestFreeNumber) {
     // An empty file does not count as present.
     writeBytes(p.dir + S("BK0.PRF"), "");
     EXPECT_EQ(NewBookPrefFileName(p.dir), S("BK0.PRF"));
+    // A name held by something that cannot be read is not free: a directory, a link to
+    // nothing, a pipe.
+    writeBytes(p.dir + S("BK0.PRF"), "x");
+    ASSERT_TRUE(QDir(p.dir).mkdir(S("BK3.PRF")));
+    ASSERT_TRUE(QFile::link(p.dir + S("gone"), p.dir + S("BK4.PRF")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(p.dir + S("BK5.PRF")).constData(), 0644), 0);
+    EXPECT_EQ(NewBookPrefFileName(p.dir), S("BK6.PRF"));
 }
 
 TEST(PerBookFile, PathsStayInsideTheProgramDirectory) {
