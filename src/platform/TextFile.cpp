@@ -56,8 +56,11 @@ std::optional<QString> decodeTextFile(const QByteArray& bytes) {
     QString text;
     if (encoding) {
         QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
-        text = decoder.decode(QByteArrayView(bytes).sliced(skip));
-        if (decoder.hasError()) return std::nullopt;
+        const QByteArrayView body = QByteArrayView(bytes).sliced(skip);
+        // UTF-16 comes in pairs of bytes, and a surrogate never stands alone.
+        if (*encoding != E::Utf8 && body.size() % 2 != 0) return std::nullopt;
+        text = decoder.decode(body);
+        if (decoder.hasError() || !QStringView(text).isValidUtf16()) return std::nullopt;
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         text = utf8.decode(bytes);

@@ -69,12 +69,12 @@ TEST(TextFile, ReadsUtf16AndRefusesWhatIsNoText) {
         }
     // No text: binary data with zero bytes, a zero character, a mark the bytes do not fit.
     const QByteArray noText[] = {
-        QByteArray("\x00\x01\x02\x03\xFF\x00\x10\x00 binary", 16),
+        QByteArray::fromHex("00010203ff00100020") + "binary",
         utf16(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), true, true),
-        QByteArray("\xFF\xFEa\x00b"), // an odd byte at the end
+        QByteArray::fromHex("fffe610062"), // an odd byte at the end
         QByteArray("\xEF\xBB\xBF"
-                   "Caf\xE9"),                  // UTF-8 mark, then no UTF-8
-        QByteArray("\xFE\xFF\xD8\x00\x00\x41"), // a lone surrogate
+                   "Caf\xE9"),               // UTF-8 mark, then no UTF-8
+        QByteArray::fromHex("feffd8000041"), // a lone surrogate
     };
     for (const QByteArray& bytes : noText)
         EXPECT_EQ(decodeTextFile(bytes), std::nullopt) << bytes.toHex().toStdString();

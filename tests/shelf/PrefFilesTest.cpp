@@ -509,7 +509,7 @@ TEST(PrefFile, BookPrfThatIsThereButCannotBeReadIsNeverWrittenOver) {
         } else if (kind == 2) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(p.pref).constData(), 0644), 0);
         } else {
-            writeBytes(p.pref, QByteArray("Font = x\r\n\0\x01\x02\x03\0\0", 16));
+            writeBytes(p.pref, "Font = x\r\n" + QByteArray::fromHex("000102030000"));
         }
         const QByteArray before = kind == 3 ? readBytes(p.pref) : QByteArray();
         const BookListLoad load = LoadBookList(p.pref, p.temp);
@@ -522,7 +522,9 @@ TEST(PrefFile, BookPrfThatIsThereButCannotBeReadIsNeverWrittenOver) {
         const QFileInfo info(p.pref);
         EXPECT_EQ(info.isDir(), kind == 0);
         EXPECT_EQ(info.isSymLink(), kind == 1);
-        if (kind == 3) EXPECT_EQ(readBytes(p.pref), before);
+        if (kind == 3) {
+            EXPECT_EQ(readBytes(p.pref), before);
+        }
         EXPECT_FALSE(QFileInfo::exists(p.temp));
     }
 }

@@ -91,7 +91,23 @@ class HostileDir : public ReaderFixture {
         writeBytes(path(S("Book.prf")), prefBytes);
     }
 
-    QString unreadablePref(const QString& error) const { return prefFileUnreadableMessage(error); }
+    // What stands outside the program directory when the reader starts.
+    std::map<QString, QByteArray> outsideBefore;
+    bool begin() {
+        outsideBefore = snapshot(outsideDir.path());
+        return start();
+    }
+
+    // Starts the reader with a message expected right after the colour message.
+    bool startTold(const QString& message) {
+        outsideBefore = snapshot(outsideDir.path());
+        prompts.expectMessage(QStringLiteral("24-bit color"));
+        prompts.expectMessage(message);
+        w = std::make_unique<BookMain>(state, prompts);
+        w->endProcess = [this] { ++ended; };
+        w->colorDepth = [] { return 24; };
+        return w->Load();
+    }
 
     // The titles the bookshelf shows, after `inside` ran in it; the dialog is then cancelled.
     QStringList openAndCancelShelf(const std::function<void(QWidget*)>& inside = {}) {
@@ -112,8 +128,10 @@ class HostileDir : public ReaderFixture {
         shelf->findChild<QPushButton*>(S("TitleButton0"))->click();
     }
 
-    void quit() {
+    // The quit command answered Yes, and any message the shut-down gives.
+    void quit(const QString& message = QString()) {
         prompts.expectAsk(S("Quit now?"), true);
+        if (!message.isEmpty()) prompts.expectMessage(message);
         w->toolbarClick(S("quit"));
         EXPECT_EQ(ended, 1);
     }
@@ -126,7 +144,6 @@ void HostileDir::run(const QString& name) {
     const QString pref = path(S("Book.prf"));
     const QString layout = path(S("LayOut.prf"));
     const QString shelfBooks = prefText();
-    const auto before = snapshot(outsideDir.path());
 
     if (name == S("pipe as Book.prf") || name == S("directory as Book.prf") ||
         name == S("dangling link as Book.prf") || name == S("binary Book.prf") ||
@@ -151,8 +168,7 @@ void HostileDir::run(const QString& name) {
             error = S("The file %1 could not be read: Permission denied.").arg(pref);
         }
         const auto kept = snapshot(dir.path());
-        prompts.expectMessage(unreadablePref(error)); // said once, at the start
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(startTold(prefFileUnreadableMessage(error))); // said once, at the start
         EXPECT_TRUE(openAndCancelShelf().isEmpty());
         EXPECT_TRUE(openAndCancelShelf().isEmpty());
         quit();
@@ -165,21 +181,17 @@ void HostileDir::run(const QString& name) {
         } else {
             ASSERT_TRUE(QDir(dir.path()).mkdir(S("LayOut.prf")));
         }
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         EXPECT_TRUE(w->isMaximized()); // not read: a fresh start
-        prompts.expectMessage(
-            S("The window layout could not be saved.\rThe file %1 could not be "
-              "written: %2.")
-                .arg(layout, pipe ? S("it is not a regular file") : S("Is a directory")));
-        quit();
+        quit(S("The window layout could not be saved.\rThe file %1 could not be written: %2.")
+                 .arg(layout, pipe ? S("it is not a regular file") : S("Is a directory")));
         EXPECT_EQ(QFileInfo(layout).isDir(), !pipe);
         EXPECT_EQ(snapshot(dir.path())[layout], pipe ? QByteArray("special") : "dir");
     } else if (name == S("pipe as toolbar picture")) {
         QFile::remove(path(S("open.bmp")));
         makePipe(path(S("open.bmp")));
-        prompts.expectMessage(S("Some or all of the program's files are missing\r"
-                                "from the program directory, please reinstall."));
-        EXPECT_FALSE(start());
+        EXPECT_FALSE(startTold(S("Some or all of the program's files are missing\r"
+                                 "from the program directory, please reinstall.")));
         EXPECT_EQ(ended, 1);
         return; // the program has ended
     } else if (name == S("pipe as book") || name == S("device link as book")) {
@@ -189,7 +201,7 @@ void HostileDir::run(const QString& name) {
             makePipe(story);
         else
             makeLink(S("/dev/zero"), story);
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         prompts.expectAsk(S("The file %1 seems to be missing.\rShall I delete it?").arg(story),
                           false);
         EXPECT_EQ(openAndCancelShelf([](QWidget* f) { openRow(f, 0); }), QStringList{S("A Story")});
@@ -200,7 +212,7 @@ void HostileDir::run(const QString& name) {
         listStory(prefText().toUtf8());
         QFile::remove(path(S("BK0.PRF")));
         makePipe(path(S("BK0.PRF")));
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         openAndCancelShelf([](QWidget* f) { openRow(f, 0); });
         EXPECT_TRUE(state.BookIsOpen);
         EXPECT_EQ(state.CurrentPage, 1); // no bookmark could be read
@@ -213,7 +225,7 @@ void HostileDir::run(const QString& name) {
         listStory(prefText().toUtf8());
         QFile::remove(pref);
         makeLink(outside + S("Book.prf"), pref);
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         EXPECT_EQ(openAndCancelShelf(), QStringList{S("A Story")});
         quit();
         // Rewritten at the quit through the link, with every line it had.
@@ -223,7 +235,7 @@ void HostileDir::run(const QString& name) {
         writeBytes(outside + S("victim.txt"), "not the reader's\r\n");
         makeLink(outside + S("victim.txt"), path(S("temp.tmp")));
         listStory(prefText().toUtf8());
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         EXPECT_EQ(openAndCancelShelf(), QStringList{S("A Story")});
         quit();
         EXPECT_FALSE(QFileInfo(layout).isSymLink());
@@ -235,7 +247,7 @@ void HostileDir::run(const QString& name) {
                name == S("UTF-16 Book.prf without a mark")) {
         const bool mark = name.contains(S("with a mark"));
         listStory(utf16(prefText(S("Caf\u00E9 \u00E0 la carte")), mark, mark));
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         EXPECT_EQ(openAndCancelShelf(), QStringList{S("Caf\u00E9 \u00E0 la carte")});
         quit();
         // Written back as UTF-8, every line kept.
@@ -243,7 +255,7 @@ void HostileDir::run(const QString& name) {
     } else if (name == S("very long title")) {
         const QString title = S("T") + QString(10 * 1024 * 1024, QLatin1Char('t'));
         listStory(prefText(title).toUtf8());
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         const QStringList shown = openAndCancelShelf();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_LT(shown[0].size(), 1000);
@@ -257,7 +269,7 @@ void HostileDir::run(const QString& name) {
         writeBytes(path(S("books/.my.notes.part")), "the user's own");
         writeBytes(path(S("books/kept.txt")), "a book");
         writeBytes(path(S("temp.tmp")), "a rewrite cut short");
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(begin());
         EXPECT_EQ(QDir(path(S("books")))
                       .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
                   (QStringList{S(".my.notes.part"), S("kept.txt")}));
@@ -268,7 +280,7 @@ void HostileDir::run(const QString& name) {
     }
 
     // Not a byte outside the program directory changed.
-    EXPECT_EQ(snapshot(outsideDir.path()), before);
+    EXPECT_EQ(snapshot(outsideDir.path()), outsideBefore);
     EXPECT_TRUE(prompts.done()) << prompts.remaining() << " scripted prompts never came";
 }
 
