@@ -3,6 +3,7 @@
 #include "open/HtmlEntities.h"
 #include "open/SafeFile.h"
 #include "open/XhtmlText.h"
+#include "platform/Files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -406,9 +407,15 @@ EpubText ConvertEpubFile(const QString& path, qint64 maxUnpackedBytes) {
         result.reason = QStringLiteral("it is a directory");
         return result;
     }
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        result.reason = probe.errorString();
+    // A regular file only: a pipe would block the reader, a device never end.
+    QFile probe;
+    QString why;
+    const ReadStatus status = openRegularFile(probe, path, &why);
+    if (status != ReadStatus::Ok) {
+        result.reason =
+            status == ReadStatus::NotRegular ? QStringLiteral("it is not a regular file")
+            : status == ReadStatus::Missing  ? QStringLiteral("No such file or directory")
+                                             : why;
         return result;
     }
     probe.close();

@@ -10,6 +10,8 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 QString s(const char* text) {
     return QString::fromUtf8(text);
@@ -228,6 +230,17 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
         EXPECT_EQ(readBytes(books + QStringLiteral("old.txt")), QByteArray("earlier text\r\n"));
         EXPECT_EQ(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("old.txt")});
+    }
+
+    // A pipe or a device in place of a book is refused before it is opened for reading.
+    const QString pipe = dir.path() + QStringLiteral("/pipe.epub");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString zero = dir.path() + QStringLiteral("/zero.epub");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero}) {
+        const EpubText text = ConvertEpubFile(path);
+        EXPECT_FALSE(text.ok);
+        EXPECT_EQ(text.reason, QStringLiteral("it is not a regular file"));
     }
 
     // What is unpacked is counted as it comes out: three documents of 600 KB pass a limit of

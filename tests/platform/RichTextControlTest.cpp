@@ -40,7 +40,8 @@ TEST(RichTextControl, OnlyARegularFileLoads) {
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), book));
         for (int type : {RichTextControl::PlainText, RichTextControl::RichText}) {
             EXPECT_FALSE(rtf.loadFile(book, type));
-            EXPECT_EQ(rtf.lastError(), QStringLiteral("not a regular file"));
+            EXPECT_EQ(rtf.lastError(),
+                      QStringLiteral("It is not a regular file (a pipe or a device)."));
         }
     }
     EXPECT_EQ(rtf.text(), QStringLiteral("before"));
