@@ -8,12 +8,15 @@
 #include "platform/Windows.h"
 #include "platform/WrappingButton.h"
 #include "shelf/PrefFiles.h"
+#include "shelf/SummaryForm.h"
+#include "shelf/SummaryNotes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 
@@ -77,6 +80,8 @@ BookListForm::BookListForm(ReaderHost& host) : QDialog(nullptr, FixedDialogFlags
                                                          px(495));
     hide();
 }
+
+BookListForm::~BookListForm() = default;
 
 int BookListForm::selectedEntry() const {
     const QList<QListWidgetItem*> items = BookList->selectedItems();
@@ -164,7 +169,7 @@ void BookListForm::TitleButtonClick(int index) {
         break;
     case 1: {
         const int i = selectedEntry();
-        if (i >= 0 && ViewSummaryInfo) ViewSummaryInfo(i, this);
+        if (i >= 0) ViewSummaryInfo(i);
         break;
     }
     case 2: {
@@ -268,6 +273,32 @@ void BookListForm::UnlistSelection() {
     TitleButton[0]->setEnabled(false);
     TitleButton[1]->setEnabled(false);
     TitleButton[3]->setEnabled(false);
+}
+
+void BookListForm::ViewSummaryInfo(int arrayPosition) {
+    ReaderState& s = host_.state();
+    if (arrayPosition < 0 || arrayPosition > s.LastBookIndex ||
+        static_cast<size_t>(arrayPosition) >= s.Books.size())
+        return;
+    if (!summaryForm_) summaryForm_ = std::make_unique<SummaryForm>(host_, this);
+    SummaryForm* form = summaryForm_.get();
+    const BookEntry& entry = s.Books[static_cast<size_t>(arrayPosition)];
+    form->Fill(arrayPosition, ReadBookSummary(perBookFilePath(s.ProgramDir, entry.BookPrefName)));
+
+    if (windowHandle()) {
+        form->winId();
+        form->windowHandle()->setTransientParent(windowHandle());
+    }
+    // The focus goes back to the control that held it (the Summary Information button as
+    // a rule): one of the controls, never the window itself, whose loss of focus would
+    // end the bookshelf.
+    QPointer<QWidget> before = focusWidget();
+    runModal(form, this);
+    activateWindow();
+    if (before && before->isEnabled() && before->isVisible())
+        before->setFocus();
+    else
+        BookList->setFocus();
 }
 
 void BookListForm::FormLostFocus() {

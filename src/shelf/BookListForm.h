@@ -5,11 +5,12 @@
 #include <QString>
 
 #include <array>
-#include <functional>
+#include <memory>
 
 class QListWidget;
 class QPushButton;
 class ReaderHost;
+class SummaryForm;
 
 // The type filter of Browse Drive.
 inline const QString BrowseFileFilter =
@@ -23,6 +24,7 @@ class BookListForm : public QDialog {
     // Hidden at rest. It is a window of its own (no QObject parent): the main window keeps
     // one for the whole run and deletes it.
     explicit BookListForm(ReaderHost& host);
+    ~BookListForm() override;
 
     // Loads the reading list from Book.prf, shows the dialog modally over the main window
     // and returns the path of the book to open, or empty text when the user chose nothing.
@@ -34,10 +36,11 @@ class BookListForm : public QDialog {
     // returns the number of entries. A file that cannot be read or created is reported.
     int LoadBookListForm();
 
-    // Hook for Summary Information: the main window sets it to show the notes dialog of
-    // entry arrayPosition modally over `over` (this dialog). Unset, the button does nothing
-    // beyond the caption change every button makes.
-    std::function<void(int arrayPosition, QWidget* over)> ViewSummaryInfo;
+    // Shows the notes dialog of entry arrayPosition of Books modally over this dialog and
+    // returns when it has closed; this dialog has the focus again then.
+    void ViewSummaryInfo(int arrayPosition);
+    // The notes dialog, made on first use; null until then.
+    SummaryForm* summaryForm() const { return summaryForm_.get(); }
 
     // The controls, named "BookList" and "TitleButton0".."TitleButton4".
     QListWidget* BookList = nullptr;
@@ -64,4 +67,5 @@ class BookListForm : public QDialog {
     int selectedEntry() const;
     void showMainWindow();
     ReaderHost& host_;
+    std::unique_ptr<SummaryForm> summaryForm_;
 };

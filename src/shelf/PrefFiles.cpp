@@ -42,17 +42,6 @@ ListSection listSection(const QStringList& lines) {
     return s;
 }
 
-// The first line of the notes or index sections, or the number of lines when there is none.
-qsizetype firstSectionMarker(const QStringList& lines) {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (matchesMarker(line, NotesMarker) || matchesMarker(line, NotesEndMarker) ||
-            matchesMarker(line, IndexWordsMarker) || matchesMarker(line, IndexEndMarker))
-            return i;
-    }
-    return lines.size();
-}
-
 QStringList entryLines(const std::vector<BookEntry>& entries) {
     QStringList out;
     out.reserve(static_cast<qsizetype>(entries.size()));
@@ -349,6 +338,16 @@ QString CreatePerBookFile(const QString& programDir, const QString& tempFile,
         return QStringLiteral("\"%1\" is not a valid name for a preference file.")
             .arg(entry.BookPrefName);
     return replaceFileLines(path, newPerBookLines(entry, font), tempFile);
+}
+
+qsizetype firstSectionMarker(const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (matchesMarker(line, NotesMarker) || matchesMarker(line, NotesEndMarker) ||
+            matchesMarker(line, IndexWordsMarker) || matchesMarker(line, IndexEndMarker))
+            return i;
+    }
+    return lines.size();
 }
 
 int bookmarkLineIndex(const QStringList& lines) {

@@ -169,6 +169,11 @@ QStringList newPerBookLines(const BookEntry& entry, const FontSetting& font);
 QString CreatePerBookFile(const QString& programDir, const QString& tempFile,
                           const BookEntry& entry, const FontSetting& font);
 
+// The first line of the notes or index sections ("Notes:", "Notes End:", "Index words:",
+// "Index End:"), or the number of lines when there is none: the lines above it are the ones
+// found by their place.
+qsizetype firstSectionMarker(const QStringList& lines);
+
 // The bookmark line: the first line before the notes (or any later marker) whose text,
 // without leading blanks and in upper case, starts with "BOOKMARK =". -1 when there is none.
 int bookmarkLineIndex(const QStringList& lines);

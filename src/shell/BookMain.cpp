@@ -202,12 +202,7 @@ void BookMain::UpdateProcessLabel(const QString& text) {
 }
 
 BookListForm* BookMain::bookListForm() {
-    if (!bookListForm_) {
-        bookListForm_ = new BookListForm(*this);
-        bookListForm_->ViewSummaryInfo = [this](int entry, QWidget*) {
-            if (viewSummaryInfo) viewSummaryInfo(entry);
-        };
-    }
+    if (!bookListForm_) bookListForm_ = new BookListForm(*this);
     return bookListForm_;
 }
 

@@ -33,8 +33,6 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     std::function<void()> endProcess;
     // The colour depth the toolbar pictures are chosen for; tests may replace it.
     std::function<int()> colorDepth;
-    // The notes dialog of a listed book, set by whoever provides it.
-    std::function<void(int)> viewSummaryInfo;
     // The index window, shown with its caption, set by whoever provides it.
     std::function<void(const QString&)> showIndex;
     // Runs after the resize handling has cut the book anew (the index brings its pages up

@@ -353,33 +353,31 @@ TEST(Bookshelf, UnlistingThatCannotBeWrittenChangesNothing) {
 
 TEST(Bookshelf, CancelReadsCloseAfterAnyButtonAndCancelOnTheNextOpening) {
     Shelf t;
-    int summaryFor = -1;
-    QWidget* summaryOver = nullptr;
+    t.host.scripted.expectOpenFile(QString(), BrowseFileFilter);
     QString path = t.offer([&] {
         t.select(1);
-        t.button(1)->click(); // no notes dialog hooked up: only the caption changes
+        t.button(2)->click(); // a browse that is cancelled
         EXPECT_EQ(t.button(4)->text(), S("Close"));
-        EXPECT_TRUE(t.form.isVisible());
         t.button(4)->click();
     });
     EXPECT_EQ(path, QString());
     EXPECT_FALSE(t.host.s.ShelfBookChosen);
 
-    t.form.ViewSummaryInfo = [&](int i, QWidget* over) {
-        summaryFor = i;
-        summaryOver = over;
-    };
+    int notesFor = -1;
     path = t.offer([&] {
         EXPECT_EQ(t.button(4)->text(), S("Cancel"));
         EXPECT_FALSE(t.enabled(0)); // nothing selected on a new opening
         t.select(2);
-        t.button(1)->click();
+        viewNotesAndRun(t.form, [&](SummaryForm& notes) {
+            notesFor = notes.SelectionLabel->text().toInt();
+            notes.OKButton->click();
+        });
         EXPECT_EQ(t.button(4)->text(), S("Close"));
+        EXPECT_TRUE(t.form.isVisible());
         t.button(4)->click();
     });
     EXPECT_EQ(path, QString());
-    EXPECT_EQ(summaryFor, 2);
-    EXPECT_EQ(summaryOver, &t.form);
+    EXPECT_EQ(notesFor, 2);
 }
 
 TEST(Bookshelf, TitleBarCloseAndLostFocusChooseNothing) {

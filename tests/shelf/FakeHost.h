@@ -3,9 +3,12 @@
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
 #include "shelf/BookListForm.h"
+#include "shelf/SummaryForm.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -76,4 +79,29 @@ inline QString offerAndRun(BookListForm& form, const std::function<void()>& act)
     const QString path = form.OfferBookList();
     EXPECT_TRUE(ran) << "the bookshelf was never shown";
     return path;
+}
+
+// Clicks Summary Information on the bookshelf on show and runs `act` inside the notes
+// dialog once it is on show. `act` must end with the notes dialog closed.
+inline void viewNotesAndRun(BookListForm& form, const std::function<void(SummaryForm&)>& act) {
+    bool ran = false;
+    std::function<void()> step;
+    step = [&] {
+        SummaryForm* notes = form.summaryForm();
+        if (!notes || !notes->isVisible()) {
+            QTimer::singleShot(0, &form, step);
+            return;
+        }
+        ran = true;
+        EXPECT_FALSE(form.isEnabled()) << "the bookshelf is disabled below the notes";
+        act(*notes);
+        if (notes->isVisible()) {
+            ADD_FAILURE() << "the notes dialog is still open";
+            notes->OKButtonClick();
+        }
+    };
+    QTimer::singleShot(0, &form, step);
+    form.TitleButton[1]->click();
+    EXPECT_TRUE(ran) << "the notes dialog was never shown";
+    EXPECT_TRUE(form.isEnabled());
 }
