@@ -133,6 +133,18 @@ void SummaryForm::Fill(int arrayPosition, const BookSummary& summary) {
     NoteText->setPlainText(summary.notes);
     TitleText->setCursorPosition(0);
     AuthorText->setCursorPosition(0);
+    TitleText->setFocus(Qt::OtherFocusReason);
+}
+
+// The title box has the focus when the dialog comes up. A dialog hands the focus to its box
+// as if tabbed into, which selects the whole title; nothing stays selected, so that a first
+// key never replaces the title.
+void SummaryForm::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible) {
+        TitleText->deselect();
+        TitleText->setCursorPosition(0);
+    }
 }
 
 void SummaryForm::MarkChanged() {
@@ -163,8 +175,17 @@ void SummaryForm::BookmarkCheckClick() {
     if (!isVisible()) return;
     QCoreApplication::processEvents();
     MarkChanged();
-    if (BookmarkCheck->isChecked())
-        host_.prompts().message(QStringLiteral("This will reset your bookmark."));
+    if (BookmarkCheck->isChecked()) tell(QStringLiteral("This will reset your bookmark."));
+}
+
+void SummaryForm::tell(const QString& text) {
+    host_.prompts().message(text);
+    // The message box belongs to the main window, which the window manager activates when
+    // the box closes: the dialog takes the keyboard back.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void SummaryForm::OKButtonClick() {
@@ -203,7 +224,7 @@ void SummaryForm::SaveButtonClick() {
     // everything typed, and nothing else changes.
     const QString error = SaveBookSummary(s.ProgramDir, s.TempFile, entry, edit);
     if (!error.isEmpty()) {
-        host_.prompts().message(error);
+        tell(error);
         return;
     }
     entry.BookTitle = edit.title;

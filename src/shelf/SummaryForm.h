@@ -28,6 +28,7 @@ class SummaryForm : public QDialog {
     // Fills the fields for entry arrayPosition of Books while the dialog is hidden.
     void Fill(int arrayPosition, const BookSummary& summary);
     bool IsChanged() const { return changed_; }
+    void setVisible(bool visible) override;
 
     // The controls, by the names they carry as object names.
     QLabel* Label1 = nullptr;
@@ -58,6 +59,8 @@ class SummaryForm : public QDialog {
 
   private:
     void MarkChanged();
+    // Shows a message over the dialog and gives the dialog the keyboard again.
+    void tell(const QString& text);
     ReaderHost& host_;
     QWidget* owner_;
     bool changed_ = false;
