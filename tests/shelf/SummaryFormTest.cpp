@@ -23,6 +23,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString S(const char* utf8) {
@@ -113,6 +115,12 @@ struct Notes {
         return notes;
     }
 };
+
+// The file's identity on disk, which a rewrite (a new file renamed into place) changes.
+ino_t fileId(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 void expectUnchangedState(SummaryForm& f) {
     EXPECT_FALSE(f.IsChanged());
@@ -384,6 +392,8 @@ TEST(NotesDialog, OkCancelAndTheCloseBoxWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Notes t;
+        const ino_t bk0Id = fileId(t.bk0);
+        const ino_t prefId = fileId(t.host.s.PrefFile);
         t.view(0, [&](SummaryForm& f) {
             c.edit(f);
             c.close(f);
@@ -393,6 +403,9 @@ TEST(NotesDialog, OkCancelAndTheCloseBoxWriteNothing) {
         });
         EXPECT_EQ(readBytes(t.bk0), crlf(t.alphaLines()));
         EXPECT_EQ(readBytes(t.host.s.PrefFile), crlf(t.prefLines()));
+        // Not even rewritten with the same lines: a rewrite puts a new file in place.
+        EXPECT_EQ(fileId(t.bk0), bk0Id);
+        EXPECT_EQ(fileId(t.host.s.PrefFile), prefId);
         EXPECT_EQ(t.host.s.Books[0].BookTitle, S("Alpha"));
         EXPECT_TRUE(t.host.modified.empty());
         // Viewing again shows the stored values.
