@@ -3,6 +3,7 @@
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
 #include "platform/Prompts.h"
+#include "platform/Windows.h"
 #include "shelf/PrefFiles.h"
 
 #include <QCheckBox>
@@ -49,9 +50,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
 } // namespace
 
 SummaryForm::SummaryForm(ReaderHost& host, QWidget* owner)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      host_(host), owner_(owner) {
+    : QDialog(nullptr, FixedDialogFlags), host_(host), owner_(owner) {
     setObjectName(QStringLiteral("SummaryForm"));
     setWindowTitle(QStringLiteral("Notes on this Book"));
     QFont designFont(QStringLiteral("MS Sans Serif"));
