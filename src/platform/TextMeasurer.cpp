@@ -1,7 +1,8 @@
 #include "platform/TextMeasurer.h"
 
-#include <QFontMetrics>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr char16_t Cr = u'\r';
@@ -25,8 +26,16 @@ TextMeasurer::TextMeasurer(MeasureConfig config)
 
 TextMeasurer::~TextMeasurer() = default;
 
+// A page box's document stacks its lines at the height of a laid-out line, which is the
+// font's fractional ascent, descent and leading rounded up; the font metrics' whole-number
+// line spacing is rounded to the nearest pixel and can be one pixel less, which adds up to
+// lines that run off the bottom of a page.
 int TextMeasurer::lineSpacing() const {
-    return QFontMetrics(config_.font).lineSpacing();
+    layOut(QStringLiteral("ABCDE"), 0, 5);
+    const QTextLine line = layout_->lineAt(0);
+    qreal height = line.height();
+    if (line.leading() < 0) height += std::ceil(line.leading()); // as the box adds it
+    return std::max(1, static_cast<int>(std::ceil(height)));
 }
 
 bool TextMeasurer::isParagraphBreak(QChar c) {

@@ -34,7 +34,8 @@ class TextMeasurer {
     TextMeasurer& operator=(const TextMeasurer&) = delete;
 
     const MeasureConfig& config() const { return config_; }
-    // Distance between the tops of two display lines (a whole number of pixels).
+    // Distance between the tops of two display lines in a page box (a whole number of
+    // pixels): the height of one laid-out line of text.
     int lineSpacing() const;
 
     // Number of display lines of the text.

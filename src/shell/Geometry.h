@@ -35,6 +35,10 @@ MainLayout computeLayout(int w, int h, const ControlSizes& sizes);
 
 // Twips to pixels and back; a half pixel goes to the even neighbour.
 int toPixels(double twips);
+// The fewest whole pixels that cover the twips.
+inline int pixelsAtLeast(int twips) {
+    return (twips + TwipsPerPixel - 1) / TwipsPerPixel;
+}
 inline int toTwips(int pixels) {
     return pixels * TwipsPerPixel;
 }
