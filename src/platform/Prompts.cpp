@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -63,15 +64,24 @@ QString QtPrompts::openFile(const QString& filter) {
 }
 
 bool QtPrompts::chooseFont(QString& name, double& size) {
-    QFont initial;
-    if (!name.isEmpty()) initial.setFamily(name);
+    // The dialog opens on the face the pages show: the family as it is installed (a name
+    // that is not installed shows under the name of the face that stands in for it), in
+    // its regular style, at the given size. Left to itself it would pick a style of its own,
+    // often an italic one.
+    QFont requested(name);
+    if (size > 0) requested.setPointSizeF(size);
+    const QFontInfo shown(requested);
+    QFont initial(shown.family());
+    if (!shown.styleName().isEmpty()) initial.setStyleName(shown.styleName());
     if (size > 0) initial.setPointSizeF(size);
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, initial, parent_, QString(),
-                                        QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
-    if (!ok) return false;
-    // A dialog opened without a name keeps it empty unless the user picked a family.
-    if (!name.isEmpty() || chosen.family() != initial.family()) name = chosen.family();
-    size = chosen.pointSizeF();
+    QFontDialog dialog(initial, parent_);
+    dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts);
+    const QFont opened = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QFont chosen = dialog.selectedFont();
+    // What the user left as it was keeps the value it came with: a stand-in face is not a
+    // new name, and a size the dialog can only show rounded is not a new size.
+    if (chosen.family() != opened.family()) name = chosen.family();
+    if (chosen.pointSizeF() != opened.pointSizeF()) size = chosen.pointSizeF();
     return true;
 }

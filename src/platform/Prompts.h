@@ -22,8 +22,9 @@ class Prompts {
                           const QString& defaultText) = 0;
     // File-open dialog with a type filter ("Desc (*.txt)|*.txt|..."); empty when cancelled.
     virtual QString openFile(const QString& filter) = 0;
-    // Font dialog that lists screen fonts. name and size hold the dialog's own values on
-    // entry (name may be empty) and the chosen ones on return; false when cancelled.
+    // Font dialog that lists screen fonts, opened on the font name (in its regular style)
+    // and size given; they hold the chosen ones on return, each unchanged when the user
+    // left it as it was. False when cancelled.
     virtual bool chooseFont(QString& name, double& size) = 0;
 };
 

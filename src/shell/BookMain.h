@@ -108,7 +108,4 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     int LastFormHeight = 0;
     bool started_ = false;
     bool shuttingDown_ = false;
-    // The font dialog keeps its own name and size between uses.
-    QString fontDialogName_;
-    double fontDialogSize_ = 0;
 };

@@ -50,12 +50,10 @@ void BookMain::SavePreferences() {
 void BookMain::ChangeUserFont() {
     const QString notedName = displayFontName();
     const QString notedSize = fontSizeText(static_cast<float>(displayFontSize()));
-    fontDialogSize_ = parseFontSize(notedSize).value_or(0);
-    QString name = fontDialogName_;
-    double size = fontDialogSize_;
-    if (!prompts_.chooseFont(name, size)) return; // cancelled: the dialog keeps its values
-    fontDialogName_ = name;
-    fontDialogSize_ = size;
+    // The dialog opens on the display font, its name and its size.
+    QString name = notedName;
+    double size = parseFontSize(notedSize).value_or(0);
+    if (!prompts_.chooseFont(name, size)) return; // cancelled
     const bool newName = !name.isEmpty() && name != notedName;
     const bool newSize = static_cast<float>(size) != parseFontSize(notedSize).value_or(-1);
     if (!newName && !newSize) return;

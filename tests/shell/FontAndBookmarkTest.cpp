@@ -117,7 +117,7 @@ TEST_F(FontAndBookmark, FontChangeRules) {
         EXPECT_EQ(w->displayFontName(), QStringLiteral("DejaVu Sans"));
         EXPECT_EQ(w->displayFontSize(), 10);
     }
-    // The dialog keeps the name it was last left with; its size is preset each time.
+    // The dialog opens on the display font each time, not on what it was last left with.
     EXPECT_EQ(prompts.lastFontNameIn, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(prompts.lastFontSizeIn, 10);
 
@@ -133,12 +133,21 @@ TEST_F(FontAndBookmark, FontChangeRules) {
                            QStringLiteral("End of book list.")}));
 }
 
-TEST_F(FontAndBookmark, FirstUseOfTheFontDialogHasNoName) {
+TEST_F(FontAndBookmark, TheFontDialogOpensOnTheDisplayFont) {
     ASSERT_TRUE(start());
+    // First use, with the design font.
     prompts.expectFont(QString(), 0, false);
     w->toolbarClick(QStringLiteral("changefont"));
-    EXPECT_EQ(prompts.lastFontNameIn, QString());
+    EXPECT_EQ(prompts.lastFontNameIn, QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(prompts.lastFontSizeIn, 8.25);
+    // Left last on a name that was not taken (a size that rounds to 0), it opens on the
+    // display font again.
+    prompts.expectFont(QStringLiteral("DejaVu Serif"), 0.2);
+    w->toolbarClick(QStringLiteral("changefont"));
+    EXPECT_EQ(w->displayFontName(), QStringLiteral("MS Sans Serif"));
+    prompts.expectFont(QString(), 0, false);
+    w->toolbarClick(QStringLiteral("changefont"));
+    EXPECT_EQ(prompts.lastFontNameIn, QStringLiteral("MS Sans Serif"));
 }
 
 TEST_F(FontAndBookmark, UnusableFontLinesStartWithTheDesignFont) {
