@@ -83,6 +83,14 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtf
         pages_[i]->viewport()->installEventFilter(this);
     }
     pages_[2]->hide(); // the measuring box
+    // The wheel over a page and the paging keys in a page turn spreads as the slider's
+    // keys do.
+    for (int i = 0; i < 2; ++i) {
+        connect(pages_[i], &PageBox::pagingKey, this, &SpreadView::onPagingKey);
+        connect(pages_[i], &PageBox::wheelTurned, this, [this](int spreads) {
+            onPagingKey(spreads > 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+        });
+    }
     pageLabel_ = new QLabel(window);
     pageLabel_->setObjectName(QStringLiteral("PageLabel"));
     pageLabel_->setAlignment(Qt::AlignCenter);
@@ -104,7 +112,7 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtf
     connect(slider_, &PageSliderBar::pressed, this, &SpreadView::onSliderPressed);
     connect(slider_, &PageSliderBar::moved, this, &SpreadView::onSliderMoved);
     connect(slider_, &PageSliderBar::released, this, &SpreadView::onSliderReleased);
-    connect(slider_, &PageSliderBar::keyPressed, this, &SpreadView::onSliderKey);
+    connect(slider_, &PageSliderBar::keyPressed, this, &SpreadView::onPagingKey);
 }
 
 SpreadView::~SpreadView() = default; // the kept layouts stop their workers
@@ -126,7 +134,26 @@ void SpreadView::forgetKeptLayouts() {
 }
 
 void SpreadView::setPageLabel() {
-    pageLabel_->setText(QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
+    setPageLabelText(QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
+}
+
+void SpreadView::placePageLabel(const QRect& place) {
+    pageLabelPlace_ = place;
+    fitPageLabel();
+}
+
+void SpreadView::setPageLabelText(const QString& text) {
+    pageLabel_->setText(text);
+    fitPageLabel();
+}
+
+// The counter keeps its place at the right edge and grows to the left when its text is
+// wider than that place, so a long book's "1778 of 1778" shows whole.
+void SpreadView::fitPageLabel() {
+    QRect r = pageLabelPlace_;
+    const int needed = pageLabel_->sizeHint().width();
+    if (needed > r.width()) r.setLeft(r.right() + 1 - needed);
+    pageLabel_->setGeometry(r);
 }
 
 void SpreadView::setArrowsFor(int current) {
@@ -161,6 +188,11 @@ void SpreadView::LoadPageArray(double bookmarkTarget) {
         runOnce(bookmarkTarget);
     } while (restart_); // also when the size changed while the last pages were put on show
     running_ = false;
+    // Only now, with no new run pending, may a command act on the pages: enabling the
+    // buttons lets events run, and a resize among them starts a run of its own.
+    enableButtons_();
+    pages_[0]->setEnabled(false);
+    pages_[0]->setEnabled(true);
     emit runFinished();
 }
 
@@ -252,9 +284,6 @@ void SpreadView::runOnce(double bookmarkTarget) {
     }
     setPageLabel();
     pageLabel_->show();
-    enableButtons_();
-    pages_[0]->setEnabled(false);
-    pages_[0]->setEnabled(true);
 }
 
 void SpreadView::onArrow(int index) {
@@ -287,8 +316,8 @@ void SpreadView::onSliderReleased(Qt::MouseButton, QPoint pos) {
     DisplayPages(spreadFor(pageUnder(pos)));
 }
 
-void SpreadView::onSliderKey(int key) {
-    if (state_.DisplayBusy) return;
+void SpreadView::onPagingKey(int key) {
+    if (state_.DisplayBusy || state_.PageCount < 1) return;
     const int target = spreadAfterKey(key, state_.CurrentPage, state_.PageCount);
     if (target <= 0) return;
     state_.CurrentPage = target;

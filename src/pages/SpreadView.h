@@ -86,6 +86,10 @@ class SpreadView : public QObject {
     TurnPageArrow* turnPage(int i) const { return arrows_[i]; }
     PageSliderBar* slider() const { return slider_; }
 
+    // Places the page counter (its width grows to the left for a text that needs it).
+    void placePageLabel(const QRect& place);
+    void setPageLabelText(const QString& text);
+
     // Hides the "Go to:" labels (the pointer is over a page box or the bare window).
     void hideGotoLabels();
 
@@ -93,11 +97,12 @@ class SpreadView : public QObject {
     void runOnce(double bookmarkTarget); // ends early when a restart is asked for
     void setArrowsFor(int current);
     void setPageLabel();
+    void fitPageLabel();
     void onArrow(int index);
     void onSliderPressed(Qt::MouseButton button, QPoint pos);
     void onSliderMoved(Qt::MouseButtons buttons, QPoint pos);
     void onSliderReleased(Qt::MouseButton button, QPoint pos);
-    void onSliderKey(int key);
+    void onPagingKey(int key); // from the slider or a page box
     int pageUnder(QPoint pos) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,6 +112,7 @@ class SpreadView : public QObject {
     std::function<void()> enableButtons_, disableButtons_;
     PageBox* pages_[3];
     QLabel* pageLabel_;
+    QRect pageLabelPlace_; // where the window put the counter
     QLabel* gotoLabels_[2];
     TurnPageArrow* arrows_[2];
     PageSliderBar* slider_;

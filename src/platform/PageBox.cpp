@@ -1,14 +1,18 @@
 #include "platform/PageBox.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 PageBox::PageBox(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable by the mouse only: no caret, and the keys turn pages instead.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -21,6 +25,47 @@ PageBox::PageBox(QWidget* parent) : QPlainTextEdit(parent) {
     pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
+    // A page always shows from its first line: nothing (a drag past the edge, a key, the
+    // wheel) scrolls it.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, [bar](int value) {
+            if (value != 0) bar->setValue(0);
+        });
+    }
+}
+
+void PageBox::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    // Ctrl with the wheel would zoom a text box; a page keeps the display font.
+    if (e->modifiers() & Qt::ControlModifier) return;
+    // One spread for each notch (120 eighths of a degree); finer wheels add up to one.
+    wheelAngle_ += e->angleDelta().y();
+    while (wheelAngle_ <= -120) {
+        wheelAngle_ += 120;
+        emit wheelTurned(1);
+    }
+    while (wheelAngle_ >= 120) {
+        wheelAngle_ -= 120;
+        emit wheelTurned(-1);
+    }
+}
+
+void PageBox::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        e->accept();
+        if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) emit pagingKey(e->key());
+        return;
+    default:
+        QPlainTextEdit::keyPressEvent(e);
+    }
 }
 
 void PageBox::setText(const QString& text) {

@@ -2,7 +2,8 @@
 // A page box: the read-only text widget that shows one page of the book (Page(0), Page(1)),
 // and whose configuration the measuring box copies. White, no frame, no scroll bars; it
 // wraps at word boundaries, or anywhere inside a word wider than a line. Double-click
-// selects a word.
+// selects a word. A page never scrolls and shows no caret; the wheel and the paging keys
+// are handed on to whoever turns the pages, and the wheel does not zoom.
 #include "platform/TextMeasurer.h"
 
 #include <QPlainTextEdit>
@@ -25,8 +26,20 @@ class PageBox : public QPlainTextEdit {
     // The height of the area the text is drawn in, in pixels.
     int textAreaHeight();
 
+  signals:
+    // The wheel turned by whole notches: 1 for each notch towards the reader (forward),
+    // -1 for each notch away.
+    void wheelTurned(int spreads);
+    // A paging key (Page Up/Down, the arrows, Home, End) pressed without a modifier.
+    void pagingKey(int key);
+
+  protected:
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
   private:
     void applyPendingResize();
 
     QString text_;
+    int wheelAngle_ = 0; // wheel travel not yet turned into a spread
 };

@@ -246,12 +246,13 @@ void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue)
         break;
     }
     case 1:
-        spread_->pageLabel()->setText(incomingValue);
+        spread_->setPageLabelText(incomingValue);
         break;
     case 2:
         spread_->pageLabel()->hide();
-        spread_->pageLabel()->setText(
+        spread_->setPageLabelText(
             QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
+        spread_->hideGotoLabels();
         for (int i = 0; i < 3; ++i)
             spread_->page(i)->setText(QString());
         spread_->slider()->hide();

@@ -26,7 +26,7 @@ void BookMain::SizeAndPosition() {
     setUpdatesEnabled(false);
     toolbar_->setGeometry(0, 0, width(), toPixels(ToolbarHeight));
     spread_->slider()->setGeometry(toPixels(l.slider));
-    spread_->pageLabel()->setGeometry(toPixels(l.pageLabel));
+    spread_->placePageLabel(toPixels(l.pageLabel));
     spread_->gotoLabel(0)->move(toPixels(l.gotoLabel0Left), toPixels(l.gotoLabelTop));
     spread_->gotoLabel(1)->move(toPixels(l.gotoLabel1Left), toPixels(l.gotoLabelTop));
     spread_->turnPage(0)->move(toPixels(l.turnPage0.x()), toPixels(l.turnPage0.y()));
@@ -58,9 +58,14 @@ void BookMain::handleResize() {
     const int outerH = toTwips(outer.height());
     const int frameW = outer.width() - width();
     const int frameH = outer.height() - height();
+    // The least size in whole pixels, rounded up: a size rounded down would still be
+    // under the least size in twips, and the window would never be laid out.
+    const int minW = pixelsAtLeast(MinOuterWidth);
+    const int minH = pixelsAtLeast(MinOuterHeight);
+    // The window manager keeps a dragged border from going below it.
+    setMinimumSize(std::max(0, minW - frameW), std::max(0, minH - frameH));
     if (!isMaximized() && !isFullScreen() && (outerW < MinOuterWidth || outerH < MinOuterHeight)) {
-        resize(std::max(outer.width(), toPixels(MinOuterWidth)) - frameW,
-               std::max(outer.height(), toPixels(MinOuterHeight)) - frameH);
+        resize(std::max(outer.width(), minW) - frameW, std::max(outer.height(), minH) - frameH);
         return; // the resize that follows lays the window out
     }
     if (outerW == LastFormWidth && outerH == LastFormHeight) return;
@@ -70,7 +75,7 @@ void BookMain::handleResize() {
     LastFormHeight = outerH;
     spread_->page(0)->setText(QString());
     spread_->page(1)->setText(QString());
-    spread_->pageLabel()->setText(QString());
+    spread_->setPageLabelText(QString());
     spread_->turnPage(0)->hide();
     spread_->turnPage(1)->hide();
     SizeAndPosition();

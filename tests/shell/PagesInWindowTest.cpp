@@ -6,7 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 class PagesInWindow : public ReaderFixture {
   protected:
@@ -139,10 +141,28 @@ TEST_F(PagesInWindow, ResizeCutsAnewAndShowsTheFirstSpread) {
     EXPECT_GT(state.PageCount, before); // smaller pages, more of them
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
-    // Too small a window snaps back to the least size.
+}
+
+TEST_F(PagesInWindow, TooSmallAWindowSnapsBackAndIsLaidOut) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(300))));
+    w->showNormal();
+    QApplication::processEvents();
+    const int before = state.PageCount;
     w->resize(100, 100);
     QApplication::processEvents();
-    EXPECT_EQ(w->frameGeometry().size(), QSize(367, 233));
+    // 367 x 234 pixels: 5505 x 3510 twips, the least size rounded up to whole pixels.
+    EXPECT_EQ(w->frameGeometry().size(), QSize(367, 234));
+    // Laid out for that size: the right page, the slider and the counter inside the
+    // window, the book cut anew for the smaller pages.
+    const QRect inner = w->rect();
+    EXPECT_TRUE(inner.contains(spread()->page(1)->geometry()));
+    EXPECT_TRUE(inner.contains(spread()->slider()->geometry()));
+    EXPECT_TRUE(inner.contains(spread()->pageLabel()->geometry()));
+    EXPECT_EQ(spread()->slider()->geometry().bottom(), inner.bottom() - 1);
+    EXPECT_GT(state.PageCount, before);
+    EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+              freshCut());
 }
 
 TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
@@ -248,6 +268,14 @@ TEST_F(PagesInWindow, GoToLabelFollowsThePointerOverTheSlider) {
     QTest::mouseMove(spread()->page(0)->viewport(), QPoint(20, 20));
     EXPECT_FALSE(spread()->gotoLabel(0)->isVisible());
     EXPECT_FALSE(spread()->gotoLabel(1)->isVisible());
+
+    // Closing the book takes them away with the slider.
+    QTest::mouseMove(bar, QPoint(x, 5));
+    ASSERT_TRUE(spread()->gotoLabel(1)->isVisible());
+    prompts.expectAsk(QStringLiteral("Close the current book?"), true);
+    w->toolbarClick(QStringLiteral("close"));
+    EXPECT_FALSE(spread()->gotoLabel(0)->isVisible());
+    EXPECT_FALSE(spread()->gotoLabel(1)->isVisible());
 }
 
 TEST_F(PagesInWindow, ResizeWhileTheLastPagesGoOnShowStillCutsAnew) {
@@ -256,8 +284,12 @@ TEST_F(PagesInWindow, ResizeWhileTheLastPagesGoOnShowStillCutsAnew) {
     const int pagesBefore = state.PageCount;
     bool resized = false;
     bool cutting = false;
+    QString enabledWhileRestarting;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
+        // No command may slip in before the run starts anew.
+        if (resized && spread()->isRunning() && enabledWhileRestarting.isEmpty())
+            enabledWhileRestarting = enabledButtons();
         if (spread()->isRunning() && state.PageCount < pagesBefore) cutting = true;
         // Every page is cut; the run is putting the last spread on show.
         if (!resized && cutting && state.PageCount == pagesBefore) {
@@ -269,7 +301,86 @@ TEST_F(PagesInWindow, ResizeWhileTheLastPagesGoOnShowStillCutsAnew) {
     w->LoadPageArray();
     tick.stop();
     ASSERT_TRUE(resized);
+    EXPECT_EQ(enabledWhileRestarting, QString());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
     EXPECT_NE(state.PageCount, pagesBefore);
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
+}
+
+TEST_F(PagesInWindow, WheelAndKeysOverThePagesTurnSpreads) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(400))));
+    const int count = state.PageCount;
+    ASSERT_GT(count, 8);
+    PageBox* right = spread()->page(1);
+    const auto wheel = [&](PageBox* box, int angle) {
+        const QPointF pos(20, 20);
+        QWheelEvent event(pos, box->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box->viewport(), &event);
+    };
+    wheel(right, -120); // towards the reader: forward
+    EXPECT_EQ(state.CurrentPage, 3);
+    EXPECT_EQ(pageText(0), state.Pages[2]);
+    wheel(spread()->page(0), -240);
+    EXPECT_EQ(state.CurrentPage, 7);
+    wheel(right, 120);
+    EXPECT_EQ(state.CurrentPage, 5);
+    EXPECT_EQ(spread()->pageLabel()->text(), QStringLiteral("5 of %1").arg(count));
+    wheel(right, 1200); // no further back than the first spread
+    EXPECT_EQ(state.CurrentPage, 1);
+
+    // The slider's paging keys, in a page that was clicked.
+    QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    struct Step {
+        Qt::Key key;
+        int page;
+    };
+    const Step steps[] = {
+        {Qt::Key_PageDown, 3},
+        {Qt::Key_Right, 5},
+        {Qt::Key_PageUp, 3},
+        {Qt::Key_Left, 1},
+        {Qt::Key_Left, 1},
+        {Qt::Key_End, count % 2 ? count : count - 1},
+        {Qt::Key_PageDown, count % 2 ? count : count - 1},
+        {Qt::Key_Home, 1},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(right, step.key);
+        EXPECT_EQ(state.CurrentPage, step.page) << QKeySequence(step.key).toString().toStdString();
+        EXPECT_EQ(pageText(0), state.Pages[step.page - 1]);
+    }
+    EXPECT_EQ(right->verticalScrollBar()->value(), 0);
+
+    // With no book open the keys do nothing.
+    prompts.expectAsk(QStringLiteral("Close the current book?"), true);
+    w->toolbarClick(QStringLiteral("close"));
+    QTest::keyClick(right, Qt::Key_Home);
+    wheel(right, -120);
+    EXPECT_EQ(state.CurrentPage, 0);
+    EXPECT_FALSE(spread()->pageLabel()->isVisible());
+}
+
+TEST_F(PagesInWindow, TheCounterShowsItsWholeTextForALongBook) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(40))));
+    QLabel* counter = spread()->pageLabel();
+    const int rightEdge = counter->geometry().right();
+    const int placeWidth = counter->width();
+    // A book of 1778 pages (the pages themselves do not matter here).
+    state.Pages.assign(1778, QStringLiteral("\r\npage"));
+    state.PageCount = 1778;
+    spread()->DisplayPages(1777);
+    EXPECT_EQ(counter->text(), QStringLiteral("1777 of 1778"));
+    EXPECT_GE(counter->width(), counter->sizeHint().width());
+    EXPECT_EQ(counter->geometry().right(), rightEdge); // it grows to the left
+    EXPECT_TRUE(w->rect().contains(counter->geometry()));
+    // Back to a short text it takes its place again, and keeps it through a new layout.
+    spread()->setPageLabelText(QStringLiteral("1 of 2"));
+    EXPECT_EQ(counter->width(), placeWidth);
+    spread()->DisplayPages(1777);
+    w->SizeAndPosition();
+    EXPECT_GE(counter->width(), counter->sizeHint().width());
 }
