@@ -24,4 +24,13 @@ class ReaderHost {
     // The display font as the left page shows it.
     virtual QString displayFontName() const = 0;
     virtual double displayFontSize() const = 0;
+
+    // What the index asks of the window. Puts the spread whose left page is pageNumber on
+    // show (a number below 1 shows nothing).
+    virtual void DisplayPages(int /*pageNumber*/) {}
+    // The toolbar's "index" button.
+    virtual void setIndexButtonEnabled(bool /*enabled*/) {}
+    // Adds the open book to the reading list, asking for its title (BookIsListed tells
+    // afterwards whether it was added).
+    virtual void AddItToTheList() {}
 };

@@ -39,6 +39,10 @@ struct ReaderState {
     // PageCount may hold old texts and are never read.
     std::vector<QString> Pages;
     int PageCount = 0;
+    // Counts the paginations and closes of the book: whatever was worked out from the pages
+    // (the index's upper-cased copies) holds only while it stays the same. Within one count
+    // pages are only ever added after the last.
+    unsigned PagesGeneration = 0;
     int CurrentPage = 0; // left page of the spread on show (odd), 0 when none
     int LinesPerPage = 0;
     bool DisplayBusy = false;

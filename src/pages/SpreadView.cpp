@@ -215,6 +215,7 @@ void SpreadView::runOnce(double bookmarkTarget) {
     const QString spaces = pageNumberIndent(pages_[0]->font(), pages_[0]->width());
 
     state_.PageCount = 0;
+    ++state_.PagesGeneration;
     double runningTotal = 0;
     bool found = false, shown = false;
     int bookmarkPage = 0;

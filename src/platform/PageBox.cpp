@@ -116,3 +116,8 @@ int PageBox::textAreaHeight() {
     applyPendingResize();
     return viewport()->height();
 }
+
+void PageBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    if (onDoubleClick) onDoubleClick();
+}

@@ -7,6 +7,7 @@
 #include "platform/TextMeasurer.h"
 
 #include <QPlainTextEdit>
+#include <functional>
 
 class PageBox : public QPlainTextEdit {
     Q_OBJECT
@@ -26,6 +27,9 @@ class PageBox : public QPlainTextEdit {
     // The height of the area the text is drawn in, in pixels.
     int textAreaHeight();
 
+    // Runs after a double-click has selected the word under the pointer.
+    std::function<void()> onDoubleClick;
+
   signals:
     // The wheel turned by whole notches: 1 for each notch towards the reader (forward),
     // -1 for each notch away.
@@ -36,6 +40,7 @@ class PageBox : public QPlainTextEdit {
   protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
     void applyPendingResize();

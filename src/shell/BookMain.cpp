@@ -1,6 +1,7 @@
 #include "shell/BookMain.h"
 
 #include "core/ReaderState.h"
+#include "index/IndexForm.h"
 #include "pages/SpreadView.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
@@ -66,11 +67,23 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     for (int i = 0; i < 3; ++i)
         spread_->page(i)->setFont(design);
     resize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight));
+
+    // The index window lives as long as this one; a double-click in a visible page offers
+    // the word under the pointer for it.
+    indexForm_ = new IndexForm(*this);
+    showIndex = [this](const QString& caption) { indexForm_->ShowIndex(caption); };
+    afterResizeRun = [this] { indexForm_->RefreshAfterPagination(); };
+    for (int i = 0; i < 2; ++i) {
+        spread_->page(i)->onDoubleClick = [this, i] {
+            indexForm_->PageDoubleClicked(i, spread_->page(i)->textCursor().selectedText());
+        };
+    }
 }
 
-// The bookshelf is a window of its own, not a child of this one.
+// The bookshelf and the index are windows of their own, not children of this one.
 BookMain::~BookMain() {
     delete bookListForm_;
+    delete indexForm_;
 }
 
 bool BookMain::Load() {
@@ -158,7 +171,7 @@ void BookMain::toolbarClick(const QString& key) {
     else if (key == QStringLiteral("changefont"))
         ChangeUserFont();
     else if (key == QStringLiteral("addtolist"))
-        addItToTheList();
+        AddItToTheList();
     else if (key == QStringLiteral("bookmark"))
         AddABookMark();
     else if (key == QStringLiteral("index") && showIndex)
@@ -234,7 +247,23 @@ void BookMain::setBusyPointer(bool busy) {
 }
 
 void BookMain::enableIndexButton() {
-    if (buttons_[IndexButton]) buttons_[IndexButton]->setEnabled(true);
+    setIndexButtonEnabled(true);
+}
+
+void BookMain::setIndexButtonEnabled(bool enabled) {
+    if (buttons_[IndexButton]) buttons_[IndexButton]->setEnabled(enabled);
+}
+
+void BookMain::clearIndexLists() {
+    indexForm_->ClearLists();
+}
+
+void BookMain::LoadPreviousIndex() {
+    indexForm_->LoadPreviousIndex();
+}
+
+void BookMain::DisplayPages(int pageNumber) {
+    spread_->DisplayPages(pageNumber);
 }
 
 void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue) {
@@ -269,6 +298,7 @@ void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue)
 void BookMain::CloseCurrentBook(bool dontAsk) {
     if (!dontAsk && !prompts_.ask(QStringLiteral("Close the current book?"))) return;
     state_.PageCount = 0;
+    ++state_.PagesGeneration;
     state_.CurrentPage = 0;
     state_.BookIsOpen = false;
     rtfPage_.setText(QString());

@@ -18,6 +18,7 @@ class QToolBar;
 class SpreadView;
 
 class BookListForm;
+class IndexForm;
 
 class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     Q_OBJECT
@@ -33,10 +34,10 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     std::function<void()> endProcess;
     // The colour depth the toolbar pictures are chosen for; tests may replace it.
     std::function<int()> colorDepth;
-    // The index window, shown with its caption, set by whoever provides it.
+    // The index window, shown with its caption; the window's own index form by default.
     std::function<void(const QString&)> showIndex;
-    // Runs after the resize handling has cut the book anew (the index brings its pages up
-    // to date there).
+    // Runs after a resize or a font change has cut the book anew: the index brings its
+    // page numbers up to date there.
     std::function<void()> afterResizeRun;
 
     // ReaderHost
@@ -49,6 +50,9 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     void ModifyUserInterface(int changeWhat, const QString& incomingValue) override;
     QString displayFontName() const override;
     double displayFontSize() const override;
+    void DisplayPages(int pageNumber) override;
+    void setIndexButtonEnabled(bool enabled) override;
+    void AddItToTheList() override;
 
     // OpenSteps
     QString OfferBookList() override;
@@ -58,6 +62,8 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     void UpdateProcessLabel(const QString& text) override;
     void setBusyPointer(bool busy) override;
     void enableIndexButton() override;
+    void clearIndexLists() override;
+    void LoadPreviousIndex() override;
 
     // Commands
     void Button_Click(int index);
@@ -80,6 +86,7 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     QAction* button(int i) const { return buttons_[i]; }
     QLabel* processLabel() const { return processLabel_; }
     BookListForm* bookListForm();
+    IndexForm* indexForm() const { return indexForm_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -91,7 +98,6 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     void SetupGeneral();
     bool SetUpToolBar();
     void shutDown();
-    void addItToTheList();
     double bookmarkTarget() const;
     ControlSizes controlSizes() const;
 
@@ -104,6 +110,7 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     QLabel* processLabel_ = nullptr;
     QFrame* centerLine_ = nullptr;
     BookListForm* bookListForm_ = nullptr;
+    IndexForm* indexForm_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     bool started_ = false;

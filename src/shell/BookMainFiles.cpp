@@ -60,7 +60,10 @@ void BookMain::ChangeUserFont() {
     if (roundHalfEven(size) <= 0) return;
     SetDisplayFont(name, size);
     SavePreferences();
-    if (state_.BookIsOpen) spread_->LoadPageArray(bookmarkTarget());
+    if (state_.BookIsOpen) {
+        spread_->LoadPageArray(bookmarkTarget());
+        if (afterResizeRun) afterResizeRun();
+    }
 }
 
 double BookMain::bookmarkTarget() const {
@@ -86,8 +89,8 @@ void BookMain::AddABookMark() {
         prompts_.message(QStringLiteral("The bookmark could not be saved.\r") + error);
 }
 
-void BookMain::addItToTheList() {
-    AddItToTheList(*this);
+void BookMain::AddItToTheList() {
+    ::AddItToTheList(*this);
 }
 
 void BookMain::SaveCurrentLayout() {
