@@ -59,7 +59,8 @@ TEST(PageSearch, FindsWhatThePlainProcedureFinds) {
             << w;
     }
     EXPECT_EQ(search.pagesContaining(s, QStringLiteral("Cat")).pages, std::vector<int>({3, 5}));
-    EXPECT_EQ(search.pagesContaining(s, QStringLiteral("12")).pages, std::vector<int>({12, 112, 120}));
+    EXPECT_EQ(search.pagesContaining(s, QStringLiteral("12")).pages,
+              std::vector<int>({12, 112, 120}));
     EXPECT_EQ(search.pagesContaining(s, QStringLiteral("strasse")).pages, std::vector<int>({7, 8}));
 }
 
