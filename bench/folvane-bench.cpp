@@ -17,6 +17,7 @@
 //                           CHAPTER heading) is read into text: megabytes (10^6 bytes of
 //                           UTF-8) of the text made per second, median of the runs;
 //                           "folvane-bench --epub [BOOK]" runs this part alone
+// and the index figures of index-bench.cpp; "folvane-bench --index [BOOK]" runs them alone.
 #include "../tests/pages/LiteralPagination.h"
 #include "open/EpubConversion.h"
 #include "pages/Paginator.h"
@@ -39,6 +40,8 @@
 #include <vector>
 
 int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds);
+void indexBench(const TextMeasurer& measurer, int lines, const QString& spaces,
+                const QString& text);
 
 namespace {
 
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool epubOnly = args.removeAll(QStringLiteral("--epub")) > 0;
+    const bool indexOnly = args.removeAll(QStringLiteral("--index")) > 0;
     const bool window = args.removeAll(QStringLiteral("--window")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
@@ -196,6 +200,11 @@ int main(int argc, char** argv) {
     const TextMeasurer measurer(box.measureConfig());
     const int lines = linesPerPage(box.height(), measurer.lineSpacing());
     const QString spaces = pageNumberIndent(font, box.width());
+
+    if (indexOnly) {
+        indexBench(measurer, lines, spaces, text);
+        return 0;
+    }
 
     // Pagination and the bare layout pass, alternately, so that both see the same machine.
     std::vector<double> paginationTimes, layoutTimes, ratios, firstSpreads;
@@ -242,5 +251,7 @@ int main(int argc, char** argv) {
     print("literal_over_ours", literalTime / median(oursTimes));
     std::printf("literal_same_pages: %s\n", ours == literal.pages ? "yes" : "NO");
     benchEpub(rtf.text());
+    std::fflush(stdout);
+    indexBench(measurer, lines, spaces, text);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -43,6 +44,8 @@ QString wrappedCaption(const QString& caption, const QFontMetrics& fm, int width
 }
 
 constexpr int StampRole = Qt::UserRole + 1;
+// How long a search goes on between two turns of the window's events, at most.
+constexpr qint64 EventTurnMs = 10;
 } // namespace
 
 // Holds the window's commands off for the length of one walk, and runs a refresh that was
