@@ -10,6 +10,8 @@
 //   two_core_run_s          the same with the worker on
 //   two_core_over_layout    that over the bare layout pass of the same round (median)
 //   max_stall_ms            longest gap between the beats of a 10 ms timer during the runs
+//   stall_after_load_ms     the same without the first gap, which holds the file's load
+//   load_decode_ms          loading and decoding the book file alone (median)
 //   window_first_spread_ms  open command to the first spread painted (median)
 //   recut_cached_ms         a resize back to a size cut before, to the last page cut
 //   cache_bytes             memory of the line starts kept then
@@ -18,6 +20,7 @@
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
+#include "platform/RichTextControl.h"
 #include "platform/TextMeasurer.h"
 #include "shell/BookMain.h"
 #include "shell/Geometry.h"
@@ -65,6 +68,7 @@ struct RunFigures {
     double runS = 0;
     double firstSpreadMs = -1;
     double maxStallMs = 0;
+    double stallAfterLoadMs = 0; // without the gap up to the first beat
 };
 
 // Watches a run: the beats of a 10 ms timer and the first paint of a spread.
@@ -75,6 +79,8 @@ class RunWatch : public QObject {
         connect(&beat_, &QTimer::timeout, this, [this] {
             const double now = clock_.nsecsElapsed() / 1e6;
             figures.maxStallMs = std::max(figures.maxStallMs, now - lastBeat_);
+            if (beats_++ > 0)
+                figures.stallAfterLoadMs = std::max(figures.stallAfterLoadMs, now - lastBeat_);
             lastBeat_ = now;
         });
         w_.spread()->page(0)->viewport()->installEventFilter(this);
@@ -83,12 +89,14 @@ class RunWatch : public QObject {
         figures = RunFigures();
         clock_.start();
         lastBeat_ = 0;
+        beats_ = 0;
         beat_.start();
     }
     void end() {
         const double now = clock_.nsecsElapsed() / 1e6;
         figures.runS = now / 1e3;
         figures.maxStallMs = std::max(figures.maxStallMs, now - lastBeat_);
+        figures.stallAfterLoadMs = std::max(figures.stallAfterLoadMs, now - lastBeat_);
         beat_.stop();
     }
     RunFigures figures;
@@ -107,6 +115,7 @@ class RunWatch : public QObject {
     QTimer beat_;
     QElapsedTimer clock_;
     double lastBeat_ = 0;
+    int beats_ = 0;
 };
 
 void settle() {
@@ -197,7 +206,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         std::printf("window_outer: %dx%d\n", w.frameGeometry().width(), w.frameGeometry().height());
         std::vector<double> oneRun, oneRatio, twoRun, twoRatio, firstSpread, twoFirstSpread,
             layouts;
-        double stall = 0, twoStall = 0;
+        double stall = 0, twoStall = 0, afterLoad = 0;
         bool samePages = true;
         std::vector<QString> onePages;
         for (int round = 0; round < rounds; ++round) {
@@ -229,6 +238,8 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
             firstSpread.push_back(figures[0].firstSpreadMs);
             twoFirstSpread.push_back(figures[1].firstSpreadMs);
             stall = std::max(stall, figures[0].maxStallMs);
+            afterLoad =
+                std::max({afterLoad, figures[0].stallAfterLoadMs, figures[1].stallAfterLoadMs});
             twoStall = std::max(twoStall, figures[1].maxStallMs);
         }
         std::printf("pages: %d\n", static_cast<int>(onePages.size()));
@@ -237,6 +248,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         print("window_run_s", median(oneRun));
         print("window_over_layout", median(oneRatio));
         print("max_stall_ms", stall);
+        print("stall_after_load_ms", afterLoad);
         print("window_first_spread_ms", median(firstSpread));
         print("two_core_run_s", median(twoRun));
         print("two_core_over_layout", median(twoRatio));
@@ -259,6 +271,15 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         std::printf("kept_sizes: %d\n", w.spread()->keptLayoutCount());
         std::printf("recut_same_pages: %s\n", pagesOf(state) == freshCut(w) ? "yes" : "NO");
     }
+    std::vector<double> loads;
+    for (int i = 0; i < 5; ++i) {
+        RichTextControl rtf;
+        QElapsedTimer t;
+        t.start();
+        if (!rtf.loadFile(book, RichTextControl::PlainText)) return 1;
+        loads.push_back(t.nsecsElapsed() / 1e6);
+    }
+    print("load_decode_ms", median(loads));
     std::printf("load_average_after: %s\n", qPrintable(loadAverage()));
     w.spread()->stopLayoutWork();
     QDir::setCurrent(oldCwd);

@@ -103,6 +103,9 @@ bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer,
         if (to == end) break;
         from = to + TextMeasurer::breakLength(text_, to, end);
     }
+    // Kept for as long as the size is among the recent ones: no room to spare.
+    block.paragraphs.shrink_to_fit();
+    block.starts.shrink_to_fit();
     return true;
 }
 

@@ -130,6 +130,7 @@ int SpreadView::keptLayoutCount() const {
 }
 
 void SpreadView::forgetKeptLayouts() {
+    if (running_) return; // the run under way reads one of them
     kept_->clear();
 }
 

@@ -69,6 +69,7 @@ class SpreadView : public QObject {
     // The line starts kept for the page sizes the open book was cut at lately.
     size_t keptLayoutBytes() const;
     int keptLayoutCount() const;
+    // Drops them (the book is closed); not during a run.
     void forgetKeptLayouts();
     // How often, at most, a run pauses to let window events run and bring the page counter
     // and the arrows up to date, in milliseconds; 0 pauses after every page.

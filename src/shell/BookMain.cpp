@@ -302,6 +302,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     state_.CurrentPage = 0;
     state_.BookIsOpen = false;
     rtfPage_.setText(QString());
+    spread_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(2, QString());
 }

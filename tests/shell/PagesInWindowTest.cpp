@@ -228,6 +228,9 @@ TEST_F(PagesInWindow, SizeSeenBeforeIsCutFromTheKeptLineStarts) {
     EXPECT_EQ(spread()->keptLayoutCount(), 3);
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
+    // A closed book keeps nothing.
+    w->CloseCurrentBook(true);
+    EXPECT_EQ(spread()->keptLayoutCount(), 0);
 }
 
 TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
