@@ -18,6 +18,7 @@ pictures=$(printf '%s\n' open close addlist bookmark index chfont quit \
 expected=$(
     {
         echo usr/bin/folvane
+        for tool in text pages index; do echo "usr/bin/folvane-$tool"; done
         echo usr/libexec/folvane/folvane
         echo usr/share/applications/folvane.desktop
         for size in 16 24 32 48 64 128 256; do
@@ -36,10 +37,29 @@ actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 $(diff <(echo "$expected") <(echo "$actual"))"
 [ -x "$root/usr/bin/folvane" ] || fail "the launcher is not executable"
 [ -x "$root/usr/libexec/folvane/folvane" ] || fail "the reader is not executable"
+for name in text pages index; do
+    [ -x "$root/usr/bin/folvane-$name" ] || fail "folvane-$name is not executable"
+done
 desktop-file-validate "$root/usr/share/applications/folvane.desktop" ||
     fail "the menu entry does not validate"
 grep -qx 'Exec=folvane' "$root/usr/share/applications/folvane.desktop" ||
     fail "the menu entry does not start the launcher"
+
+# The installed tools run on their own, without the build tree.
+printf 'The cat sat.\n' >"$work/cat.txt"
+tool() { # tool NAME ARGS...: runs the installed folvane-NAME, at most 30 s
+    local name=$1
+    shift
+    QT_QPA_PLATFORM=offscreen timeout 30 "$root/usr/bin/folvane-$name" "$@" 2>&1
+}
+box=(--width 300 --height 200 --font "DejaVu Sans" --size 10)
+[ "$(tool text "$work/cat.txt")" = "The cat sat." ] ||
+    fail "the installed folvane-text does not print the book"
+tool pages "$work/cat.txt" "${box[@]}" | grep -qx '{"pages": 1, "lines_per_page": [0-9]*}' ||
+    fail "the installed folvane-pages does not cut the book"
+entries=$'{"word": "cat", "entry": "cat - 1"}\n{"word": "dog", "count": 0}'
+[ "$(tool index "$work/cat.txt" "${box[@]}" cat dog)" = "$entries" ] ||
+    fail "the installed folvane-index does not index the book"
 
 # The launcher, with a stand-in reader that records where it was started and what it found.
 cat >"$root/usr/libexec/folvane/folvane" <<'STUB'
@@ -125,8 +145,10 @@ $(diff <(echo "$expected") <(echo "$in_deb"))"
             [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
                 fail "the package does not depend on $lib: $depends"
         done
-        grep -q -- '^-rwxr-xr-x .* \./usr/bin/folvane$' <<<"$listing" ||
-            fail "the packed launcher is not executable"
+        for exe in folvane folvane-text folvane-pages folvane-index; do
+            grep -q -- "^-rwxr-xr-x .* \\./usr/bin/$exe\$" <<<"$listing" ||
+                fail "the packed $exe is not executable"
+        done
     fi
 else
     cat "$work/cpack.log" >&2
