@@ -333,6 +333,12 @@ bool isXhtml(const ManifestItem& item) {
            href.endsWith(QLatin1String(".htm")) || href.endsWith(QLatin1String(".xml"));
 }
 
+// An href that is empty, blank or only a place within a document names no file at all.
+bool namesNoFile(const QString& href) {
+    const qsizetype hash = href.indexOf(QLatin1Char('#'));
+    return QStringView(href).left(hash < 0 ? href.size() : hash).trimmed().isEmpty();
+}
+
 EpubText convert(Archive& archive) {
     EpubText result;
     const auto fail = [&result](const QString& reason) {
@@ -377,6 +383,9 @@ EpubText convert(Archive& archive) {
             item = &next.value();
         }
         if (!isXhtml(*item)) continue; // an image or other page without text
+        if (namesNoFile(item->href))
+            return fail(QStringLiteral("its spine names the document \"") + idref +
+                        QStringLiteral("\", whose file name in the package is empty"));
         const std::optional<QString> name = resolve(base, item->href);
         if (!name)
             return fail(QStringLiteral("its spine names the file ") + item->href +
