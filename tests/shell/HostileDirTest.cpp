@@ -19,8 +19,10 @@
 #include <QPushButton>
 
 #include <functional>
+#include <linux/capability.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +63,18 @@ QByteArray utf16(const QString& text, bool littleEndian, bool mark) {
         out.append(littleEndian ? hi : lo);
     }
     return out;
+}
+
+// Takes from this process the powers that let root read and search any file whatever its
+// permission bits, so that a file without read permission is as unreadable to root as to
+// anyone. Each case runs in a child process of its own, so nothing else loses them.
+bool giveUpReadingAnything() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        data[power / 32].effective &= ~(1u << (power % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 void makePipe(const QString& path) {
@@ -162,9 +176,14 @@ void HostileDir::run(const QString& name) {
             listStory(prefText().toUtf8() + QByteArray("\0\x01\x02\x03\0\0\xFF", 7));
             error = S("The file %1 does not hold text.").arg(pref);
         } else {
-            if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without permission";
+            if (::geteuid() == 0) {
+                ASSERT_TRUE(giveUpReadingAnything());
+            }
             listStory(prefText().toUtf8());
             ASSERT_TRUE(QFile::setPermissions(pref, QFileDevice::WriteOwner));
+            QFile probe(pref);
+            ASSERT_FALSE(probe.open(QIODevice::ReadOnly))
+                << "this case needs a file it cannot read";
             error = S("The file %1 could not be read: Permission denied.").arg(pref);
         }
         const auto kept = snapshot(dir.path());
