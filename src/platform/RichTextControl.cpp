@@ -4,13 +4,27 @@
 #include "platform/RtfReader.h"
 #include "platform/TextDecoding.h"
 
-
 namespace {
 // Books are read whole into memory; anything larger than this is refused.
 constexpr qint64 MaxBookBytes = qint64(1) << 30;
 } // namespace
 
 bool RichTextControl::loadFile(const QString& path, int fileType) {
+    return take(readFile(path, fileType));
+}
+
+bool RichTextControl::take(Reading reading) {
+    if (!reading.text) {
+        error_ = std::move(reading.error);
+        return false;
+    }
+    text_ = std::move(*reading.text);
+    error_.clear();
+    return true;
+}
+
+RichTextControl::Reading RichTextControl::readFile(const QString& path, int fileType) {
+    const auto failed = [](QString why) { return Reading{std::nullopt, std::move(why)}; };
     // Only a regular file is read, and never past the limit, whatever size it reports:
     // a link to a device reports none and would give bytes without end.
     const FileBytes read = readRegularFile(path, MaxBookBytes);
@@ -18,32 +32,23 @@ bool RichTextControl::loadFile(const QString& path, int fileType) {
     case ReadStatus::Ok:
         break;
     case ReadStatus::Missing:
-        error_ = QStringLiteral("The file is missing.");
-        return false;
+        return failed(QStringLiteral("The file is missing."));
     case ReadStatus::Directory:
-        error_ = QStringLiteral("It is a folder, not a file.");
-        return false;
+        return failed(QStringLiteral("It is a folder, not a file."));
     case ReadStatus::NotRegular:
-        error_ = QStringLiteral("It is not a regular file (a pipe or a device).");
-        return false;
+        return failed(QStringLiteral("It is not a regular file (a pipe or a device)."));
     case ReadStatus::TooLarge:
-        error_ = QStringLiteral("The file is too large (more than 1 GB).");
-        return false;
+        return failed(QStringLiteral("The file is too large (more than 1 GB)."));
     case ReadStatus::Unreadable:
-        error_ = QStringLiteral("The file could not be read (") + read.why + QStringLiteral(").");
-        return false;
+        return failed(QStringLiteral("The file could not be read (") + read.why +
+                      QStringLiteral(")."));
     }
-    const QByteArray& bytes = read.bytes;
-    std::optional<QString> text;
     if (fileType == RichText) {
-        text = rtfToPlainText(bytes);
-        if (!text) error_ = QStringLiteral("The file is not a rich-text (RTF) file.");
-    } else {
-        text = decodePlainBook(bytes);
-        if (!text) error_ = QStringLiteral("The file holds binary data, not text.");
+        std::optional<QString> text = rtfToPlainText(read.bytes);
+        if (!text) return failed(QStringLiteral("The file is not a rich-text (RTF) file."));
+        return Reading{std::move(text), QString()};
     }
-    if (!text) return false;
-    text_ = std::move(*text);
-    error_.clear();
-    return true;
+    std::optional<QString> text = decodePlainBook(read.bytes);
+    if (!text) return failed(QStringLiteral("The file holds binary data, not text."));
+    return Reading{std::move(text), QString()};
 }

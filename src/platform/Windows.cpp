@@ -7,6 +7,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <exception>
+#include <thread>
+
 void CenterForm(QWidget* form) {
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -27,4 +30,24 @@ void runModal(QWidget* dialog, QWidget* below) {
     while (guard && guard->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     if (below) below->setEnabled(true);
+}
+
+void runWhileEventsRun(const std::function<void()>& work) {
+    if (!QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -15,3 +16,9 @@ void CenterForm(QWidget* form);
 // the dialog is shown centred, events run until the dialog hides itself, and the window
 // below is enabled again.
 void runModal(QWidget* dialog, QWidget* below);
+
+// Runs work on a thread of its own while this thread lets window events run (painting,
+// timers, a resize), so a long step such as reading a big book leaves the window alive.
+// Mouse and key input waits until the work is done and is then handled as usual. An
+// exception of the work is thrown again here.
+void runWhileEventsRun(const std::function<void()>& work);

@@ -225,7 +225,10 @@ QString BookMain::OfferBookList() {
 
 bool BookMain::SuccessfullyOpenedFile(const QString& path, int fileType) {
     QCoreApplication::processEvents();
-    if (!rtfPage_.loadFile(path, fileType)) {
+    // A big book takes a while to read and decode: the window stays alive meanwhile.
+    RichTextControl::Reading reading;
+    runWhileEventsRun([&] { reading = RichTextControl::readFile(path, fileType); });
+    if (!rtfPage_.take(std::move(reading))) {
         // Nothing of the book that was open before may be cut again as this one.
         rtfPage_.setText(QString());
         state_.BookIsOpen = false;
