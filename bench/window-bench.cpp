@@ -13,7 +13,7 @@
 //   stall_after_load_ms     the same without the first gap, which holds the file's load
 //   load_decode_ms          loading and decoding the book file alone (median)
 //   window_first_spread_ms  open command to the first spread painted (median)
-//   recut_cached_ms         a resize back to a size cut before, to the last page cut
+//   recut_cached_ms         a resize back to a size cut before, to the last page cut (median)
 //   cache_bytes             memory of the line starts kept then
 #include "core/ReaderState.h"
 #include "pages/Paginator.h"
@@ -261,12 +261,15 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         const QSize here = w.frameGeometry().size();
         const QSize other = here.width() > 800 ? QSize(618, 432) : QSize(1000, 800);
         w.spread()->setLayoutWorker(true);
-        resizeAndWait(w, other);
-        QElapsedTimer t;
-        t.start();
-        const bool back = resizeAndWait(w, here);
-        const double recut = t.nsecsElapsed() / 1e6;
-        print("recut_cached_ms", back ? recut : -1);
+        std::vector<double> recuts;
+        for (int round = 0; round < rounds; ++round) {
+            resizeAndWait(w, other);
+            QElapsedTimer t;
+            t.start();
+            const bool back = resizeAndWait(w, here);
+            recuts.push_back(back ? t.nsecsElapsed() / 1e6 : -1);
+        }
+        print("recut_cached_ms", median(recuts));
         print("cache_bytes", static_cast<double>(w.spread()->keptLayoutBytes()));
         std::printf("kept_sizes: %d\n", w.spread()->keptLayoutCount());
         std::printf("recut_same_pages: %s\n", pagesOf(state) == freshCut(w) ? "yes" : "NO");

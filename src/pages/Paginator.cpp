@@ -119,8 +119,13 @@ void Paginator::feedNextChunk() {
     scanDone_ = false;
 }
 
-QString Paginator::pageString(const QString& body) const {
-    return crLf() + body + crLf() + crLf() + spaces_ + QString::number(pages_);
+QString Paginator::pageString(QStringView body) const {
+    // Made in one piece: a page string is copied once, not once for every part.
+    const QString number = QString::number(pages_);
+    QString page;
+    page.reserve(2 + body.size() + 4 + spaces_.size() + number.size());
+    page.append(u"\r\n").append(body).append(u"\r\n\r\n").append(spaces_).append(number);
+    return page;
 }
 
 bool Paginator::nextPage(QString& page) {
@@ -129,7 +134,7 @@ bool Paginator::nextPage(QString& page) {
         if (boxHasMoreLinesThan(lines_)) {
             const int cut = starts_[static_cast<size_t>(lines_ - 1)];
             ++pages_;
-            page = pageString(text_.mid(boxStart_, cut - boxStart_));
+            page = pageString(QStringView(text_).sliced(boxStart_, cut - boxStart_));
             for (int i = 0; i < lines_ - 1; ++i)
                 starts_.pop_front();
             boxStart_ = cut;

@@ -70,7 +70,7 @@ class Paginator {
     bool layOutNextParagraph();
     void feedNextChunk();
     bool moreToFeed() const { return fedEnd_ < text_.size(); }
-    QString pageString(const QString& body) const;
+    QString pageString(QStringView body) const;
 
     const TextMeasurer& measurer_;
     ParagraphLayouts* layouts_ = nullptr;

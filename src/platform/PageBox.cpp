@@ -69,6 +69,12 @@ void PageBox::keyPressEvent(QKeyEvent* e) {
 }
 
 void PageBox::setText(const QString& text) {
+    // The same page again (a re-cut puts the first spread on show twice) keeps its layout;
+    // only what setting the text would also do is done: no selection, the caret at the top.
+    if (text == text_ && !text.isEmpty()) {
+        moveCursor(QTextCursor::Start);
+        return;
+    }
     text_ = text;
     setPlainText(text);
 }

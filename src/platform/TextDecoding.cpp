@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -10,7 +11,7 @@ namespace {
 
 // How much of the start of a file the binary test and the encoding guess look at.
 constexpr qsizetype BinarySample = 8 * 1024;
-constexpr qsizetype GuessSample = 1024 * 1024;
+constexpr qsizetype GuessSample = 256 * 1024;
 
 bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> prefix) {
     if (bytes.size() < static_cast<qsizetype>(prefix.size())) return false;
@@ -95,6 +96,18 @@ QString decodeWindows1252(QByteArrayView bytes) {
     return text;
 }
 
+// What the encoding guess looks at: only bytes above 0x7F tell code pages apart, so the
+// sample begins at the line of the first of them (a book may open with a long preface in
+// plain ASCII) and is long enough for any guess, short enough to keep the open quick.
+QByteArrayView guessSample(QByteArrayView bytes) {
+    const auto high = std::find_if(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    qsizetype from = high - bytes.begin();
+    while (from > 0 && bytes[from - 1] != '\n' && bytes[from - 1] != '\r')
+        --from;
+    return bytes.sliced(from, std::min(bytes.size() - from, GuessSample));
+}
+
 // The name of the encoding uchardet guesses from the sample; empty when it has no guess.
 QByteArray guessEncoding(QByteArrayView sample) {
     std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(
@@ -129,8 +142,7 @@ std::optional<QString> decodeText(const QByteArray& bytes) {
 
     if (QByteArrayView(bytes).isValidUtf8()) return QString::fromUtf8(bytes);
 
-    QByteArray guess =
-        guessEncoding(QByteArrayView(bytes).first(std::min(bytes.size(), GuessSample)));
+    QByteArray guess = guessEncoding(guessSample(bytes));
     // Latin-1 and plain ASCII are read as their superset Windows-1252, which gives the bytes
     // 0x80 to 0x9F their printable meaning (curly quotes, dashes).
     if (guess.isEmpty() || guess == "ASCII" || guess == "ISO-8859-1" || guess == "WINDOWS-1252")

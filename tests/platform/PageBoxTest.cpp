@@ -118,6 +118,13 @@ TEST_F(PageBoxTest, DoubleClickSelectsAWord) {
     const QPoint at = box.cursorRect(word).center();
     QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(box.textCursor().selectedText(), QStringLiteral("stayed"));
+
+    // The same page put on show again (a re-cut shows the first spread twice) has lost
+    // the selection, as a page set anew does.
+    box.setText(QStringLiteral("\r\nSwann stayed for dinner"));
+    EXPECT_FALSE(box.textCursor().hasSelection());
+    EXPECT_EQ(box.textCursor().position(), 0);
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("\nSwann stayed for dinner"));
 }
 
 } // namespace

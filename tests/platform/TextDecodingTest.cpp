@@ -67,6 +67,22 @@ TEST(DecodePlainBook, OtherCodePagesAreGuessed) {
     }
 }
 
+// A book may open with pages of plain ASCII (a licence, a preface) before its own text;
+// the guess goes by the text.
+TEST(DecodePlainBook, TheGuessGoesByTheFirstTextBeyondAscii) {
+    const QString text = u(russian);
+    QByteArray preface;
+    while (preface.size() < 1536 * 1024)
+        preface += "This electronic edition is free of any restriction of use.\r\n";
+    for (const char* encoding : {"windows-1251", "KOI8-R"}) {
+        SCOPED_TRACE(encoding);
+        const std::optional<QString> decoded =
+            decodePlainBook(preface + encode(encoding, text).repeated(20));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->right(text.size()), text);
+    }
+}
+
 TEST(DecodePlainBook, Utf16WithoutAMark) {
     const QString text = u("A book without a byte-order mark.\r\nSecond line.\r\n");
     EXPECT_EQ(decodePlainBook(encode("UTF-16LE", text)), text);
