@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 const char* const Captions[6] = {
@@ -77,26 +80,25 @@ IndexForm::IndexForm(ReaderHost& host, QWidget* parent)
     setObjectName(QStringLiteral("IndexForm"));
     setWindowTitle(QStringLiteral("Index for "));
     resize(px(6615), px(6030));
+    // Sizable, but never smaller than drawn: the controls keep their places, so a smaller
+    // window would cut the buttons and the page list off.
+    setMinimumSize(px(6615), px(6030));
 
     label2_ = new QLabel(QStringLiteral("Index Entries:"), this);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setAlignment(Qt::AlignCenter);
-    label2_->setGeometry(place(0, 0, 5895, 255));
 
     indexList_ = new QListWidget(this);
     indexList_->setObjectName(QStringLiteral("IndexList"));
     indexList_->setAccessibleName(QStringLiteral("Index Entries:"));
-    indexList_->setGeometry(place(0, 240, 5895, 4935));
 
     label1_ = new QLabel(QStringLiteral("Go to:"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
-    label1_->setGeometry(place(6000, 0, 615, 255));
 
     pageList_ = new QListWidget(this);
     pageList_->setObjectName(QStringLiteral("PageList"));
     pageList_->setAccessibleName(QStringLiteral("Go to:"));
-    pageList_->setGeometry(place(6000, 240, 615, 4935));
 
     for (int i = 0; i < 6; ++i) {
         auto* b = new QPushButton(this);
@@ -110,6 +112,7 @@ IndexForm::IndexForm(ReaderHost& host, QWidget* parent)
         commands_[static_cast<size_t>(i)] = b;
     }
     applyCommandStates();
+    placeLists();
 
     connect(indexList_, &QListWidget::itemClicked, this, [this] { IndexList_Click(); });
     connect(indexList_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -145,10 +148,33 @@ void IndexForm::selectEntry(int row) {
     IndexList_Click();
 }
 
+// The page list shows the pages of the entry that was selected last, which is the one a
+// removal takes away: the list goes with it rather than show pages no entry has.
 void IndexForm::removeEntry(int row) {
     const QSignalBlocker block(indexList_);
     delete indexList_->takeItem(row);
     indexList_->setCurrentRow(-1);
+    pageList_->clear();
+}
+
+// The page list ends where the window was drawn to end, as wide as the book's longest page
+// number needs beside a scroll bar (four digits at least); the entries give up the room, so
+// no page number is ever cut off.
+void IndexForm::placeLists() {
+    const int digits = std::max<qsizetype>(4, QString::number(host_.state().PageCount).size());
+    const int margin =
+        pageList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pageList_) + 1;
+    const int needed =
+        QFontMetrics(pageList_->font()).horizontalAdvance(QString(digits, QLatin1Char('0'))) +
+        2 * margin + 2 + 2 * pageList_->frameWidth() +
+        pageList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pageList_);
+    const int width = std::max(px(615), needed);
+    const int left = px(6615) - width;
+    const int entriesWidth = left - (px(6000) - px(5895));
+    label2_->setGeometry(0, 0, entriesWidth, px(255));
+    indexList_->setGeometry(0, px(240), entriesWidth, px(4935));
+    label1_->setGeometry(left, 0, width, px(255));
+    pageList_->setGeometry(left, px(240), width, px(4935));
 }
 
 // An added line takes its sorted place: after the lines it does not sort before.
@@ -165,6 +191,7 @@ void IndexForm::IndexList_Click() {
     if (!item) return;
     setSelectionCommands(true);
     pageList_->clear();
+    placeLists();
     pageList_->addItems(firstPagesOfEntry(item->text()));
 }
 
@@ -428,6 +455,7 @@ void IndexForm::closeEvent(QCloseEvent* e) {
 
 void IndexForm::ShowIndex(const QString& caption) {
     setWindowTitle(caption);
+    placeLists();
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     show();
     CenterForm(this);

@@ -71,6 +71,7 @@ class IndexForm : public QWidget {
     void PageList_DblClick();
     void selectEntry(int row);
     void removeEntry(int row);
+    void placeLists();
     void insertEntry(const QString& text);
     void setSelectionCommands(bool enabled);
     void applyCommandStates();

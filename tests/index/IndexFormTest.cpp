@@ -5,6 +5,7 @@
 #include "index/IndexEntries.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -57,6 +58,45 @@ TEST_F(IndexWindow, ControlsCarryTheirNamesAndCaptions) {
     form->ShowIndex(QStringLiteral("Index for B"));
     form->close(); // the title bar's close box: the Close button
     EXPECT_FALSE(form->isVisible());
+}
+
+// A long book: the page list shows every page number whole beside its scroll bar, and
+// the window never shrinks so far that a button or a list is cut off.
+TEST_F(IndexWindow, PageNumbersShowWholeAndNothingIsCutOff) {
+    listBook();
+    QStringList pages;
+    for (int i = 1; i <= 12000; ++i)
+        pages << (i > 10000 && i % 2 == 0 ? QStringLiteral("cat") : QStringLiteral("dog"));
+    setPages(pages);
+    addWord(QStringLiteral("cat")); // every other page from 10002 on: 1000 groups
+    form->ShowIndex(QStringLiteral("Index for B"));
+    clickEntry(0);
+    QListWidget* list = form->pageList();
+    ASSERT_EQ(list->count(), 1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics fm(list->font());
+    for (const QString& number : {QStringLiteral("10002"), QStringLiteral("12000")}) {
+        const auto found = list->findItems(number, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << number.toStdString();
+        list->scrollToItem(found.first());
+        const QRect r = list->visualItemRect(found.first());
+        EXPECT_LE(fm.horizontalAdvance(number) + 2, r.width()) << number.toStdString();
+        EXPECT_LE(r.right(), list->viewport()->width()) << number.toStdString();
+    }
+    // The page list stays right of the entries and inside the window; its caption is whole.
+    const auto* label = form->findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_LE(form->indexList()->geometry().right(), list->geometry().left());
+    EXPECT_LE(list->geometry().right(), form->width());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+
+    // Shrunk as far as the window lets it, every button still shows whole.
+    form->resize(50, 50);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(form->rect().contains(button(i)->geometry())) << i;
+    EXPECT_TRUE(form->rect().contains(list->geometry()));
 }
 
 TEST_F(IndexWindow, AddedWordsTakeTheirSortedPlaceAndAreStored) {
@@ -219,14 +259,21 @@ TEST_F(IndexWindow, UpdatesRecomputeThePagesAndStoreNothing) {
     EXPECT_TRUE(host.indexButton);
     EXPECT_EQ(host.indexButtonChanges, std::vector<bool>({false, true}));
 
-    // A new pagination: Update Selection refreshes one entry, Update All the rest.
+    // A new pagination: Update Selection refreshes one entry, Update All the rest. The page
+    // list never keeps the pages of the older pagination once its entry is refreshed.
     setPages({QStringLiteral("dog"), QStringLiteral("cat"), QStringLiteral("cat dog")});
     clickEntry(1);
+    EXPECT_EQ(goToLines(), QStringList({QStringLiteral("5")}));
     click(3);
     EXPECT_EQ(entries(), QStringList({CatEntry, QStringLiteral("dog - 1, 3")}));
+    EXPECT_EQ(goToLines(), QStringList());
     EXPECT_FALSE(button(3)->isEnabled());
+    clickEntry(0);
+    EXPECT_EQ(goToLines(),
+              QStringList({QStringLiteral("3"), QStringLiteral("9"), QStringLiteral("12")}));
     click(4);
     EXPECT_EQ(entries(), QStringList({QStringLiteral("cat - 2-3"), QStringLiteral("dog - 1, 3")}));
+    EXPECT_EQ(goToLines(), QStringList());
     EXPECT_EQ(readBytes(file), stored);
 }
 
