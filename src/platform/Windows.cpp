@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 void CenterForm(QWidget* form) {
@@ -32,6 +34,17 @@ void runModal(QWidget* dialog, QWidget* below) {
     if (below) below->setEnabled(true);
 }
 
+namespace {
+std::mutex workMutex;
+std::condition_variable workEnded;
+int worksRunning = 0;
+} // namespace
+
+void waitForBackgroundWork() {
+    std::unique_lock<std::mutex> lock(workMutex);
+    workEnded.wait(lock, [] { return worksRunning == 0; });
+}
+
 void runWhileEventsRun(const std::function<void()>& work) {
     if (!QCoreApplication::instance()) {
         work();
@@ -39,12 +52,21 @@ void runWhileEventsRun(const std::function<void()>& work) {
     }
     QEventLoop loop;
     std::exception_ptr failure;
+    {
+        const std::lock_guard<std::mutex> lock(workMutex);
+        ++worksRunning;
+    }
     std::thread worker([&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
+        {
+            const std::lock_guard<std::mutex> lock(workMutex);
+            --worksRunning;
+        }
+        workEnded.notify_all();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -22,3 +22,7 @@ void runModal(QWidget* dialog, QWidget* below);
 // Mouse and key input waits until the work is done and is then handled as usual. An
 // exception of the work is thrown again here.
 void runWhileEventsRun(const std::function<void()>& work);
+// Waits until no such work runs any more (the program is about to end: no thread may be
+// left reading while the process winds down). Called from a window event during the work,
+// it waits for that work too.
+void waitForBackgroundWork();

@@ -343,6 +343,7 @@ void BookMain::shutDown() {
     SaveCurrentLayout();
     SavePreferences();
     spread_->stopLayoutWork(); // no thread may outlive the window
+    waitForBackgroundWork();   // a book being read when the window was closed
     for (QString& p : state_.Pages)
         p.clear();
     endProcess();

@@ -8,9 +8,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -25,6 +27,26 @@ TEST(BackgroundWorkTest, TimersRunWhileTheWorkWaitsForThem) {
             fired.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     });
     EXPECT_TRUE(sawTimer);
+}
+
+// The window closed while a book is read: the program waits for the reading to end before
+// it winds down.
+TEST(BackgroundWorkTest, TheEndOfTheProgramWaitsForTheWork) {
+    std::promise<void> go;
+    std::atomic<bool> workDone{false};
+    bool doneWhenWaited = false;
+    QTimer::singleShot(0, [&] {
+        go.set_value();
+        waitForBackgroundWork();
+        doneWhenWaited = workDone;
+    });
+    runWhileEventsRun([&] {
+        go.get_future().wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        workDone = true;
+    });
+    EXPECT_TRUE(doneWhenWaited);
+    waitForBackgroundWork(); // nothing runs: returns at once
 }
 
 TEST(BackgroundWorkTest, WhatTheWorkThrowsReachesTheCaller) {
