@@ -72,8 +72,10 @@ class IndexWalk {
     IndexForm& f_;
 };
 
+// A window of the dialog kind, so that the window manager keeps it above the window that
+// owns it; shown without being modal.
 IndexForm::IndexForm(ReaderHost& host, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       host_(host) {

@@ -68,9 +68,10 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
         spread_->page(i)->setFont(design);
     resize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight));
 
-    // The index window lives as long as this one; a double-click in a visible page offers
-    // the word under the pointer for it.
-    indexForm_ = new IndexForm(*this);
+    // The index window lives as long as this one and stays above it (a window of its own,
+    // owned by this one); a double-click in a visible page offers the word under the
+    // pointer for it.
+    indexForm_ = new IndexForm(*this, this);
     showIndex = [this](const QString& caption) { indexForm_->ShowIndex(caption); };
     afterResizeRun = [this] { indexForm_->RefreshAfterPagination(); };
     for (int i = 0; i < 2; ++i) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QWindow>
 
 namespace {
 // The entry of a word in the pages on show now, worked out the plain way.
@@ -86,6 +87,12 @@ TEST_F(IndexInWindow, StoredWordsComeBackWithTheBookAndShowFromTheToolbar) {
     w->toolbarClick(QStringLiteral("index"));
     EXPECT_TRUE(index()->isVisible());
     EXPECT_EQ(index()->windowTitle(), QStringLiteral("Index for The Book"));
+    // A window of its own that belongs to the reader's: a click in the pages (to turn one,
+    // or after a jump) never hides it behind them.
+    EXPECT_EQ(index()->windowType(), Qt::Dialog); // the kind a window manager keeps above
+    EXPECT_FALSE(index()->isModal());
+    ASSERT_NE(index()->windowHandle(), nullptr);
+    EXPECT_EQ(index()->windowHandle()->transientParent(), w->windowHandle());
 
     // Closing the book leaves the lists; opening it again loads them afresh.
     prompts.expectAsk(QStringLiteral("Close the current book?"), true);
