@@ -193,6 +193,12 @@ void HostileDir::run(const QString& name) {
         quit();
         // Book.prf is as it was, whatever it is.
         EXPECT_EQ(snapshot(dir.path())[pref], kept.at(pref));
+        if (name == S("unreadable Book.prf")) {
+            // Read once more with the permission given back: every line of the list is there.
+            ASSERT_TRUE(
+                QFile::setPermissions(pref, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            EXPECT_EQ(QString::fromUtf8(readBytes(pref)), prefText());
+        }
     } else if (name == S("pipe as LayOut.prf") || name == S("directory as LayOut.prf")) {
         const bool pipe = name == S("pipe as LayOut.prf");
         if (pipe) {
