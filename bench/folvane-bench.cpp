@@ -19,6 +19,7 @@
 //                           "folvane-bench --epub [BOOK]" runs this part alone
 // and the index figures of index-bench.cpp; "folvane-bench --index [BOOK]" runs them alone.
 #include "../tests/pages/LiteralPagination.h"
+#include "BenchFigures.h"
 #include "open/EpubConversion.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
@@ -47,16 +48,6 @@ namespace {
 
 constexpr int Runs = 7;
 
-double seconds(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct RunTimes {
     int pages = 0;
     double total = 0;
@@ -82,10 +73,6 @@ RunTimes paginate(const TextMeasurer& measurer, int lines, const QString& spaces
 
 QString defaultBook() {
     return QDir::cleanPath(QStringLiteral(FOLVANE_DEFAULT_BOOK));
-}
-
-void print(const char* name, double value) {
-    std::printf("%s: %.4g\n", name, value);
 }
 
 // The EPUB section: makes an EPUB 3 book of the text with pandoc, its paragraphs as the text

@@ -8,6 +8,7 @@
 //   index_literal_over_ours every page upper-cased afresh for every word, over ours, for the
 //                           same table; index_literal_same_entries says both gave the same
 #include "../tests/index/LiteralIndex.h"
+#include "BenchFigures.h"
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
 #include "index/IndexEntries.h"
@@ -25,30 +26,6 @@
 
 namespace {
 
-double seconds(const QElapsedTimer& timer) {
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void print(const char* name, double value) {
-    std::printf("%s: %.4g\n", name, value);
-}
-
-// Every message box answered at once: OK, No, an empty input.
-class AtOncePrompts : public Prompts {
-  public:
-    void message(const QString&, const QString&) override {}
-    bool ask(const QString&, const QString&) override { return false; }
-    QString input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&) override { return {}; }
-    bool chooseFont(QString&, double&) override { return false; }
-};
-
 // The main window as far as the index needs it.
 class BenchHost : public ReaderHost {
   public:
@@ -62,7 +39,7 @@ class BenchHost : public ReaderHost {
     QString displayFontName() const override { return {}; }
     double displayFontSize() const override { return 0; }
     ReaderState s;
-    AtOncePrompts answers;
+    AtOncePrompts answers{false}; // every question answered No
 };
 
 // Rare and common words, names, a number and words found nowhere.

@@ -15,6 +15,7 @@
 //   window_first_spread_ms  open command to the first spread painted (median)
 //   recut_cached_ms         a resize back to a size cut before, to the last page cut (median)
 //   cache_bytes             memory of the line starts kept then
+#include "BenchFigures.h"
 #include "core/ReaderState.h"
 #include "pages/Paginator.h"
 #include "pages/SpreadView.h"
@@ -40,15 +41,6 @@
 
 namespace {
 
-class QuietPrompts : public Prompts {
-  public:
-    void message(const QString&, const QString&) override {}
-    bool ask(const QString&, const QString&) override { return true; }
-    QString input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&) override { return {}; }
-    bool chooseFont(QString&, double&) override { return false; }
-};
-
 // The main window with the bookshelf answered: the book is picked at once.
 class BenchMain : public BookMain {
   public:
@@ -56,13 +48,6 @@ class BenchMain : public BookMain {
     QString book;
     QString OfferBookList() override { return book; }
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 struct RunFigures {
     double runS = 0;
@@ -163,10 +148,6 @@ QString loadAverage() {
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-void print(const char* name, double value) {
-    std::printf("%s: %.4g\n", name, value);
-}
-
 } // namespace
 
 int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds) {
@@ -185,7 +166,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
     QDir::setCurrent(dir.path());
 
     ReaderState state;
-    QuietPrompts prompts;
+    AtOncePrompts prompts{true}; // every question answered Yes
     BenchMain w(state, prompts);
     w.book = book;
     w.endProcess = [] {};
