@@ -105,17 +105,10 @@ class Walker {
             ++dropped_;
             return;
         }
-        switch (kindOf(name)) {
-        case Kind::Inline:
-            break;
-        case Kind::Line:
-            sink_.blockBreak(1);
-            break;
-        case Kind::Paragraph:
-            sink_.blockBreak(2);
-            break;
+        const Kind kind = kindOf(name);
+        blockEdge(kind);
+        switch (kind) {
         case Kind::Pre:
-            sink_.blockBreak(2);
             ++pre_;
             break;
         case Kind::Cell:
@@ -128,10 +121,10 @@ class Walker {
             if (alt) sink_.text(*alt);
             break;
         case Kind::Dropped:
-            dropped_ = 1;
-            break;
         case Kind::Head:
             dropped_ = 1;
+            break;
+        default:
             break;
         }
     }
@@ -141,20 +134,9 @@ class Walker {
             --dropped_;
             return;
         }
-        switch (kindOf(name)) {
-        case Kind::Line:
-            sink_.blockBreak(1);
-            break;
-        case Kind::Paragraph:
-            sink_.blockBreak(2);
-            break;
-        case Kind::Pre:
-            sink_.blockBreak(2);
-            if (pre_ > 0) --pre_;
-            break;
-        default:
-            break;
-        }
+        const Kind kind = kindOf(name);
+        blockEdge(kind);
+        if (kind == Kind::Pre && pre_ > 0) --pre_;
     }
 
     void text(QStringView s) {
@@ -167,6 +149,15 @@ class Walker {
     bool dropping() const { return dropped_ > 0; }
 
   private:
+    // The break a block gives where it starts and again where it ends: a line of its own, or
+    // an empty line around a paragraph or preformatted text.
+    void blockEdge(Kind kind) {
+        if (kind == Kind::Line)
+            sink_.blockBreak(1);
+        else if (kind == Kind::Paragraph || kind == Kind::Pre)
+            sink_.blockBreak(2);
+    }
+
     TextSink& sink_;
     int dropped_ = 0; // depth inside an element that is left out
     int pre_ = 0;
