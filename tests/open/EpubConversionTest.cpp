@@ -244,7 +244,7 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
 
     // A pipe or a device in place of a book is refused before it is opened for reading.
     const QString pipe = dir.path() + QStringLiteral("/pipe.epub");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_TRUE(makePipe(pipe));
     const QString zero = dir.path() + QStringLiteral("/zero.epub");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     for (const QString& path : {pipe, zero}) {

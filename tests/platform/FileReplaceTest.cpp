@@ -112,7 +112,7 @@ TEST(FileReplace, TheScratchFileIsNeverFollowedOrReused) {
         } else if (kind == 1) {
             link(d.outside + S("nothing"), d.temp);
         } else if (kind == 2) {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(d.temp).constData(), 0644), 0);
+            ASSERT_TRUE(makePipe(d.temp));
             // A reading end, so that a writer that opened the pipe would not wait for good.
             pipeEnd = ::open(QFile::encodeName(d.temp).constData(), O_RDONLY | O_NONBLOCK);
         } else {
@@ -132,7 +132,7 @@ TEST(FileReplace, TheScratchFileIsNeverFollowedOrReused) {
 TEST(FileReplace, OnlyARegularOrMissingFileIsReplaced) {
     Dirs d;
     const QString pipe = d.program + S("Book.prf");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_TRUE(makePipe(pipe));
     const QString dangling = d.program + S("BK0.PRF");
     link(d.outside + S("gone.prf"), dangling);
     const QString device = d.program + S("BK1.PRF");

@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {} // namespace
-
 TEST(TextFile, SplitsAtEveryKindOfLineEnd) {
     struct Case {
         const char* text;
@@ -43,20 +41,6 @@ TEST(TextFile, DecodesUtf8ElseWindows1252) {
     // A cut multi-byte sequence at the end is not UTF-8 either.
     EXPECT_EQ(decodeTextFile("ab\xC3"), QStringLiteral("ab\u00C3"));
 }
-
-namespace {
-QByteArray utf16(const QString& text, bool littleEndian, bool mark) {
-    QByteArray out;
-    if (mark) out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    for (QChar c : text) {
-        const char lo = static_cast<char>(c.unicode() & 0xFF);
-        const char hi = static_cast<char>(c.unicode() >> 8);
-        out.append(littleEndian ? lo : hi);
-        out.append(littleEndian ? hi : lo);
-    }
-    return out;
-}
-} // namespace
 
 TEST(TextFile, ReadsUtf16AndRefusesWhatIsNoText) {
     const QString text =
@@ -126,7 +110,7 @@ TEST(TextFile, ReadsLinesAndReportsWhatItCannotRead) {
 TEST(TextFile, PipeAndDeviceAreRefusedWithoutWaiting) {
     QTemporaryDir dir;
     const QString pipe = dir.path() + QStringLiteral("/Book.prf");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_TRUE(makePipe(pipe));
     // A writer waits on the pipe; had the reader opened it, it would get these bytes.
     const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);

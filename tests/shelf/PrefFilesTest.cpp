@@ -507,7 +507,7 @@ TEST(PrefFile, BookPrfThatIsThereButCannotBeReadIsNeverWrittenOver) {
         } else if (kind == 1) {
             ASSERT_TRUE(QFile::link(p.dir + S("gone.prf"), p.pref));
         } else if (kind == 2) {
-            ASSERT_EQ(::mkfifo(QFile::encodeName(p.pref).constData(), 0644), 0);
+            ASSERT_TRUE(makePipe(p.pref));
         } else {
             writeBytes(p.pref, "Font = x\r\n" + QByteArray::fromHex("000102030000"));
         }
@@ -534,12 +534,7 @@ TEST(PrefFile, Utf16BookPrfIsReadAndWrittenBackAsUtf8) {
     const QString text =
         S("Font = Arial\r\nFont size =10\r\nmine\r\nBooks in list:\r\n"
           "/b/caf\u00E9.txt-792ff-BK0.PRF-792ff-Caf\u00E9\r\nEnd of book list.\r\n");
-    QByteArray bytes("\xFF\xFE");
-    for (QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    writeBytes(p.pref, bytes);
+    writeBytes(p.pref, utf16(text, true, true));
     const BookListLoad load = LoadBookList(p.pref, p.temp);
     ASSERT_EQ(load.entries.size(), 1u);
     EXPECT_EQ(load.entries[0].BookTitle, S("Caf\u00E9"));
@@ -565,7 +560,7 @@ TEST(PerBookFile, NewNameIsTheLowestFreeNumber) {
     writeBytes(p.dir + S("BK0.PRF"), "x");
     ASSERT_TRUE(QDir(p.dir).mkdir(S("BK3.PRF")));
     ASSERT_TRUE(QFile::link(p.dir + S("gone"), p.dir + S("BK4.PRF")));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(p.dir + S("BK5.PRF")).constData(), 0644), 0);
+    ASSERT_TRUE(makePipe(p.dir + S("BK5.PRF")));
     EXPECT_EQ(NewBookPrefFileName(p.dir), S("BK6.PRF"));
 }
 

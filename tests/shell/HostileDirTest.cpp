@@ -53,18 +53,6 @@ std::map<QString, QByteArray> snapshot(const QString& root) {
     return out;
 }
 
-QByteArray utf16(const QString& text, bool littleEndian, bool mark) {
-    QByteArray out;
-    if (mark) out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-    for (QChar c : text) {
-        const char lo = static_cast<char>(c.unicode() & 0xFF);
-        const char hi = static_cast<char>(c.unicode() >> 8);
-        out.append(littleEndian ? lo : hi);
-        out.append(littleEndian ? hi : lo);
-    }
-    return out;
-}
-
 // Takes from this process the powers that let root read and search any file whatever its
 // permission bits, so that a file without read permission is as unreadable to root as to
 // anyone. Each case runs in a child process of its own, so nothing else loses them.
@@ -75,10 +63,6 @@ bool giveUpReadingAnything() {
     for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
         data[power / 32].effective &= ~(1u << (power % 32));
     return ::syscall(SYS_capset, &header, data) == 0;
-}
-
-void makePipe(const QString& path) {
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0) << path.toStdString();
 }
 
 void makeLink(const QString& target, const QString& path) {
@@ -164,7 +148,7 @@ void HostileDir::run(const QString& name) {
         name == S("unreadable Book.prf")) {
         QString error;
         if (name == S("pipe as Book.prf")) {
-            makePipe(pref);
+            ASSERT_TRUE(makePipe(pref));
             error = S("%1 is not a regular file.").arg(pref);
         } else if (name == S("directory as Book.prf")) {
             ASSERT_TRUE(QDir(dir.path()).mkdir(S("Book.prf")));
@@ -202,7 +186,7 @@ void HostileDir::run(const QString& name) {
     } else if (name == S("pipe as LayOut.prf") || name == S("directory as LayOut.prf")) {
         const bool pipe = name == S("pipe as LayOut.prf");
         if (pipe) {
-            makePipe(layout);
+            ASSERT_TRUE(makePipe(layout));
         } else {
             ASSERT_TRUE(QDir(dir.path()).mkdir(S("LayOut.prf")));
         }
@@ -214,7 +198,7 @@ void HostileDir::run(const QString& name) {
         EXPECT_EQ(snapshot(dir.path())[layout], pipe ? QByteArray("special") : "dir");
     } else if (name == S("pipe as toolbar picture")) {
         QFile::remove(path(S("open.bmp")));
-        makePipe(path(S("open.bmp")));
+        ASSERT_TRUE(makePipe(path(S("open.bmp"))));
         EXPECT_FALSE(startTold(S("Some or all of the program's files are missing\r"
                                  "from the program directory, please reinstall.")));
         EXPECT_EQ(ended, 1);
@@ -223,7 +207,7 @@ void HostileDir::run(const QString& name) {
         listStory(prefText().toUtf8());
         QFile::remove(story);
         if (name == S("pipe as book"))
-            makePipe(story);
+            ASSERT_TRUE(makePipe(story));
         else
             makeLink(S("/dev/zero"), story);
         ASSERT_TRUE(begin());
@@ -236,7 +220,7 @@ void HostileDir::run(const QString& name) {
     } else if (name == S("pipe as per-book file")) {
         listStory(prefText().toUtf8());
         QFile::remove(path(S("BK0.PRF")));
-        makePipe(path(S("BK0.PRF")));
+        ASSERT_TRUE(makePipe(path(S("BK0.PRF"))));
         ASSERT_TRUE(begin());
         openAndCancelShelf([](QWidget* f) { openRow(f, 0); });
         EXPECT_TRUE(state.BookIsOpen);

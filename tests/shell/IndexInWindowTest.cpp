@@ -36,11 +36,7 @@ class IndexInWindow : public ReaderFixture {
         text.replace(QStringLiteral("Line 200 "), QStringLiteral("Line 200 Quagga, "));
         bookPath = path(QStringLiteral("b.txt"));
         writeBytes(bookPath, text.toUtf8());
-        writeBytes(path(QStringLiteral("Book.prf")),
-                   QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\n"
-                                  "%1-792ff-BK0.PRF-792ff-The Book\r\nEnd of book list.\r\n")
-                       .arg(bookPath)
-                       .toUtf8());
+        writeBookList({{bookPath, QStringLiteral("The Book")}});
         writeBytes(path(QStringLiteral("BK0.PRF")),
                    "Title = The Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
                    "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"

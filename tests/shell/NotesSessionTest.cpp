@@ -11,21 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-void click(QWidget* form, const char* name) {
-    auto* b = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-void selectRow(QWidget* form, int row) {
-    auto* list = form->findChild<QListWidget*>(QStringLiteral("BookList"));
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
-}
-} // namespace
-
 using NotesSession = ReaderFixture;
 
 TEST_F(NotesSession, NotesWrittenForTheOpenBookShowInTheCaptionAndAfterARestart) {
@@ -33,12 +18,7 @@ TEST_F(NotesSession, NotesWrittenForTheOpenBookShowInTheCaptionAndAfterARestart)
     const QString other = path(QStringLiteral("other.txt"));
     writeBytes(story, numberedLines(40).toUtf8());
     writeBytes(other, "Another book.\n");
-    writeBytes(path(QStringLiteral("Book.prf")),
-               QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\n"
-                              "%1-792ff-BK0.PRF-792ff-Story\r\n%2-792ff-BK1.PRF-792ff-Other\r\n"
-                              "End of book list.\r\n")
-                   .arg(story, other)
-                   .toUtf8());
+    writeBookList({{story, QStringLiteral("Story")}, {other, QStringLiteral("Other")}});
     const QStringList tail = {QStringLiteral("Font = DejaVu Sans"), QStringLiteral("FontSize = 10"),
                               QStringLiteral("Bookmark = 0"),       QStringLiteral("Notes:"),
                               QStringLiteral("Notes End:"),         QStringLiteral("Index words:"),

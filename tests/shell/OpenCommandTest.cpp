@@ -142,12 +142,7 @@ TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
     const QString bad = path(QStringLiteral("bad.rtf"));
     writeBytes(good, numberedLines(400).toUtf8());
     writeBytes(bad, "Plain words in a file named like rich text.\r\n");
-    writeBytes(path(QStringLiteral("Book.prf")),
-               QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\n"
-                              "%1-792ff-BK0.PRF-792ff-Good\r\n%2-792ff-BK1.PRF-792ff-Bad\r\n"
-                              "End of book list.\r\n")
-                   .arg(good, bad)
-                   .toUtf8());
+    writeBookList({{good, QStringLiteral("Good")}, {bad, QStringLiteral("Bad")}});
     const QByteArray perBook = "Title = x\r\nAuthor = \r\nPath = x\r\nPreference File = x\r\n"
                                "Font = x\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\n"
                                "Notes End:\r\nIndex words:\r\nIndex End:\r\n";

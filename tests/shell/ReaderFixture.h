@@ -8,11 +8,14 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestFiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,6 +55,19 @@ class ReaderFixture : public ::testing::Test {
 
     QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
+    // Book.prf in the design font's place, listing the books (path and title) in order with
+    // the per-book files BK0.PRF, BK1.PRF, ...
+    void writeBookList(const QList<QPair<QString, QString>>& books) {
+        QString text = QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in list:\r\n");
+        for (qsizetype i = 0; i < books.size(); ++i)
+            text += QStringLiteral("%1-792ff-BK%2.PRF-792ff-%3\r\n")
+                        .arg(books[i].first)
+                        .arg(i)
+                        .arg(books[i].second);
+        writeBytes(path(QStringLiteral("Book.prf")),
+                   (text + QStringLiteral("End of book list.\r\n")).toUtf8());
+    }
+
     static QStringList fileLines(const QString& file) {
         QString text = QString::fromUtf8(readBytes(file));
         if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
@@ -76,6 +92,21 @@ class ReaderFixture : public ::testing::Test {
 
     SpreadView* spread() const { return w->spread(); }
     QString pageText(int i) const { return spread()->page(i)->text(); }
+
+    // Clicks the enabled button of that object name in the window.
+    static void click(QWidget* form, const char* name) {
+        auto* b = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Clicks the row of the bookshelf's list.
+    static void selectRow(QWidget* form, int row) {
+        auto* list = form->findChild<QListWidget*>(QStringLiteral("BookList"));
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
 
     // Runs fn once a visible top-level window with this object name exists: the way tests
     // drive a modal dialog from inside its event loop.

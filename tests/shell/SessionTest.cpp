@@ -10,32 +10,13 @@
 #include <QRadioButton>
 #include <QTest>
 
-namespace {
-void click(QWidget* form, const char* name) {
-    auto* b = form->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-void selectRow(QWidget* form, int row) {
-    auto* list = form->findChild<QListWidget*>(QStringLiteral("BookList"));
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
-}
-} // namespace
-
 using Session = ReaderFixture;
 
 TEST_F(Session, BrowseCopyAddCloseReopenUnlistQuit) {
     // Another book is on the list already, with its per-book file BK0.PRF.
     const QString other = path(QStringLiteral("other.txt"));
     writeBytes(other, "Another book.\n");
-    writeBytes(path(QStringLiteral("Book.prf")),
-               QStringLiteral("Font = DejaVu Sans\r\nFont size =10\r\nBooks in "
-                              "list:\r\n%1-792ff-BK0.PRF-792ff-Other Book\r\nEnd of book list.\r\n")
-                   .arg(other)
-                   .toUtf8());
+    writeBookList({{other, QStringLiteral("Other Book")}});
     writeBytes(path(QStringLiteral("BK0.PRF")),
                "Title = Other Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
                "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
