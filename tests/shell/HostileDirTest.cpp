@@ -341,7 +341,10 @@ TEST(HostileDirs, Table) {
             ADD_FAILURE() << "the reader hung: " << child.readAll().toStdString();
             continue;
         }
+        const std::string output = child.readAll().toStdString();
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        // A case that skips has checked nothing: it must not pass unseen.
+        EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
     }
 }
