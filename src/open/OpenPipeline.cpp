@@ -17,10 +17,13 @@ QString bookNotOpenedMessage(const QString& path, const QString& reason) {
 namespace {
 
 // The bookshelf has already closed the book that was open and marked the chosen one open:
-// with the chosen one failed, no book is open and no command may act on one.
+// with the chosen one failed, no book is open and no command may act on one. The index
+// entries of the book that was open go too, so that none of its words is ever stored for
+// another book.
 void abandonBook(ReaderHost& host, OpenSteps& steps, const QString& message) {
     ReaderState& s = host.state();
     host.CloseCurrentBook(true);
+    steps.clearIndexLists();
     s.BookIsOpen = false;
     s.BookIsListed = false;
     steps.UpdateProcessLabel(QString());

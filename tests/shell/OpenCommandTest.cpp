@@ -1,6 +1,7 @@
 // The open command from the toolbar to the pages, for the kinds of file a reader meets.
 #include "ReaderFixture.h"
 
+#include "index/IndexForm.h"
 #include "shelf/BookListForm.h"
 #include "support/EpubMaker.h"
 
@@ -146,7 +147,10 @@ TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
     const QByteArray perBook = "Title = x\r\nAuthor = \r\nPath = x\r\nPreference File = x\r\n"
                                "Font = x\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\n"
                                "Notes End:\r\nIndex words:\r\nIndex End:\r\n";
-    writeBytes(path(QStringLiteral("BK0.PRF")), perBook);
+    // The good book keeps one index word.
+    QByteArray goodPerBook = perBook;
+    goodPerBook.replace("Index words:\r\n", "Index words:\r\nLine\r\n");
+    writeBytes(path(QStringLiteral("BK0.PRF")), goodPerBook);
     writeBytes(path(QStringLiteral("BK1.PRF")), perBook);
     ASSERT_TRUE(start());
 
@@ -161,6 +165,7 @@ TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
     };
     openRow(0);
     ASSERT_GT(state.PageCount, 4);
+    ASSERT_EQ(w->indexForm()->indexList()->count(), 1);
     spread()->DisplayPages(3);
 
     prompts.expectMessage(QStringLiteral("The book ") + bad +
@@ -176,6 +181,10 @@ TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
     EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
     EXPECT_EQ(w->processLabel()->text(), QString());
+    // The good book's index entries are gone with it: none of its words can be stored for
+    // the failed book.
+    EXPECT_EQ(w->indexForm()->indexList()->count(), 0);
+    EXPECT_EQ(w->indexForm()->pageList()->count(), 0);
 
     // A new size cuts nothing, and the bookmark command stays out of reach.
     w->showNormal();
@@ -186,7 +195,7 @@ TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
     EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
     w->button(BookmarkButton)->trigger();
     EXPECT_EQ(readBytes(path(QStringLiteral("BK1.PRF"))), perBook);
-    EXPECT_EQ(readBytes(path(QStringLiteral("BK0.PRF"))), perBook);
+    EXPECT_EQ(readBytes(path(QStringLiteral("BK0.PRF"))), goodPerBook);
 }
 
 // Files that fail as books say why in plain words.
