@@ -12,9 +12,13 @@ class QPushButton;
 class ReaderHost;
 class SummaryForm;
 
-// The type filter of Browse Drive.
+// The type filter of Browse Drive. It opens on every kind of book the reader reads, so a
+// folder of books never looks empty; the single kinds follow. (A name without a dot, also
+// read as text, has no pattern: it is chosen by typing its name.)
 inline const QString BrowseFileFilter =
-    QStringLiteral("ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
+    QStringLiteral("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub)|*.txt;*.rtf;*.html;*.htm;"
+                   "*.pcgi;*.epub|"
+                   "ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
                    "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
                    "(*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub");
 

@@ -3,16 +3,20 @@
 #include "support/TestFiles.h"
 
 #include "FakeHost.h"
+#include "platform/Prompts.h"
 #include "platform/TextFile.h"
 #include "platform/WrappingButton.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -426,11 +430,42 @@ TEST(Bookshelf, AnEarlierChoiceNeverCountsAgain) {
     EXPECT_EQ(t.host.closeCalls.size(), 1u);
 }
 
-TEST(Bookshelf, BrowseFilterListsEveryKindOfBookTextFirst) {
+// Browse Drive opens on every kind of book, so a folder of EPUB books does not look empty;
+// the single kinds follow as they were.
+TEST(Bookshelf, BrowseOpensOnEveryKindOfBookThenEachKind) {
     EXPECT_EQ(BrowseFileFilter,
-              S("ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
-                "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
-                "(*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub"));
+              S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub)|*.txt;*.rtf;*.html;*.htm;*.pcgi;"
+                "*.epub|ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext "
+                "Markup Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G "
+                "I (*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub"));
+
+    // The real file dialog, in a folder with one book of each kind and a picture.
+    QTemporaryDir folder;
+    const QStringList books{S("a.epub"), S("b.htm"), S("c.html"),
+                            S("d.pcgi"), S("e.rtf"), S("f.txt")};
+    for (const QString& name : books + QStringList{S("cover.jpg")})
+        writeIn(folder, name, "x");
+    QString shownFilter;
+    QStringList shown;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no file dialog";
+        seen = true;
+        shownFilter = dialog->selectedNameFilter();
+        // The patterns as the dialog takes them from the filter's description.
+        const QString patterns =
+            shownFilter.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+        shown = QDir(folder.path())
+                    .entryList(patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts), QDir::Files,
+                               QDir::Name);
+        dialog->reject();
+    });
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.openFile(BrowseFileFilter), QString());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(shownFilter, S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub)"));
+    EXPECT_EQ(shown, books);
 }
 
 TEST(Bookshelf, FixedBorderAndNamedControls) {
