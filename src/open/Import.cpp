@@ -42,3 +42,8 @@ ImportResult CarryOutImport(const QString& bookDir, const QString& currentPath,
     }
     return ImportResult{choice == ImportChoice::Move ? 2 : 1, target, QString()};
 }
+
+bool RemoveImportedCopy(const QString& originalPath, const QString& copyPath) {
+    if (!QFileInfo(originalPath).isFile() || sameFile(originalPath, copyPath)) return false;
+    return QFile::remove(copyPath);
+}

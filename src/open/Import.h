@@ -26,3 +26,9 @@ struct ImportResult {
 // the copy fails nothing is deleted and the result is 0 with the original path and an error.
 ImportResult CarryOutImport(const QString& bookDir, const QString& currentPath,
                             ImportChoice choice);
+
+// Removes the copy that CarryOutImport made at copyPath of the book at originalPath, once the
+// copy turned out not to be a book the reader can open: the book directory keeps no useless
+// file. Nothing is removed unless the original is still there and is another file than the
+// copy (a copy onto itself made none). True when the copy is gone.
+bool RemoveImportedCopy(const QString& originalPath, const QString& copyPath);

@@ -3,6 +3,7 @@
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
 #include "open/EpubConversion.h"
+#include "open/Import.h"
 #include "open/MarkupConversion.h"
 #include "open/MoveCopyForm.h"
 #include "open/PathRoutines.h"
@@ -12,6 +13,10 @@ QString bookNotOpenedMessage(const QString& path, const QString& reason) {
     QString text = QStringLiteral("The book ") + path + QStringLiteral(" could not be opened.");
     if (!reason.isEmpty()) text += QLatin1Char('\r') + reason;
     return text;
+}
+
+QString movedBookStaysMessage(const QString& path) {
+    return QStringLiteral("The file has been moved and is now at ") + path + QLatin1Char('.');
 }
 
 namespace {
@@ -70,9 +75,13 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
         s.CurrentBookPath = textPath;
     }
 
+    // What the import did with the book, for a load that fails: a copy this command made is
+    // removed again, a moved book stays in the book directory and the reader is told where.
+    const QString chosenPath = s.CurrentBookPath;
+    int moved = 0;
     if (!s.BookIsListed) {
         QString newPath;
-        const int moved = OfferCopyMove(host, s.CurrentBookPath, newPath);
+        moved = OfferCopyMove(host, s.CurrentBookPath, newPath);
         if (moved == 1 || moved == 2) {
             s.CurrentBookPath = newPath;
             host.prompts().message(
@@ -106,7 +115,15 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
         }
     } else {
         steps.setBusyPointer(false);
-        abandonBook(host, steps, bookNotOpenedMessage(s.CurrentBookPath, steps.loadFailure()));
+        QString message = bookNotOpenedMessage(s.CurrentBookPath, steps.loadFailure());
+        if (moved == 1 && RemoveImportedCopy(chosenPath, s.CurrentBookPath)) {
+            // The copy is gone: the book the reader chose is the one that could not be opened.
+            message = bookNotOpenedMessage(chosenPath, steps.loadFailure());
+            s.CurrentBookPath = chosenPath;
+        } else if (moved == 2) {
+            message += QLatin1Char('\r') + movedBookStaysMessage(s.CurrentBookPath);
+        }
+        abandonBook(host, steps, message);
         return;
     }
     steps.setBusyPointer(false);

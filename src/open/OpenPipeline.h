@@ -26,8 +26,13 @@ class OpenSteps {
 };
 
 // A book that fails to load (or to convert) leaves no book open: the book chosen is closed
-// with nothing of it on show, and the reader is told why in one message box.
+// with nothing of it on show, and the reader is told why in one message box. A copy this
+// command made in the book directory is removed again; a moved book stays there.
 void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps);
 
 // The message for a book that could not be opened, with the reason in plain words.
 QString bookNotOpenedMessage(const QString& path, const QString& reason);
+
+// The sentence added to it when the book was moved into the book directory before it failed:
+// the book stays there, and this says where it now is.
+QString movedBookStaysMessage(const QString& path);

@@ -405,3 +405,28 @@ TEST(MoveCopyFormWidgets, FixedBorderAndNamedControls) {
     EXPECT_EQ(accessibleNameOf(form.findChild<QGroupBox*>(QStringLiteral("Frame1"))),
               QStringLiteral("Would you like to:"));
 }
+
+// The copy of a book that turned out unreadable is removed, but never the book itself.
+TEST_F(ImportFiles, RemovingACopyNeverRemovesTheOriginal) {
+    const QString original = outside + QStringLiteral("story.txt");
+    writeBytes(original, "the story");
+    const ImportResult copied = CarryOutImport(bookDir, original, ImportChoice::Copy);
+    ASSERT_EQ(copied.code, 1);
+    EXPECT_TRUE(RemoveImportedCopy(original, copied.path));
+    EXPECT_TRUE(filesIn(bookDir).isEmpty());
+    EXPECT_EQ(readBytes(original), QByteArray("the story"));
+
+    // The book directory reached through a link to the book's own folder: the "copy" is the
+    // original, and stays.
+    const QString linkedDir = root.path() + QStringLiteral("/linked/");
+    ASSERT_TRUE(QFile::link(outside, root.path() + QStringLiteral("/linked")));
+    const QString same = linkedDir + QStringLiteral("story.txt");
+    EXPECT_FALSE(RemoveImportedCopy(original, same));
+    EXPECT_EQ(readBytes(original), QByteArray("the story"));
+
+    // The original gone meanwhile: the copy is all that is left of the book, and stays.
+    writeBytes(bookDir + QStringLiteral("story.TXT"), "the story");
+    QFile::remove(original);
+    EXPECT_FALSE(RemoveImportedCopy(original, bookDir + QStringLiteral("story.TXT")));
+    EXPECT_TRUE(QFile::exists(bookDir + QStringLiteral("story.TXT")));
+}
