@@ -178,6 +178,11 @@ TEST(PrefFont, FontLinesGiveAFontOnlyWhenUsable) {
         {L({"Font = Arial", "Font size =0.4"}), false, "", 0},
         {L({"Font = Arial", "Font size =-3"}), false, "", 0},
         {L({"Font = Arial", "Font size =99999"}), false, "", 0},
+        // Beyond every whole number, either way.
+        {L({"Font = Arial", "Font size =99999999999999999999"}), false, "", 0},
+        {L({"Font = Arial", "Font size =1e20"}), false, "", 0},
+        {L({"Font = Arial", "Font size =-1e20"}), false, "", 0},
+        {L({"Font = Arial", "Font size =3.4e38"}), false, "", 0},
         {L({"Font = ", "Font size =12"}), false, "", 0},
         {L({"Font = Arial"}), false, "", 0},
         {L({}), false, "", 0},
