@@ -101,6 +101,12 @@ bool FileReplacement::open() {
     if (::stat(nativeName(file_).constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return fail(target_, EISDIR);
         if (!S_ISREG(st.st_mode)) return fail(target_, QStringLiteral("it is not a regular file"));
+        // The rename would replace a file the reader may not write. Its permission bits
+        // count for root too: a file without any write permission was made read-only on
+        // purpose.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return fail(target_, EACCES);
+        if (::faccessat(AT_FDCWD, nativeName(file_).constData(), W_OK, AT_EACCESS) != 0)
+            return fail(target_, errno);
         mode = st.st_mode & 07777 & ~static_cast<unsigned>(S_ISUID | S_ISGID);
     } else if (errno != ENOENT) {
         return fail(target_, errno);

@@ -9,7 +9,9 @@
 // symbolic link stays a link, the file it points at being the one rewritten (its scratch
 // file beside it, so that the rename stays on one file system). Nothing but a regular file
 // or a missing one is ever replaced: a directory, a pipe, a device or a link that points
-// nowhere is refused.
+// nowhere is refused. Nor is a file the reader may not write, even where its directory
+// would let the rename through: it fails as a write into a read-only directory does
+// ("Permission denied") and the file stays as it was.
 //
 // The scratch file is always made afresh, exclusively and without following a link: in the
 // directory of the program's own scratch file (temp.tmp) it is that file, after whatever had

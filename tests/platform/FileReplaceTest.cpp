@@ -56,7 +56,7 @@ struct Dirs {
 TEST(FileReplace, KeepsThePermissionBitsOfTheFileItReplaces) {
     Dirs d;
     const mode_t mask = ::umask(022);
-    for (unsigned mode : {0600u, 0640u, 0664u, 0444u}) {
+    for (unsigned mode : {0600u, 0640u, 0664u, 0602u}) {
         SCOPED_TRACE(mode);
         const QString file = d.program + S("BK0.PRF");
         writeBytes(file, "Title = old\r\n");
@@ -71,6 +71,36 @@ TEST(FileReplace, KeepsThePermissionBitsOfTheFileItReplaces) {
     EXPECT_EQ(modeOf(d.program + S("BK1.PRF")), 0644u);
     ::umask(mask);
     EXPECT_EQ(d.entries(d.program), (QStringList{S("BK1.PRF")}));
+}
+
+// A file made read-only is not replaced, although its directory would let the rename
+// through: the write fails as one into a read-only directory does, and the file keeps its
+// bytes and its bits. The bits count for root too, so this holds when the tests run as root.
+TEST(FileReplace, AReadOnlyFileIsNotReplaced) {
+    Dirs d;
+    const QString file = d.program + S("BK0.PRF");
+    const QString linked = d.program + S("Book.prf");
+    const QString outsideFile = d.outside + S("shared.prf");
+    link(outsideFile, linked);
+    for (unsigned mode : {0444u, 0400u, 0440u, 0404u}) {
+        SCOPED_TRACE(mode);
+        for (const QString& target : {file, outsideFile}) {
+            writeBytes(target, "Bookmark = 0\r\n");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        }
+        for (const QString& target : {file, linked}) {
+            EXPECT_EQ(replaceFileLines(target, {S("BookMark = 2088")}, d.temp),
+                      S("The file %1 could not be written: Permission denied.").arg(target));
+            EXPECT_EQ(readBytes(target), QByteArray("Bookmark = 0\r\n"));
+        }
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_EQ(modeOf(outsideFile), mode);
+        EXPECT_TRUE(isLink(linked));
+        EXPECT_EQ(d.entries(d.program), (QStringList{S("BK0.PRF"), S("Book.prf")}));
+        EXPECT_EQ(d.entries(d.outside), QStringList{S("shared.prf")});
+        for (const QString& target : {file, outsideFile})
+            ::chmod(QFile::encodeName(target).constData(), 0600);
+    }
 }
 
 TEST(FileReplace, ALinkStaysALinkAndTheFileItPointsAtIsRewritten) {

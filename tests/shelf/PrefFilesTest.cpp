@@ -534,6 +534,44 @@ TEST(PrefFile, BookPrfThatIsThereButCannotBeReadIsNeverWrittenOver) {
     }
 }
 
+// A Book.prf or per-book file the reader made read-only to keep it as it is: every rewrite
+// is refused with the message a read-only program directory gives, and the file, its bytes
+// and its permission bits stay. (The bits count even for root, who could write it anyway.)
+TEST(PrefFile, AReadOnlyFileIsNeverRewritten) {
+    ProgramDir p;
+    p.copy("extra_lines.prf", S("Book.prf"));
+    p.copy("bookmark_in_title.PRF", S("BK0.PRF"));
+    const QString perBook = p.dir + S("BK0.PRF");
+    const QByteArray prefBefore = readBytes(p.pref);
+    const QByteArray perBookBefore = readBytes(perBook);
+    const std::vector<BookEntry> listed = entriesOfPrefLines(p.lines(p.pref));
+    ASSERT_EQ(listed.size(), 1u);
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(p.pref, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(perBook, readOnly));
+    const auto refused = [](const QString& path) {
+        return S("The file %1 could not be written: Permission denied.").arg(path);
+    };
+
+    EXPECT_EQ(PlaceBookMark(perBook, p.temp, 4321), refused(perBook));
+    EXPECT_EQ(SaveFontLines(p.pref, p.temp, {S("Arial"), 9.0f}), refused(p.pref));
+    EXPECT_EQ(InsertBookEntry(p.pref, p.temp, entry("/b/x.txt", "BK1.PRF", "X")), refused(p.pref));
+    EXPECT_EQ(SaveBookList(p.pref, p.temp, {}), refused(p.pref));
+    EXPECT_EQ(ReplaceBookEntry(p.pref, p.temp, listed[0]), refused(p.pref));
+
+    EXPECT_EQ(readBytes(perBook), perBookBefore);
+    EXPECT_EQ(readBytes(p.pref), prefBefore);
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    EXPECT_EQ(modeOf(perBook), 0444u);
+    EXPECT_EQ(modeOf(p.pref), 0444u);
+    EXPECT_FALSE(QFileInfo::exists(p.temp));
+    // What the reader may read it still reads.
+    EXPECT_TRUE(ReadFontLines(p.pref).has_value());
+}
+
 TEST(PrefFile, Utf16BookPrfIsReadAndWrittenBackAsUtf8) {
     ProgramDir p;
     const QString text =
