@@ -21,6 +21,7 @@
 #include "../tests/pages/LiteralPagination.h"
 #include "BenchFigures.h"
 #include "open/EpubConversion.h"
+#include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/RichTextControl.h"
@@ -41,8 +42,7 @@
 #include <vector>
 
 int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds);
-void indexBench(const TextMeasurer& measurer, int lines, const QString& spaces,
-                const QString& text);
+void indexBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text);
 
 namespace {
 
@@ -54,11 +54,10 @@ struct RunTimes {
     double firstSpread = 0;
 };
 
-RunTimes paginate(const TextMeasurer& measurer, int lines, const QString& spaces,
-                  const QString& text) {
+RunTimes paginate(const TextMeasurer& measurer, const PageFrame& frame, const QString& text) {
     QElapsedTimer timer;
     timer.start();
-    Paginator paginator(measurer, lines, spaces);
+    Paginator paginator = paginatorFor(measurer, frame);
     paginator.start(text);
     RunTimes times;
     QString page;
@@ -184,12 +183,13 @@ int main(int argc, char** argv) {
     PageBox box;
     box.setFont(font);
     box.resize(560, 800);
-    const TextMeasurer measurer(box.measureConfig());
-    const int lines = linesPerPage(box.height(), measurer.lineSpacing());
-    const QString spaces = pageNumberIndent(font, box.width());
+    const PageFrame frame = pageFrameOf(box);
+    const TextMeasurer measurer(frame.layout);
+    const int lines = frame.linesPerPage;
+    const QString& spaces = frame.spaces;
 
     if (indexOnly) {
-        indexBench(measurer, lines, spaces, text);
+        indexBench(measurer, frame, text);
         return 0;
     }
 
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     std::vector<double> paginationTimes, layoutTimes, ratios, firstSpreads;
     int pages = 0;
     for (int run = 0; run < Runs; ++run) {
-        const RunTimes times = paginate(measurer, lines, spaces, text);
+        const RunTimes times = paginate(measurer, frame, text);
         pages = times.pages;
         QElapsedTimer timer;
         timer.start();
@@ -218,10 +218,10 @@ int main(int argc, char** argv) {
     const double literalTime = seconds(timer);
     std::vector<double> oursTimes;
     for (int run = 0; run < Runs; ++run)
-        oursTimes.push_back(paginate(measurer, lines, spaces, start).total);
+        oursTimes.push_back(paginate(measurer, frame, start).total);
     // Both must make the same pages, or the comparison means nothing.
     QStringList ours;
-    Paginator paginator(measurer, lines, spaces);
+    Paginator paginator = paginatorFor(measurer, frame);
     paginator.start(start);
     for (QString page; paginator.nextPage(page);)
         ours.append(page);
@@ -239,6 +239,6 @@ int main(int argc, char** argv) {
     std::printf("literal_same_pages: %s\n", ours == literal.pages ? "yes" : "NO");
     benchEpub(rtf.text());
     std::fflush(stdout);
-    indexBench(measurer, lines, spaces, text);
+    indexBench(measurer, frame, text);
     return 0;
 }

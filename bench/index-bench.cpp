@@ -14,6 +14,7 @@
 #include "index/IndexEntries.h"
 #include "index/IndexForm.h"
 #include "index/PageSearch.h"
+#include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/Prompts.h"
 #include "platform/TextMeasurer.h"
@@ -60,11 +61,10 @@ const char* const MoreWords[] = {
     "man",   "old",  "young", "little", "great", "face", "room",  "door",  "window"};
 
 // The index section: ours against the literal procedure on the pages of the whole book.
-void indexBenchBody(const TextMeasurer& measurer, int lines, const QString& spaces,
-                    const QString& text) {
+void indexBenchBody(const TextMeasurer& measurer, const PageFrame& frame, const QString& text) {
     BenchHost host;
     ReaderState& s = host.s;
-    Paginator paginator(measurer, lines, spaces);
+    Paginator paginator = paginatorFor(measurer, frame);
     paginator.start(text);
     for (QString page; paginator.nextPage(page);)
         s.Pages.push_back(page);
@@ -132,7 +132,6 @@ void indexBenchBody(const TextMeasurer& measurer, int lines, const QString& spac
 
 } // namespace
 
-void indexBench(const TextMeasurer& measurer, int lines, const QString& spaces,
-                const QString& text) {
-    indexBenchBody(measurer, lines, spaces, text);
+void indexBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text) {
+    indexBenchBody(measurer, frame, text);
 }

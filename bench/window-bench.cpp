@@ -17,6 +17,7 @@
 //   cache_bytes             memory of the line starts kept then
 #include "BenchFigures.h"
 #include "core/ReaderState.h"
+#include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
@@ -131,15 +132,8 @@ std::vector<QString> pagesOf(const ReaderState& s) {
 
 // A cut without any kept layout or worker, for the window's present page size.
 std::vector<QString> freshCut(BenchMain& w) {
-    SpreadView* v = w.spread();
-    const TextMeasurer m(v->page(2)->measureConfig());
-    Paginator p(m, linesPerPage(v->page(2)->height(), m.lineSpacing()),
-                pageNumberIndent(v->page(0)->font(), v->page(0)->width()));
-    p.start(w.rtfPage().text());
-    std::vector<QString> pages;
-    for (QString s; p.nextPage(s);)
-        pages.push_back(s);
-    return pages;
+    const QStringList pages = cutPages(*w.spread()->page(2), w.rtfPage().text());
+    return std::vector<QString>(pages.begin(), pages.end());
 }
 
 QString loadAverage() {

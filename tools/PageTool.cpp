@@ -1,5 +1,6 @@
 #include "PageTool.h"
 
+#include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/RichTextControl.h"
@@ -116,11 +117,12 @@ std::optional<CutBook> cutBook(const PageBoxOptions& options,
     PageBox box;
     box.setFont(font);
     box.resize(options.width, options.height);
-    const TextMeasurer measurer(box.measureConfig());
+    const PageFrame frame = pageFrameOf(box);
+    const TextMeasurer measurer(frame.layout);
     CutBook cut;
-    cut.linesPerPage = linesPerPage(options.height, measurer.lineSpacing());
+    cut.linesPerPage = frame.linesPerPage;
 
-    Paginator paginator(measurer, cut.linesPerPage, pageNumberIndent(font, options.width));
+    Paginator paginator = paginatorFor(measurer, frame);
     paginator.start(rtf.text());
     QString page;
     while (paginator.nextPage(page))

@@ -54,8 +54,14 @@ QString pageNumberIndent(const QFont& font, int pageBoxWidth) {
     return spaces;
 }
 
-Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces)
-    : measurer_(measurer), lines_(std::max(linesPerPage, 2)), spaces_(std::move(spaces)) {}
+Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight)
+    : measurer_(measurer), lines_(std::max(linesPerPage, 2)), spaces_(std::move(spaces)),
+      pageHeight_(std::max(pageHeight, 0)) {
+    if (pageHeight_ == 0) return;
+    emptyHeight_ = measurer_.emptyLineHeight();
+    // Digits of one font are equally tall; a long number takes no more height.
+    numberHeight_ = measurer_.lineHeightOf(spaces_ + QStringLiteral("0123456789"));
+}
 
 void Paginator::start(const QString& text, ParagraphLayouts* layouts) {
     text_ = paginationSource(text);
@@ -66,7 +72,7 @@ void Paginator::start(const QString& text, ParagraphLayouts* layouts) {
     scanPos_ = 0;
     tailStart_ = 0;
     scanDone_ = false;
-    starts_.clear();
+    boxLines_.clear();
     pages_ = 0;
     started_ = true;
     finished_ = false;
@@ -78,12 +84,12 @@ void Paginator::start(const QString& text, ParagraphLayouts* layouts) {
 bool Paginator::layOutNextParagraph() {
     if (scanDone_) return false;
     const int br = TextMeasurer::findBreak(text_, scanPos_, fedEnd_);
-    const auto add = [this](int pos) {
+    const auto add = [this](const DisplayLine& line) {
         // Line starts always advance; the check keeps every cut moving forward.
-        if (starts_.empty() || pos > starts_.back()) starts_.push_back(pos);
+        if (boxLines_.empty() || line.start > boxLines_.back().start) boxLines_.push_back(line);
     };
-    if (!layouts_ || !layouts_->lineStarts(scanPos_, br, measurer_, add))
-        measurer_.forEachLineStart(text_, scanPos_, br, add);
+    if (!layouts_ || !layouts_->lines(scanPos_, br, measurer_, add))
+        measurer_.forEachLine(text_, scanPos_, br, add);
     if (br == fedEnd_) {
         scanDone_ = true; // the box ends inside this paragraph
         return true;
@@ -94,14 +100,16 @@ bool Paginator::layOutNextParagraph() {
     if (!mayChange) tailStart_ = next;
     scanPos_ = next;
     if (next == fedEnd_) {
-        starts_.push_back(next); // the empty line after a break at the end of the box
+        // The empty line after a break at the end of the box.
+        const auto h = static_cast<std::uint16_t>(emptyHeight_);
+        boxLines_.push_back(DisplayLine{next, h, h});
         scanDone_ = true;
     }
     return true;
 }
 
 bool Paginator::boxHasMoreLinesThan(int lines) {
-    while (static_cast<int>(starts_.size()) <= lines) {
+    while (static_cast<int>(boxLines_.size()) <= lines) {
         if (!layOutNextParagraph()) return false;
     }
     return true;
@@ -113,8 +121,8 @@ void Paginator::feedNextChunk() {
     // The paragraph at the old end of the box may go on in the new chunk: lay it out again,
     // from its start or from the box start when the box begins inside it.
     const int resume = std::max(tailStart_, boxStart_);
-    while (!starts_.empty() && starts_.back() >= resume)
-        starts_.pop_back();
+    while (!boxLines_.empty() && boxLines_.back().start >= resume)
+        boxLines_.pop_back();
     scanPos_ = resume;
     scanDone_ = false;
 }
@@ -128,16 +136,53 @@ QString Paginator::pageString(QStringView body) const {
     return page;
 }
 
+bool Paginator::endsWithBreak(int i) const {
+    const int next = boxLines_[static_cast<size_t>(i) + 1].start;
+    return TextMeasurer::isParagraphBreak(text_.at(next - 1));
+}
+
+int Paginator::bodyHeight(int n) const {
+    if (n <= 0) return 0;
+    int height = 0;
+    for (int i = 0; i < n - 1; ++i)
+        height += boxLines_[static_cast<size_t>(i)].gap;
+    return height + boxLines_[static_cast<size_t>(n) - 1].height; // it ends a paragraph here
+}
+
+int Paginator::linesThatFit(int most) const {
+    if (pageHeight_ == 0) return most;
+    // The head, and below the body a blank line (two when the body ends with its own line
+    // break) and the number line.
+    const auto pageHeight = [this](int n, int body) {
+        const int blanks = endsWithBreak(n - 1) ? 2 : 1;
+        return emptyHeight_ + body + blanks * emptyHeight_ + numberHeight_;
+    };
+    if (pageHeight(most, bodyHeight(most)) <= pageHeight_) return most;
+    int best = 1;
+    int stacked = 0; // the gaps of the lines before line n - 1
+    for (int n = 1; n < most; ++n) {
+        const DisplayLine& last = boxLines_[static_cast<size_t>(n) - 1];
+        if (stacked + last.height > pageHeight_) break;
+        if (pageHeight(n, stacked + last.height) <= pageHeight_) best = n;
+        stacked += last.gap;
+    }
+    return best;
+}
+
+void Paginator::cutPage(int lines, QString& page) {
+    const int cut = boxLines_[static_cast<size_t>(lines)].start;
+    ++pages_;
+    page = pageString(QStringView(text_).sliced(boxStart_, cut - boxStart_));
+    for (int i = 0; i < lines; ++i)
+        boxLines_.pop_front();
+    boxStart_ = cut;
+}
+
 bool Paginator::nextPage(QString& page) {
     if (!started_ || finished_) return false;
     for (;;) {
         if (boxHasMoreLinesThan(lines_)) {
-            const int cut = starts_[static_cast<size_t>(lines_ - 1)];
-            ++pages_;
-            page = pageString(QStringView(text_).sliced(boxStart_, cut - boxStart_));
-            for (int i = 0; i < lines_ - 1; ++i)
-                starts_.pop_front();
-            boxStart_ = cut;
+            cutPage(linesThatFit(lines_ - 1), page);
             return true;
         }
         if (!moreToFeed()) break;
@@ -145,14 +190,27 @@ bool Paginator::nextPage(QString& page) {
     }
     // The last page: what is left, behind a line break, filled up with line breaks to
     // LinesPerPage + 1 display lines. Each CR LF adds exactly one display line.
+    const int left = static_cast<int>(boxLines_.size());
+    int fill = std::max(0, lines_ - left);
+    if (pageHeight_ > 0) {
+        // The head, what is left, the fill, a blank line and the number line.
+        const int height = emptyHeight_ + bodyHeight(left) + emptyHeight_ + numberHeight_;
+        if (height > pageHeight_ && left > 1) {
+            // More than fits one page in height: cut one more page first.
+            cutPage(std::min(linesThatFit(left - 1), left - 1), page);
+            return true;
+        }
+        const int room = (pageHeight_ - height) / std::max(emptyHeight_, 1);
+        fill = std::clamp(room, 0, fill);
+    }
     QString box = crLf() + text_.mid(boxStart_, fedEnd_ - boxStart_);
-    for (int n = 1 + static_cast<int>(starts_.size()); n < lines_ + 1; ++n)
+    for (int n = 0; n < fill; ++n)
         box += crLf();
     ++pages_;
     page = box + crLf() + crLf() + spaces_ + QString::number(pages_);
     lastBox_ = box;
     finished_ = true;
-    starts_.clear();
+    boxLines_.clear();
     return true;
 }
 

@@ -11,18 +11,26 @@
 // number. The last page's text is what was left in the box, followed by CR LF as often as
 // it takes to fill LinesPerPage + 1 display lines together with the leading CR LF.
 //
+// A page must also fit its box in height. Where every line is as tall as a line of the
+// display font, LinesPerPage lines always do. A line that falls back to a taller font (CJK
+// text in a Latin font), or a font whose lines are taller than its sample line, can make the
+// page longer than the box; then the page takes as many lines as fit below its head and
+// above its foot, at the heights the box gives them, and the last page takes as much fill as
+// fits. Every page still takes at least one line, so the run always ends.
+//
 // Instead of laying the box out again after every cut, the paginator keeps the display-line
 // starts of the box and lays each paragraph out once: a line of a paragraph ends where it
 // ends whether the paragraph is laid out from its own start or from one of its line starts.
 // Only the paragraph that a chunk boundary cuts short is laid out again when the next chunk
 // arrives. The line starts of whole paragraphs may come from a ParagraphLayouts table,
 // filled ahead of the cutter by a worker thread or kept from an earlier run.
+#include "platform/TextMeasurer.h"
+
 #include <QFont>
 #include <QString>
 #include <deque>
 
 class ParagraphLayouts;
-class TextMeasurer;
 
 // Every run of two or more LF becomes one LF; CR LF pairs are left alone.
 QString collapseLfRuns(const QString& text);
@@ -46,8 +54,10 @@ QString pageNumberIndent(const QFont& font, int pageBoxWidth);
 class Paginator {
   public:
     // `linesPerPage` below 2 is taken as 2, so every page holds at least one line of text.
-    // The measurer must outlive the paginator.
-    Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces);
+    // `pageHeight` is the height, in pixels, the lines of a page may take in the page box,
+    // from the top of its first line to the bottom of its number line; 0 sets no limit but
+    // the lines per page. The measurer must outlive the paginator.
+    Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight = 0);
 
     // Starts a run over the book's text (see paginationSource; it is applied here again).
     // layouts, when given, must be made for that text and the measurer's layout; it is
@@ -71,19 +81,29 @@ class Paginator {
     void feedNextChunk();
     bool moreToFeed() const { return fedEnd_ < text_.size(); }
     QString pageString(QStringView body) const;
+    // Whether line i of the box ends with a line break of the text (else the box wrapped it).
+    bool endsWithBreak(int i) const;
+    // Height of the first n lines of the box stacked on a page, ending the page's body there.
+    int bodyHeight(int n) const;
+    // How many of the box's first `most` lines a cut page can hold (at least 1).
+    int linesThatFit(int most) const;
+    void cutPage(int lines, QString& page);
 
     const TextMeasurer& measurer_;
     ParagraphLayouts* layouts_ = nullptr;
     int lines_;
     QString spaces_;
+    int pageHeight_;       // 0: no limit in height
+    int emptyHeight_ = 0;  // the head, a blank line, a fill line
+    int numberHeight_ = 0; // the number line
 
     QString text_;      // the whole text; the box holds text_[boxStart_, fedEnd_)
     int boxStart_ = 0;  // first character of the box
     int fedEnd_ = 0;    // end of the chunks fed so far
     int scanPos_ = 0;   // where the next paragraph to lay out begins
     int tailStart_ = 0; // start of the paragraph after the last break that more text cannot change
-    bool scanDone_ = false;  // every line of the box is in starts_
-    std::deque<int> starts_; // display-line starts of the box laid out so far, from boxStart_
+    bool scanDone_ = false;            // every line of the box is in boxLines_
+    std::deque<DisplayLine> boxLines_; // display lines of the box laid out so far, from boxStart_
     int pages_ = 0;
     bool started_ = false;
     bool finished_ = false;

@@ -72,7 +72,7 @@ bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer,
                                    const std::atomic<bool>* stop) {
     Block& block = blocks_[k];
     block.paragraphs.clear();
-    block.starts.clear();
+    block.lines.clear();
     const int end = static_cast<int>(text_.size());
     const int blockEnd = std::min(end, (k + 1) * BlockChars);
     // The first paragraph that begins in the block: at its start, or after the first break
@@ -94,10 +94,11 @@ bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer,
         const int to = TextMeasurer::findBreak(text_, from, end);
         // A paragraph longer than a chunk is never measured whole; skip its layout.
         if (to - from <= ChunkSize) {
-            Paragraph p{from, to, static_cast<int>(block.starts.size()), 0};
-            measurer.forEachLineStart(text_, from, to,
-                                      [&block](int pos) { block.starts.push_back(pos); });
-            p.count = static_cast<int>(block.starts.size()) - p.first;
+            Paragraph p{from, to, static_cast<int>(block.lines.size()), 0};
+            measurer.forEachLine(text_, from, to, [&block](const DisplayLine& line) {
+                block.lines.push_back(line);
+            });
+            p.count = static_cast<int>(block.lines.size()) - p.first;
             block.paragraphs.push_back(p);
         }
         if (to == end) break;
@@ -105,7 +106,7 @@ bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer,
     }
     // Kept for as long as the size is among the recent ones: no room to spare.
     block.paragraphs.shrink_to_fit();
-    block.starts.shrink_to_fit();
+    block.lines.shrink_to_fit();
     return true;
 }
 
@@ -194,7 +195,7 @@ size_t ParagraphLayouts::bytes() const {
     for (int k = 0; k < blockCount_; ++k) {
         if (blocks_[k].state.load(std::memory_order_acquire) != Done) continue;
         total += blocks_[k].paragraphs.capacity() * sizeof(Paragraph) +
-                 blocks_[k].starts.capacity() * sizeof(int);
+                 blocks_[k].lines.capacity() * sizeof(DisplayLine);
     }
     return total;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The display-line starts of every paragraph of a book text, as one page box lays them out,
-// for the cutter to read instead of laying the paragraphs out itself.
+// The display lines (their starts and heights) of every paragraph of a book text, as one page
+// box lays them out, for the cutter to read instead of laying the paragraphs out itself.
 //
 // The text is split into blocks of BlockChars characters; a block holds the paragraphs that
 // begin in it. A block is laid out whole, by whichever thread claims it first: the cutter's
@@ -50,34 +50,34 @@ class ParagraphLayouts {
     void finishWorker();
     bool workerRunning() const { return worker_.joinable(); }
 
-    // Calls add(position) for each display-line start of text[from, to) when that range is
-    // one whole paragraph of the text, and returns true; false (nothing added) otherwise.
-    // own is the cutter's measurer, for the blocks the cutter lays out itself. Only the
-    // thread that cuts may call this.
-    template <typename Add> bool lineStarts(int from, int to, const TextMeasurer& own, Add add) {
+    // Calls add(line) for each display line of text[from, to) when that range is one whole
+    // paragraph of the text, and returns true; false (nothing added) otherwise. own is the
+    // cutter's measurer, for the blocks the cutter lays out itself. Only the thread that
+    // cuts may call this.
+    template <typename Add> bool lines(int from, int to, const TextMeasurer& own, Add add) {
         const Paragraph* p = paragraph(from, to, own);
         if (!p) return false;
-        const std::vector<int>& starts = blocks_[blockOf(from)].starts;
+        const std::vector<DisplayLine>& lines = blocks_[blockOf(from)].lines;
         for (int i = p->first; i < p->first + p->count; ++i)
-            add(starts[static_cast<size_t>(i)]);
+            add(lines[static_cast<size_t>(i)]);
         return true;
     }
 
     // True once every block is laid out.
     bool complete() const;
-    // Memory held for the line starts, in bytes.
+    // Memory held for the lines, in bytes.
     size_t bytes() const;
 
   private:
     enum State : int { Free, Busy, Done };
     struct Paragraph {
         int from, to;     // the paragraph's characters, without its break
-        int first, count; // its line starts in the block's starts
+        int first, count; // its lines in the block's lines
     };
     struct Block {
         std::atomic<int> state{Free};
         std::vector<Paragraph> paragraphs;
-        std::vector<int> starts;
+        std::vector<DisplayLine> lines;
     };
 
     int blockOf(int pos) const { return pos / BlockChars; }

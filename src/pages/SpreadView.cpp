@@ -2,6 +2,7 @@
 
 #include "core/ReaderState.h"
 #include "pages/Navigation.h"
+#include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "pages/ParagraphLayouts.h"
 #include "platform/PageBox.h"
@@ -211,9 +212,9 @@ void SpreadView::runOnce(double bookmarkTarget) {
         p->setText(QString());
     slider_->hide();
 
-    const TextMeasurer measurer(pages_[2]->measureConfig());
-    state_.LinesPerPage = linesPerPage(pages_[2]->height(), measurer.lineSpacing());
-    const QString spaces = pageNumberIndent(pages_[0]->font(), pages_[0]->width());
+    const PageFrame frame = pageFrameOf(*pages_[2]);
+    const TextMeasurer measurer(frame.layout);
+    state_.LinesPerPage = frame.linesPerPage;
 
     state_.PageCount = 0;
     ++state_.PagesGeneration;
@@ -233,7 +234,7 @@ void SpreadView::runOnce(double bookmarkTarget) {
     if (layoutWorker_ && rtfPage_.text().size() > 2 * ParagraphLayouts::BlockChars)
         layouts.startWorker();
 
-    Paginator cutter(measurer, state_.LinesPerPage, spaces);
+    Paginator cutter = paginatorFor(measurer, frame);
     cutter.start(rtfPage_.text(), &layouts);
     // Window events run, and the counter and the arrows follow the page count, every few
     // milliseconds rather than after every page: cutting a page takes far less.

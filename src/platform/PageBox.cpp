@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 PageBox::PageBox(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -18,6 +20,11 @@ PageBox::PageBox(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each paragraph runs in its own direction, whatever the direction of the window (and
+    // stands flush right when that is right to left: see alignRightToLeftParagraphs).
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    document()->setDefaultTextOption(option);
     setUndoRedoEnabled(false);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, Qt::white);
@@ -121,6 +128,34 @@ int PageBox::displayLineCount() {
 int PageBox::textAreaHeight() {
     applyPendingResize();
     return viewport()->height();
+}
+
+int PageBox::linesAreaHeight() {
+    return std::max(0,
+                    textAreaHeight() - static_cast<int>(std::ceil(document()->documentMargin())));
+}
+
+// The plain-text layout aligns every paragraph to the left, whatever its direction. A page
+// moves the lines of a right-to-left paragraph (Arabic, Hebrew) flush right before it is
+// drawn; their wrapping and height stay as laid out, so the measurer's counts hold.
+void PageBox::alignRightToLeftParagraphs() {
+    QTextDocument* doc = document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+        if (!b.text().isRightToLeft()) continue;
+        layout->ensureBlockLayout(b);
+        QTextLayout* lines = b.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            QTextLine line = lines->lineAt(i);
+            const qreal left = doc->documentMargin() + line.width() - line.naturalTextWidth();
+            if (line.x() != left) line.setPosition(QPointF(left, line.y()));
+        }
+    }
+}
+
+void PageBox::paintEvent(QPaintEvent* e) {
+    alignRightToLeftParagraphs();
+    QPlainTextEdit::paintEvent(e);
 }
 
 void PageBox::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -26,6 +26,9 @@ class PageBox : public QPlainTextEdit {
     int displayLineCount();
     // The height of the area the text is drawn in, in pixels.
     int textAreaHeight();
+    // The height the lines of a page may take without being cut off: from the top of the
+    // first line, below the document margin, to the bottom of the area the text is drawn in.
+    int linesAreaHeight();
 
     // Runs after a double-click has selected the word under the pointer.
     std::function<void()> onDoubleClick;
@@ -41,9 +44,11 @@ class PageBox : public QPlainTextEdit {
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     void applyPendingResize();
+    void alignRightToLeftParagraphs();
 
     QString text_;
     int wheelAngle_ = 0; // wheel travel not yet turned into a spread

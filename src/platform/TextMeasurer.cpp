@@ -26,16 +26,36 @@ TextMeasurer::TextMeasurer(MeasureConfig config)
 
 TextMeasurer::~TextMeasurer() = default;
 
-// A page box's document stacks its lines at the height of a laid-out line, which is the
-// font's fractional ascent, descent and leading rounded up; the font metrics' whole-number
-// line spacing is rounded to the nearest pixel and can be one pixel less, which adds up to
-// lines that run off the bottom of a page.
+// A page box's document gives a paragraph of one line the height of its laid-out line: the
+// font's fractional ascent, descent and leading rounded up. The font metrics' whole-number
+// line spacing is rounded to the nearest pixel and can be one pixel less, and a negative
+// leading only draws the lines inside one paragraph closer; a book broken into short lines is
+// mostly paragraphs of one line, so counting either would run lines off the page.
 int TextMeasurer::lineSpacing() const {
-    layOut(QStringLiteral("ABCDE"), 0, 5);
-    const QTextLine line = layout_->lineAt(0);
-    qreal height = line.height();
-    if (line.leading() < 0) height += std::ceil(line.leading()); // as the box adds it
-    return std::max(1, static_cast<int>(std::ceil(height)));
+    return std::max(1, lineHeightOf(QStringLiteral("ABCDE")));
+}
+
+int TextMeasurer::emptyLineHeight() const {
+    return lineHeightOf(QString());
+}
+
+int TextMeasurer::lineHeightOf(const QString& oneLine) const {
+    layOut(oneLine, 0, static_cast<int>(oneLine.size()));
+    return lineAt(0, 0, true).height;
+}
+
+// The box stacks the lines of a paragraph at their height plus the negative leading rounded
+// up, and a paragraph takes the height of its lines from the first top to the last bottom.
+DisplayLine TextMeasurer::lineAt(int line, int from, bool last) const {
+    const QTextLine l = layout_->lineAt(line);
+    const auto clamp16 = [](qreal v) {
+        return static_cast<std::uint16_t>(std::clamp(std::ceil(v), 0.0, 65535.0));
+    };
+    DisplayLine d;
+    d.start = from + l.textStart();
+    d.height = clamp16(l.height());
+    d.gap = last || l.leading() >= 0 ? d.height : clamp16(l.height() + std::ceil(l.leading()));
+    return d;
 }
 
 bool TextMeasurer::isParagraphBreak(QChar c) {

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QString>
 #include <QTextOption>
+#include <cstdint>
 #include <memory>
 
 class QTextLayout;
@@ -20,6 +21,16 @@ struct MeasureConfig {
     QFont font;
     qreal lineWidth = 0; // the width each display line is laid out at, in pixels
     QTextOption option;  // the page box document's own option
+};
+
+// One display line as a page box places it. Lines of one paragraph are stacked at `gap`
+// from top to top (a font with a negative leading draws them closer than their height); the
+// last line of a paragraph takes its whole height, so its gap is its height. A line that
+// falls back to another font (CJK text in a Latin font, say) is taller than the rest.
+struct DisplayLine {
+    int start = 0;            // position of the line's first character in the text
+    std::uint16_t height = 0; // whole pixels, as the box rounds it
+    std::uint16_t gap = 0;    // whole pixels from this line's top to the next line's top
 };
 
 // True when the two configurations wrap every text alike: same font, line width and
@@ -34,9 +45,13 @@ class TextMeasurer {
     TextMeasurer& operator=(const TextMeasurer&) = delete;
 
     const MeasureConfig& config() const { return config_; }
-    // Distance between the tops of two display lines in a page box (a whole number of
-    // pixels): the height of one laid-out line of text.
+    // The height of one line of text standing alone, as a page box shows it (a whole
+    // number of pixels): what a label of one line in the display font measures.
     int lineSpacing() const;
+    // The height of an empty line and of the page number line (the number indent followed
+    // by digits), as a page box shows them.
+    int emptyLineHeight() const;
+    int lineHeightOf(const QString& oneLine) const;
 
     // Number of display lines of the text.
     int lineCount(const QString& text) const;
@@ -53,17 +68,17 @@ class TextMeasurer {
     static int breakLength(const QString& text, int pos, int end);
 
     // Lays out text[from, to), which holds no paragraph break, as one paragraph and calls
-    // `add(position)` with the text position of each display line's first character.
-    template <typename Add>
-    void forEachLineStart(const QString& text, int from, int to, Add add) const {
+    // `add(line)` with each display line, its start a position in `text`.
+    template <typename Add> void forEachLine(const QString& text, int from, int to, Add add) const {
         const int n = layOut(text, from, to);
         for (int i = 0; i < n; ++i)
-            add(from + lineTextStart(i));
+            add(lineAt(i, from, i == n - 1));
     }
 
   private:
     int layOut(const QString& text, int from, int to) const; // returns the line count
     int lineTextStart(int line) const;
+    DisplayLine lineAt(int line, int from, bool last) const;
 
     MeasureConfig config_;
     std::unique_ptr<QTextLayout> layout_; // reused for every paragraph

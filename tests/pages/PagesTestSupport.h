@@ -6,6 +6,9 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +18,28 @@ inline QFont dejaVuSans(double points) {
     font.setPointSizeF(points);
     return font;
 }
+
+// A page box that tells where its lines are drawn.
+class ShownPage : public PageBox {
+  public:
+    // Where a block is drawn, in the visible area.
+    QRect blockRect(const QTextBlock& block) {
+        return blockBoundingGeometry(block).translated(contentOffset()).toAlignedRect();
+    }
+    // Bottom of the lowest line in the visible area, in pixels from its top.
+    qreal linesBottom() {
+        qreal bottom = 0;
+        for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
+            const QRectF r = blockBoundingGeometry(b).translated(contentOffset());
+            const QTextLayout* layout = b.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                bottom = std::max(bottom, r.top() + line.y() + line.height());
+            }
+        }
+        return bottom;
+    }
+};
 
 // A measurer configured from a real page box of that width.
 inline std::unique_ptr<TextMeasurer> measurerForBox(int width, double points = 11) {

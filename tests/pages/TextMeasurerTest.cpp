@@ -3,8 +3,11 @@
 #include "platform/PageBox.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +140,46 @@ TEST(PageBox, ShowsAsManyLinesAsTheMeasurerCounts) {
             }
         }
     }
+}
+
+// A right-to-left paragraph (Arabic, Hebrew) stands flush right and a left-to-right one flush
+// left, each by its own direction, on one page; the measurer lays both out alike.
+TEST(PageBox, AlignsEachParagraphByItsOwnDirection) {
+    ShownPage box;
+    box.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    box.resize(400, 300);
+    box.show();
+    const QString arabic = QStringLiteral("\u0646\u0635 \u062d\u0643\u064a\u0645 \u0644\u0647");
+    const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd");
+    const QString text =
+        arabic + QStringLiteral("\r\nPierre\r\n") + hebrew + QStringLiteral("\r\n12 ") + arabic;
+    box.setText(text);
+    const MeasureConfig config = box.measureConfig();
+    EXPECT_EQ(config.option.textDirection(), Qt::LayoutDirectionAuto);
+    const struct {
+        int block;
+        bool right;
+    } expected[] = {{0, true}, {1, false}, {2, true}, {3, true}};
+    // Where the ink of each line lies in the box as drawn.
+    const QImage shown = box.viewport()->grab().toImage();
+    for (const auto& e : expected) {
+        const QTextBlock block = box.document()->findBlockByNumber(e.block);
+        const QRect r = box.blockRect(block);
+        int left = shown.width(), right = -1;
+        for (int y = r.top(); y <= r.bottom() && y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "block " << e.block << " shows nothing";
+        if (e.right)
+            EXPECT_GT(left, shown.width() / 2) << "block " << e.block << " is not flush right";
+        else
+            EXPECT_LT(right, shown.width() / 2) << "block " << e.block << " is not flush left";
+    }
+    const TextMeasurer m(config);
+    EXPECT_EQ(m.lineCount(text), box.displayLineCount());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every page of a real book, cut for the page boxes of a window and then set into such a
 // box, shows its page number whole, with nothing scrolled: for several fonts and sizes and
 // for windows from the least size to a large screen.
+#include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/RichTextControl.h"
@@ -59,13 +60,14 @@ TEST(PageFit, EveryPageShowsItsNumberWhole) {
                 box.setFont(font);
                 box.setGeometry(pageRect);
                 box.show();
-                const TextMeasurer measurer(box.measureConfig());
-                const int lines = linesPerPage(box.height(), measurer.lineSpacing());
+                const PageFrame frame = pageFrameOf(box);
+                const TextMeasurer measurer(frame.layout);
+                const int lines = frame.linesPerPage;
                 // A box too low for one line of text between the head and the number
                 // cannot show a numbered page; the run still makes progress there.
                 if (lines < 2) continue;
 
-                Paginator paginator(measurer, lines, pageNumberIndent(font, box.width()));
+                Paginator paginator = paginatorFor(measurer, frame);
                 paginator.start(text);
                 QString page;
                 int pages = 0;

@@ -1,0 +1,29 @@
+#include "pages/PageFrame.h"
+
+#include "platform/PageBox.h"
+
+PageFrame pageFrameOf(PageBox& box) {
+    PageFrame frame;
+    frame.layout = box.measureConfig();
+    const TextMeasurer measurer(frame.layout);
+    frame.linesPerPage = linesPerPage(box.height(), measurer.lineSpacing());
+    frame.spaces = pageNumberIndent(box.font(), box.width());
+    frame.pageHeight = box.linesAreaHeight();
+    return frame;
+}
+
+Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame) {
+    return Paginator(measurer, frame.linesPerPage, frame.spaces, frame.pageHeight);
+}
+
+QStringList cutPages(PageBox& box, const QString& text) {
+    const PageFrame frame = pageFrameOf(box);
+    const TextMeasurer measurer(frame.layout);
+    Paginator paginator = paginatorFor(measurer, frame);
+    paginator.start(text);
+    QStringList pages;
+    QString page;
+    while (paginator.nextPage(page))
+        pages.append(page);
+    return pages;
+}

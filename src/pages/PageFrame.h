@@ -1,0 +1,27 @@
+#pragma once
+// What a page box gives the cutter, worked out the one way every caller needs it: the layout
+// to measure with, the lines per page, the number indent and the height a page's lines may
+// take. The reader's pagination run, the tools and the benchmarks all cut from this.
+#include "pages/Paginator.h"
+#include "platform/TextMeasurer.h"
+
+#include <QString>
+#include <QStringList>
+
+class PageBox;
+
+struct PageFrame {
+    MeasureConfig layout;
+    int linesPerPage = 0;
+    QString spaces;     // the number indent
+    int pageHeight = 0; // pixels from the top of a page's first line to the box's bottom
+};
+
+// The frame of a page box that has its font and size (it may be hidden).
+PageFrame pageFrameOf(PageBox& box);
+
+// A paginator for that frame; the measurer must be made from frame.layout and outlive it.
+Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame);
+
+// Every page string of the text, cut for the box.
+QStringList cutPages(PageBox& box, const QString& text);
