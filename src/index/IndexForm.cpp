@@ -46,6 +46,7 @@ QString wrappedCaption(const QString& caption, const QFontMetrics& fm, int width
     return out + line;
 }
 
+const QString NoBookCaption = QStringLiteral("Index");
 constexpr int StampRole = Qt::UserRole + 1;
 // How long a search goes on between two turns of the window's events, at most.
 constexpr qint64 EventTurnMs = 10;
@@ -80,7 +81,7 @@ IndexForm::IndexForm(ReaderHost& host, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       host_(host) {
     setObjectName(QStringLiteral("IndexForm"));
-    setWindowTitle(QStringLiteral("Index for "));
+    setWindowTitle(NoBookCaption);
     resize(px(6615), px(6030));
     // Sizable, but never smaller than drawn: the controls keep their places, so a smaller
     // window would cut the buttons and the page list off.
@@ -133,10 +134,12 @@ void IndexForm::setSelectionCommands(bool enabled) {
     applyCommandStates();
 }
 
+// Close is always there; the others only while a book is open and no walk runs.
 void IndexForm::applyCommandStates() {
+    const bool bookOpen = host_.state().BookIsOpen;
     for (int i = 0; i < 5; ++i) {
         const bool wanted = (i == 1 || i == 3) ? selectionCommands_ : true;
-        commands_[static_cast<size_t>(i)]->setEnabled(wanted && !walking_);
+        commands_[static_cast<size_t>(i)]->setEnabled(wanted && bookOpen && !walking_);
     }
 }
 
@@ -199,7 +202,7 @@ void IndexForm::IndexList_Click() {
 
 void IndexForm::PageList_DblClick() {
     QListWidgetItem* item = pageList_->currentItem();
-    if (!item) return;
+    if (!item || !pagesUsable()) return; // no pages to go to
     const int target = spreadForListedPage(item->text());
     if (target < 1) return;
     host_.state().CurrentPage = target;
@@ -211,6 +214,7 @@ void IndexForm::ClearLists() {
     indexList_->clear();
     pageList_->clear();
     ++listGeneration_;
+    setSelectionCommands(false); // nothing left to select
 }
 
 // ---- The entries --------------------------------------------------------------------------
@@ -336,7 +340,8 @@ void IndexForm::UpdateAllWords() {
         }
     } while (refreshAgain_ && indexList_->count() > 0 && pagesUsable());
     refreshAgain_ = false;
-    host_.setIndexButtonEnabled(true);
+    // A book closed meanwhile leaves no index to show.
+    host_.setIndexButtonEnabled(host_.state().BookIsOpen);
     setSelectionCommands(false);
 }
 
@@ -386,7 +391,7 @@ void IndexForm::LoadPreviousIndex() {
 // ---- Commands -----------------------------------------------------------------------------
 
 void IndexForm::Command_Click(int index) {
-    if (walking_ && index != 5) return;
+    if ((walking_ || !host_.state().BookIsOpen) && index != 5) return;
     Prompts& prompts = host_.prompts();
     switch (index) {
     case 0: {
@@ -473,6 +478,11 @@ void IndexForm::PageDoubleClicked(int pageBox, const QString& selectedText) {
         host_.prompts().input(QStringLiteral("What word would you like to add to the index?"),
                               QStringLiteral("New index word"), word);
     if (!answer.isEmpty()) BackGroundAddAWord(answer);
+}
+
+void IndexForm::FollowBook(const QString& caption) {
+    setWindowTitle(caption.isEmpty() ? NoBookCaption : caption);
+    applyCommandStates();
 }
 
 void IndexForm::RefreshAfterPagination() {

@@ -55,6 +55,9 @@ class IndexForm : public QWidget {
     void PageDoubleClicked(int pageBox, const QString& selectedText);
     // The book was cut into pages anew: entries hold old page numbers until refreshed.
     void RefreshAfterPagination();
+    // The book on show changed (opened, retitled or closed): the caption names it, "Index"
+    // alone when caption is empty, and the commands act on a book only while one is open.
+    void FollowBook(const QString& caption);
 
     bool isWalking() const { return walking_; }
     QListWidget* indexList() const { return indexList_; }

@@ -39,6 +39,10 @@ PageSliderBar::PageSliderBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PageSlider"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    const QString help =
+        QStringLiteral("Page slider: point to see a page, click or drag to go there");
+    setToolTip(help);
+    setAccessibleName(help);
 }
 
 void PageSliderBar::paintEvent(QPaintEvent*) {
@@ -65,6 +69,9 @@ TurnPageArrow::TurnPageArrow(QWidget* parent, bool forward) : QLabel(parent) {
     setPixmap(arrowPicture(forward));
     adjustSize();
     setCursor(Qt::PointingHandCursor);
+    const QString help = forward ? QStringLiteral("Next pages") : QStringLiteral("Previous pages");
+    setToolTip(help);
+    setAccessibleName(help);
 }
 
 void TurnPageArrow::mouseReleaseEvent(QMouseEvent* e) {
@@ -330,6 +337,10 @@ void SpreadView::onPagingKey(int key) {
 void SpreadView::hideGotoLabels() {
     gotoLabels_[0]->hide();
     gotoLabels_[1]->hide();
+}
+
+void SpreadView::focusSlider() {
+    if (slider_->isVisibleTo(window_)) slider_->setFocus(Qt::OtherFocusReason);
 }
 
 bool SpreadView::eventFilter(QObject* watched, QEvent* event) {

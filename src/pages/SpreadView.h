@@ -93,6 +93,8 @@ class SpreadView : public QObject {
 
     // Hides the "Go to:" labels (the pointer is over a page box or the bare window).
     void hideGotoLabels();
+    // Gives the keyboard to the slider, whose keys turn the pages, when it is on show.
+    void focusSlider();
 
   private:
     void runOnce(double bookmarkTarget); // ends early when a restart is asked for

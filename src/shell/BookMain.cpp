@@ -74,6 +74,10 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     indexForm_ = new IndexForm(*this, this);
     showIndex = [this](const QString& caption) { indexForm_->ShowIndex(caption); };
     afterResizeRun = [this] { indexForm_->RefreshAfterPagination(); };
+    // The keys turn the pages: the slider has the keyboard whenever a book comes on show,
+    // and the focus given to the window itself (as a closing dialog does) goes to it.
+    connect(spread_, &SpreadView::runFinished, this, [this] { spread_->focusSlider(); });
+    setFocusProxy(spread_->slider());
     for (int i = 0; i < 2; ++i) {
         spread_->page(i)->onDoubleClick = [this, i] {
             indexForm_->PageDoubleClicked(i, spread_->page(i)->textCursor().selectedText());
@@ -199,13 +203,19 @@ void BookMain::EnableButtons() {
     std::array<bool, ToolButtonCount> current{};
     for (int i = 0; i < ToolButtonCount; ++i)
         current[i] = buttons_[i] && buttons_[i]->isEnabled();
-    const auto enabled = enabledButtons(state_, current);
+    const bool cutAnew = buttonsHeld_;
+    if (buttonsHeld_) current[IndexButton] = indexBeforeHold_;
+    buttonsHeld_ = false;
+    const auto enabled = enabledButtons(state_, current, cutAnew);
     for (int i = 0; i < ToolButtonCount; ++i)
         if (buttons_[i]) buttons_[i]->setEnabled(enabled[i]);
     QCoreApplication::processEvents();
 }
 
 void BookMain::DisableButtons() {
+    if (!buttonsHeld_)
+        indexBeforeHold_ = buttons_[IndexButton] && buttons_[IndexButton]->isEnabled();
+    buttonsHeld_ = true;
     for (QAction* a : buttons_)
         if (a) a->setEnabled(false);
     QCoreApplication::processEvents();
@@ -255,6 +265,10 @@ void BookMain::enableIndexButton() {
 }
 
 void BookMain::setIndexButtonEnabled(bool enabled) {
+    if (buttonsHeld_) { // comes on, if at all, when the hold ends
+        indexBeforeHold_ = enabled;
+        return;
+    }
     if (buttons_[IndexButton]) buttons_[IndexButton]->setEnabled(enabled);
 }
 
@@ -276,6 +290,7 @@ void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue)
         const QString name =
             incomingValue == state_.CurrentBookPath ? baseName(incomingValue) : incomingValue;
         setWindowTitle(Caption + QStringLiteral(" - ") + name);
+        indexForm_->FollowBook(indexFormCaption(windowTitle()));
         break;
     }
     case 1:
@@ -292,6 +307,7 @@ void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue)
         spread_->turnPage(0)->hide();
         spread_->turnPage(1)->hide();
         setWindowTitle(Caption);
+        indexForm_->FollowBook(QString());
         EnableButtons();
         break;
     default:

@@ -113,6 +113,10 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     IndexForm* indexForm_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
+    // DisableButtons holds every button off for a load or a pagination; EnableButtons ends
+    // the hold and gives the index button back the state it had before.
+    bool buttonsHeld_ = false;
+    bool indexBeforeHold_ = false;
     bool started_ = false;
     bool shuttingDown_ = false;
 };

@@ -34,16 +34,19 @@ QString colorDepthMessage(int bitsPerPixel) {
 }
 
 std::array<bool, ToolButtonCount> enabledButtons(const ReaderState& s,
-                                                 const std::array<bool, ToolButtonCount>& current) {
+                                                 const std::array<bool, ToolButtonCount>& current,
+                                                 bool cutAnew) {
     std::array<bool, ToolButtonCount> e = current;
     e[OpenButton] = true;
     e[CloseButton] = s.BookIsOpen;
     e[AddToListButton] = s.BookIsOpen && !s.BookIsListed;
     e[BookmarkButton] = s.PageCount > 2 && s.BookIsListed;
-    if (!s.BookIsOpen || !s.OpenedUnlisted)
+    if (!s.BookIsOpen)
         e[IndexButton] = false;
-    else if (s.PageCount > 2 && s.BookIsListed)
-        e[IndexButton] = true;
+    else if (s.OpenedUnlisted)
+        e[IndexButton] = e[IndexButton] || (s.PageCount > 2 && s.BookIsListed);
+    else if (!cutAnew)
+        e[IndexButton] = false;
     e[ChangeFontButton] = true;
     e[QuitButton] = true;
     return e;

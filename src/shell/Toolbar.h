@@ -32,9 +32,13 @@ std::array<QString, ToolButtonCount> pictureFilesFor(int bitsPerPixel);
 QString colorDepthMessage(int bitsPerPixel);
 
 // The enabled state of every button after EnableButtons. `current` holds the states before
-// the call: the index button keeps its state in one case.
+// the call: the index button keeps its state in some cases. cutAnew: the call ends a load or
+// a new pagination (a resize, a font change), which does not change whether the book may
+// have an index, so a book opened from the reading list keeps its index button as it was
+// before.
 std::array<bool, ToolButtonCount> enabledButtons(const ReaderState& s,
-                                                 const std::array<bool, ToolButtonCount>& current);
+                                                 const std::array<bool, ToolButtonCount>& current,
+                                                 bool cutAnew = false);
 
 // The caption of the index window for the main window's caption: the book name is what
 // follows the first "-" less one character, trimmed; "Index for " goes in front.

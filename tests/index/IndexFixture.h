@@ -39,6 +39,7 @@ class IndexHost : public ReaderHost {
         s.CurrentPage = 0;
         s.BookIsOpen = false;
         ++s.PagesGeneration;
+        if (index) index->FollowBook(QString()); // as the main window tells it
     }
     void ModifyUserInterface(int, const QString&) override {}
     QString displayFontName() const override { return QStringLiteral("DejaVu Sans"); }
@@ -58,6 +59,7 @@ class IndexHost : public ReaderHost {
     ReaderState s;
     ScriptedPrompts scripted;
     QWidget main;
+    IndexForm* index = nullptr; // the window under test
     std::vector<int> shown;
     bool indexButton = false;
     std::vector<bool> indexButtonChanges;
@@ -70,8 +72,12 @@ class IndexFixture : public ::testing::Test {
     ScriptedPrompts& prompts = host.scripted;
     std::unique_ptr<IndexForm> form;
 
-    void SetUp() override { form = std::make_unique<IndexForm>(host); }
+    void SetUp() override {
+        form = std::make_unique<IndexForm>(host);
+        host.index = form.get();
+    }
     void TearDown() override {
+        host.index = nullptr;
         form.reset();
         EXPECT_TRUE(prompts.done()) << prompts.remaining() << " scripted prompts never came";
     }
@@ -88,8 +94,10 @@ class IndexFixture : public ::testing::Test {
         for (int i = 0; i < texts.size(); ++i)
             s.Pages.push_back(pageString(texts[i], i + 1));
         s.PageCount = static_cast<int>(texts.size());
+        const bool opened = !s.BookIsOpen;
         s.BookIsOpen = true;
         ++s.PagesGeneration;
+        if (opened) form->FollowBook(QStringLiteral("Index for B")); // as the main window does
     }
 
     // Lists the open book with a per-book file of these lines; returns the file's path.

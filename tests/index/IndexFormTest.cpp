@@ -33,8 +33,11 @@ TEST_F(IndexWindow, ControlsCarryTheirNamesAndCaptions) {
         EXPECT_EQ(b->accessibleName(), QString::fromLatin1(captions[i]));
         EXPECT_EQ(b->text().replace(QLatin1Char('\n'), QLatin1Char(' ')),
                   QString::fromLatin1(captions[i]));
-        EXPECT_EQ(b->isEnabled(), i != 1 && i != 3) << captions[i];
+        EXPECT_EQ(b->isEnabled(), i == 5) << captions[i]; // no book yet: Close alone
     }
+    setPages({QStringLiteral("cat")});
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(button(i)->isEnabled(), i != 1 && i != 3) << captions[i];
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
               QStringLiteral("Index Entries:"));
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Go to:"));
@@ -469,5 +472,8 @@ TEST_F(IndexWindow, ACloseMidWalkEndsItWithTheEntriesKept) {
     click(4); // no not-found message comes for the closed book
     EXPECT_EQ(entries(), QStringList({CatEntry, QStringLiteral("dog - 5-6")}));
     EXPECT_FALSE(form->isWalking());
-    EXPECT_TRUE(button(4)->isEnabled());
+    // No book to act on: the commands but Close are off, and so is the toolbar's index.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(button(i)->isEnabled(), i == 5) << i;
+    EXPECT_FALSE(host.indexButton);
 }

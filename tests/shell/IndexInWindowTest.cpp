@@ -172,3 +172,79 @@ TEST_F(IndexInWindow, ACloseMidWalkEndsTheWalkQuietly) {
     EXPECT_EQ(entries(), before); // no not-found message, nothing dropped
     EXPECT_EQ(enabledButtons().contains(QStringLiteral("close")), false);
 }
+
+// The index window goes with the book on show: its caption names that book, and with no
+// book open its commands are off (the entries stay on view), so nothing is looked up in or
+// stored for a book that is gone.
+TEST_F(IndexInWindow, TheWindowFollowsTheBookOnShow) {
+    const QString other = path(QStringLiteral("other.txt"));
+    writeBytes(other, numberedLines(300).toUtf8());
+    writeBookList({{bookPath, QStringLiteral("The Book")}, {other, QStringLiteral("Other")}});
+    writeBytes(path(QStringLiteral("BK1.PRF")),
+               "Title = Other\r\nAuthor = \r\nPath = x\r\nPreference File = BK1.PRF\r\n"
+               "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
+               "Index words:\r\nIndex End:\r\n");
+    const QByteArray stored = readBytes(path(QStringLiteral("BK0.PRF")));
+    startAndOpen();
+    w->toolbarClick(QStringLiteral("index"));
+    ASSERT_TRUE(index()->isVisible());
+    // The six commands in order, 1 for each one enabled.
+    const auto enabledCommands = [this] {
+        QString on;
+        for (int i = 0; i < 6; ++i)
+            on += index()->command(i)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return on;
+    };
+    ASSERT_NE(index()->indexList()->currentRow(), -1); // the list has the focus
+    EXPECT_EQ(enabledCommands(), QStringLiteral("111111"));
+
+    prompts.expectAsk(QStringLiteral("Close the current book?"), true);
+    w->toolbarClick(QStringLiteral("close"));
+    EXPECT_EQ(index()->windowTitle(), QStringLiteral("Index"));
+    EXPECT_EQ(enabledCommands(), QStringLiteral("000001"));
+    EXPECT_EQ(entries().size(), 1);
+    // Selecting an entry turns no command on, and its page list goes nowhere.
+    QListWidget* list = index()->indexList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(enabledCommands(), QStringLiteral("000001"));
+    QListWidget* pages = index()->pageList();
+    ASSERT_GT(pages->count(), 0);
+    const QPoint at = pages->visualItemRect(pages->item(0)).center();
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(pages->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(state.CurrentPage, 0);
+    EXPECT_FALSE(spread()->turnPage(0)->isVisible());
+    EXPECT_FALSE(w->button(IndexButton)->isEnabled());
+    EXPECT_EQ(readBytes(path(QStringLiteral("BK0.PRF"))), stored);
+
+    // Another book opened while the window is on show.
+    whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
+        selectRow(f, 1);
+        click(f, "TitleButton0");
+    });
+    w->toolbarClick(QStringLiteral("open"));
+    ASSERT_TRUE(state.BookIsOpen);
+    EXPECT_EQ(index()->windowTitle(), QStringLiteral("Index for Other"));
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(enabledCommands(), QStringLiteral("101011")); // nothing to select yet
+}
+
+// A resize cuts the book anew but does not change whether it may have an index: a listed
+// book with no index words keeps its index button.
+TEST_F(IndexInWindow, AResizeKeepsTheIndexButtonOfABookWithoutIndexWords) {
+    writeBytes(path(QStringLiteral("BK0.PRF")),
+               "Title = The Book\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
+               "Font = DejaVu Sans\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
+               "Index words:\r\nIndex End:\r\n");
+    startAndOpen();
+    ASSERT_TRUE(entries().isEmpty());
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close bookmark index changefont quit"));
+    const int pagesBefore = state.PageCount;
+    w->resize(w->width() - 150, w->height() - 100);
+    QApplication::processEvents();
+    ASSERT_NE(state.PageCount, pagesBefore); // cut anew
+    EXPECT_EQ(enabledButtons(), QStringLiteral("open close bookmark index changefont quit"));
+    w->toolbarClick(QStringLiteral("index"));
+    EXPECT_TRUE(index()->isVisible());
+}

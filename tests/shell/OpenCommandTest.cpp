@@ -212,3 +212,58 @@ TEST_F(OpenCommand, AFailedBrowsedBookSaysWhy) {
     EXPECT_FALSE(state.BookIsOpen);
     EXPECT_EQ(enabledButtons(), QStringLiteral("open changefont quit"));
 }
+
+// The keys turn the pages as soon as a book is on show, with no click in the window first:
+// after a book opened from the bookshelf, one found by browsing the drive, and a bookshelf
+// closed again with a book on show.
+TEST_F(OpenCommand, TheKeysTurnThePagesOnceABookIsOnShow) {
+    const QString listed = path(QStringLiteral("listed.txt"));
+    writeBytes(listed, numberedLines(400).toUtf8());
+    writeBookList({{listed, QStringLiteral("Listed")}});
+    writeBytes(path(QStringLiteral("BK0.PRF")),
+               "Title = Listed\r\nAuthor = \r\nPath = x\r\nPreference File = BK0.PRF\r\n"
+               "Font = x\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\nNotes End:\r\n"
+               "Index words:\r\nIndex End:\r\n");
+    ASSERT_TRUE(start());
+    const QString browsed = outsideFile(QStringLiteral("browsed.txt"), numberedLines(400).toUtf8());
+    // Page Down, Right and End, pressed wherever the keyboard is.
+    const auto pressKeys = [this] {
+        const int count = state.PageCount;
+        ASSERT_GT(count, 6);
+        ASSERT_EQ(state.CurrentPage, 1);
+        // Where the keys go once the window is active again (the window manager sees to
+        // that when a dialog is gone).
+        QWidget* keyboard = w->focusWidget();
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard, spread()->slider());
+        QTest::keyClick(keyboard, Qt::Key_PageDown);
+        EXPECT_EQ(state.CurrentPage, 3);
+        QTest::keyClick(keyboard, Qt::Key_Right);
+        EXPECT_EQ(state.CurrentPage, 5);
+        QTest::keyClick(keyboard, Qt::Key_End);
+        EXPECT_EQ(state.CurrentPage, count % 2 ? count : count - 1);
+        QTest::keyClick(keyboard, Qt::Key_Home);
+        EXPECT_EQ(state.CurrentPage, 1);
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"from the bookshelf",
+         [this] {
+             whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
+                 selectRow(f, 0);
+                 click(f, "TitleButton0");
+             });
+             w->toolbarClick(QStringLiteral("open"));
+         }},
+        {"by browsing the drive", [&] { browseAndOpen(browsed, 2); }},
+        {"bookshelf cancelled", [this] {
+             whenVisible(QStringLiteral("BookListForm"),
+                         [](QWidget* f) { click(f, "TitleButton4"); });
+             w->toolbarClick(QStringLiteral("open"));
+         }}};
+    for (const auto& [name, open] : ways) {
+        SCOPED_TRACE(name);
+        open();
+        ASSERT_TRUE(state.BookIsOpen);
+        pressKeys();
+    }
+}

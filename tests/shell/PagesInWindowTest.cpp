@@ -3,6 +3,7 @@
 #include "pages/Navigation.h"
 #include "pages/Paginator.h"
 #include "platform/TextMeasurer.h"
+#include "support/Accessibility.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -386,4 +387,24 @@ TEST_F(PagesInWindow, TheCounterShowsItsWholeTextForALongBook) {
     spread()->DisplayPages(1777);
     w->SizeAndPosition();
     EXPECT_GE(counter->width(), counter->sizeHint().width());
+}
+
+// The slider and the arrows are pictures without a caption: assistive tools read their
+// names, and the pointer resting on one shows what it does.
+TEST_F(PagesInWindow, TheSliderAndTheArrowsSayWhatTheyDo) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(400))));
+    spread()->DisplayPages(3);
+    const std::pair<QWidget*, QString> controls[] = {
+        {spread()->slider(),
+         QStringLiteral("Page slider: point to see a page, click or drag to go there")},
+        {spread()->turnPage(0), QStringLiteral("Previous pages")},
+        {spread()->turnPage(1), QStringLiteral("Next pages")},
+    };
+    for (const auto& [control, text] : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_EQ(accessibleNameOf(control), text);
+        EXPECT_EQ(control->toolTip(), text);
+    }
 }

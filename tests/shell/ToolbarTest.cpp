@@ -28,6 +28,7 @@ TEST(Toolbar, EnablingRules) {
         int pages;
         B before;
         B expected;
+        bool cutAnew = false; // the end of a load or a new pagination
     };
     const Case cases[] = {
         {"no book", false, false, false, 0, allOn, {1, 0, 0, 0, 0, 1, 1}},
@@ -48,6 +49,23 @@ TEST(Toolbar, EnablingRules) {
          allOn,
          {1, 1, 0, 1, 0, 1, 1}},
         {"listed book of two pages", true, true, false, 2, allOff, {1, 1, 0, 0, 0, 1, 1}},
+        {"listed book cut anew: index on stays on",
+         true,
+         true,
+         false,
+         5,
+         allOn,
+         {1, 1, 0, 1, 1, 1, 1},
+         true},
+        {"listed book cut anew: index off stays off",
+         true,
+         true,
+         false,
+         5,
+         allOff,
+         {1, 1, 0, 1, 0, 1, 1},
+         true},
+        {"no book after a cut", false, false, false, 0, allOn, {1, 0, 0, 0, 0, 1, 1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +74,7 @@ TEST(Toolbar, EnablingRules) {
         s.BookIsListed = c.listed;
         s.OpenedUnlisted = c.unlisted;
         s.PageCount = c.pages;
-        EXPECT_EQ(enabledButtons(s, c.before), c.expected);
+        EXPECT_EQ(enabledButtons(s, c.before, c.cutAnew), c.expected);
     }
 }
 
