@@ -20,11 +20,11 @@
 // and the index figures of index-bench.cpp; "folvane-bench --index [BOOK]" runs them alone.
 #include "../tests/pages/LiteralPagination.h"
 #include "BenchFigures.h"
-#include "open/EpubConversion.h"
+#include "formats/RichTextControl.h"
+#include "formats/epub/EpubConversion.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
-#include "platform/RichTextControl.h"
 #include "platform/TextMeasurer.h"
 
 #include <QApplication>

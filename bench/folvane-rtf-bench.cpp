@@ -3,7 +3,7 @@
 // every line becomes a paragraph, 8-bit bytes become \'hh escapes, every 20th paragraph is
 // wrapped in a formatting group and every 7th gets a \uN character (with its \'3f
 // fallback). Prints the median speed of seven runs.
-#include "platform/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

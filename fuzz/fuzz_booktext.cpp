@@ -1,7 +1,7 @@
 // Fuzz target of the plain-book decoding: any bytes give text or "not text", never a crash.
 // Valid UTF-8 without a byte-order mark and without control characters is read as UTF-8 exactly,
 // and text never grows past one character per byte.
-#include "platform/TextDecoding.h"
+#include "formats/TextDecoding.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,8 +7,8 @@
 // has its lines ending in CR LF (no lone CR or LF), and a book read without a reason holds
 // text and ends in CR LF.
 #include "../tests/support/EpubMaker.h"
-#include "open/EpubConversion.h"
-#include "open/XhtmlText.h"
+#include "formats/epub/EpubConversion.h"
+#include "formats/html/XhtmlText.h"
 
 #include <QDir>
 #include <cstddef>

@@ -2,8 +2,8 @@
 // a result and never a crash. Each line loses characters only (the tags it removes), keeps
 // them in order, and gives the same result as the step-by-step tag rule wherever that rule
 // comes to an end.
-#include "../tests/open/LiteralTagRule.h"
-#include "open/MarkupConversion.h"
+#include "../tests/formats/LiteralTagRule.h"
+#include "formats/MarkupConversion.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Fuzz target of the RTF reader: any bytes give text or nothing, never a crash or a hang,
 // and the text is always well-formed UTF-16.
-#include "platform/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 
 #include <cstddef>
 #include <cstdint>

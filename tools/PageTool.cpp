@@ -1,9 +1,9 @@
 #include "PageTool.h"
 
+#include "formats/RichTextControl.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
-#include "platform/RichTextControl.h"
 #include "platform/TextMeasurer.h"
 
 #include <QFileInfo>

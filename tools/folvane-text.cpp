@@ -1,9 +1,9 @@
 // folvane-text BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is loaded
 // the way the open command loads it. Exit status 1 with a reason when the load fails.
-#include "open/EpubConversion.h"
-#include "open/MarkupConversion.h"
+#include "formats/MarkupConversion.h"
+#include "formats/RichTextControl.h"
+#include "formats/epub/EpubConversion.h"
 #include "open/PathRoutines.h"
-#include "platform/RichTextControl.h"
 
 #include <QCoreApplication>
 #include <cstdio>

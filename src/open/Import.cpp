@@ -1,8 +1,8 @@
 #include "open/Import.h"
 
 #include "open/PathRoutines.h"
-#include "open/SafeFile.h"
 #include "platform/Files.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
-#include "open/EpubConversion.h"
+#include "formats/MarkupConversion.h"
+#include "formats/epub/EpubConversion.h"
 #include "open/Import.h"
-#include "open/MarkupConversion.h"
 #include "open/MoveCopyForm.h"
 #include "open/PathRoutines.h"
 #include "platform/Prompts.h"

@@ -1,12 +1,12 @@
 #include "pages/SpreadView.h"
 
 #include "core/ReaderState.h"
+#include "formats/RichTextControl.h"
 #include "pages/Navigation.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "pages/ParagraphLayouts.h"
 #include "platform/PageBox.h"
-#include "platform/RichTextControl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/TextDecoding.h"
+#include "platform/TextBytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // The reader's main window: it builds the controls, runs the start-up and the shut-down,
 // and wires the toolbar commands to the folders that do the work.
 #include "core/ReaderHost.h"
+#include "formats/RichTextControl.h"
 #include "open/OpenPipeline.h"
-#include "platform/RichTextControl.h"
 #include "shell/Geometry.h"
 #include "shell/Toolbar.h"
 

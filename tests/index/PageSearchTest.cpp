@@ -3,10 +3,10 @@
 #include "index/PageSearch.h"
 #include "LiteralIndex.h"
 #include "core/ReaderState.h"
+#include "formats/RichTextControl.h"
 #include "index/IndexEntries.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
-#include "platform/RichTextControl.h"
 #include "platform/TextMeasurer.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "open/Import.h"
 #include "FakeHost.h"
 #include "open/MoveCopyForm.h"
-#include "open/SafeFile.h"
+#include "platform/SafeFile.h"
 #include "support/Accessibility.h"
 #include "support/TestFiles.h"
 

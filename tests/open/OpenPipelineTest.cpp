@@ -2,7 +2,7 @@
 // load: what stays in the book directory and what the reader is told.
 #include "open/OpenPipeline.h"
 #include "FakeHost.h"
-#include "platform/RichTextControl.h"
+#include "formats/RichTextControl.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>

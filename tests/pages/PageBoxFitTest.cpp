@@ -1,7 +1,7 @@
 #include "PagesTestSupport.h"
+#include "formats/RichTextControl.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
-#include "platform/RichTextControl.h"
 #include "platform/TextMeasurer.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,8 +1,8 @@
 #include "pages/ParagraphLayouts.h"
 #include "LiteralPagination.h"
 #include "PagesTestSupport.h"
+#include "formats/RichTextControl.h"
 #include "pages/Paginator.h"
-#include "platform/RichTextControl.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

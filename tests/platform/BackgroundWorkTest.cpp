@@ -1,10 +1,8 @@
-// Work run beside the window: window events run while it works, what it throws reaches the
-// caller, and a book read that way is taken by the control as a direct load would be.
-#include "platform/RichTextControl.h"
+// Work run beside the window: window events run while it works, and what it throws reaches the
+// caller.
 #include "platform/Windows.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -52,33 +50,6 @@ TEST(BackgroundWorkTest, TheEndOfTheProgramWaitsForTheWork) {
 TEST(BackgroundWorkTest, WhatTheWorkThrowsReachesTheCaller) {
     EXPECT_THROW(runWhileEventsRun([] { throw std::runtime_error("no memory"); }),
                  std::runtime_error);
-}
-
-TEST(BackgroundWorkTest, AReadingTakenLaterGivesTheTextOrTheReason) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString book = dir.filePath(QStringLiteral("b.txt"));
-    QFile f(book);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("caf\xe9 au lait\r\n");
-    f.close();
-
-    RichTextControl control;
-    control.setText(QStringLiteral("before"));
-    RichTextControl::Reading missing;
-    runWhileEventsRun([&] {
-        missing = RichTextControl::readFile(dir.filePath(QStringLiteral("none.txt")),
-                                            RichTextControl::PlainText);
-    });
-    EXPECT_FALSE(control.take(std::move(missing)));
-    EXPECT_EQ(control.text(), QStringLiteral("before"));
-    EXPECT_EQ(control.lastError(), QStringLiteral("The file is missing."));
-
-    RichTextControl::Reading found;
-    runWhileEventsRun([&] { found = RichTextControl::readFile(book, RichTextControl::PlainText); });
-    EXPECT_TRUE(control.take(std::move(found)));
-    EXPECT_EQ(control.text(), QStringLiteral("caf\u00e9 au lait\r\n"));
-    EXPECT_TRUE(control.lastError().isEmpty());
 }
 
 } // namespace

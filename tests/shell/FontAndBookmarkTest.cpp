@@ -1,6 +1,6 @@
 #include "ReaderFixture.h"
 
-#include "platform/TextDecoding.h"
+#include "formats/TextDecoding.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 // Every page of a real book, cut for the page boxes of a window and then set into such a
 // box, shows its page number whole, with nothing scrolled: for several fonts and sizes and
 // for windows from the least size to a large screen.
+#include "formats/RichTextControl.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
-#include "platform/RichTextControl.h"
 #include "platform/TextMeasurer.h"
 #include "shell/Geometry.h"
 

@@ -1,8 +1,8 @@
-#include "open/MarkupConversion.h"
+#include "formats/MarkupConversion.h"
 
-#include "open/SafeFile.h"
+#include "formats/TextDecoding.h"
 #include "platform/Files.h"
-#include "platform/TextDecoding.h"
+#include "platform/SafeFile.h"
 
 QString RemoveTags(const QString& line) {
     const QChar open = QLatin1Char('<');

@@ -1,4 +1,4 @@
-#include "open/MarkupConversion.h"
+#include "formats/MarkupConversion.h"
 #include "LiteralTagRule.h"
 #include "support/TestFiles.h"
 

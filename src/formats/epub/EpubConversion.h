@@ -16,7 +16,7 @@
 // inside it; the bytes unpacked for one book are counted as they come out of the
 // decompressor and the book is refused once they pass a limit, whatever sizes the archive
 // claims.
-#include "open/MarkupConversion.h"
+#include "formats/MarkupConversion.h"
 
 #include <QByteArray>
 #include <QString>

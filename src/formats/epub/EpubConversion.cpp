@@ -1,9 +1,9 @@
-#include "open/EpubConversion.h"
+#include "formats/epub/EpubConversion.h"
 
-#include "open/HtmlEntities.h"
-#include "open/SafeFile.h"
-#include "open/XhtmlText.h"
+#include "formats/html/HtmlEntities.h"
+#include "formats/html/XhtmlText.h"
 #include "platform/Files.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // EPUB books made here by hand, one rule or one fault each, and books made by pandoc from the
 // shared books.
-#include "open/EpubConversion.h"
+#include "formats/epub/EpubConversion.h"
 #include "support/EpubMaker.h"
 #include "support/TestFiles.h"
 

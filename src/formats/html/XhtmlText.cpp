@@ -1,7 +1,7 @@
-#include "open/XhtmlText.h"
+#include "formats/html/XhtmlText.h"
 
-#include "open/HtmlEntities.h"
-#include "platform/TextDecoding.h"
+#include "formats/TextDecoding.h"
+#include "formats/html/HtmlEntities.h"
 
 #include <QHash>
 #include <QXmlStreamEntityResolver>

@@ -1,4 +1,4 @@
-#include "open/HtmlEntities.h"
+#include "formats/html/HtmlEntities.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 
-#include "platform/RtfCodePages.h"
+#include "formats/rtf/RtfCodePages.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 // LibreOffice extracts from them. The comparison splits both texts on white space, so line
 // and table layout do not count (our reader only keeps cells apart), and it undoes only the
 // reference's known quirks, file by file, each with its reason below.
-#include "platform/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 
 #include <QDir>
 #include <QDirIterator>

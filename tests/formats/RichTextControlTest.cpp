@@ -1,4 +1,5 @@
-#include "platform/RichTextControl.h"
+#include "formats/RichTextControl.h"
+#include "platform/Windows.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -59,4 +60,32 @@ TEST(RichTextControl, LoadsAVeryLargeBook) {
         rtf.loadFile(writeIn(dir, QStringLiteral("big.txt"), bytes), RichTextControl::PlainText));
     EXPECT_EQ(rtf.text().size(), bytes.size());
     EXPECT_TRUE(rtf.text().endsWith(QStringLiteral("worst of times.\n")));
+}
+
+// A book read beside the window is taken by the control as a direct load would be.
+TEST(RichTextControl, AReadingTakenLaterGivesTheTextOrTheReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString book = dir.filePath(QStringLiteral("b.txt"));
+    QFile f(book);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("caf\xe9 au lait\r\n");
+    f.close();
+
+    RichTextControl control;
+    control.setText(QStringLiteral("before"));
+    RichTextControl::Reading missing;
+    runWhileEventsRun([&] {
+        missing = RichTextControl::readFile(dir.filePath(QStringLiteral("none.txt")),
+                                            RichTextControl::PlainText);
+    });
+    EXPECT_FALSE(control.take(std::move(missing)));
+    EXPECT_EQ(control.text(), QStringLiteral("before"));
+    EXPECT_EQ(control.lastError(), QStringLiteral("The file is missing."));
+
+    RichTextControl::Reading found;
+    runWhileEventsRun([&] { found = RichTextControl::readFile(book, RichTextControl::PlainText); });
+    EXPECT_TRUE(control.take(std::move(found)));
+    EXPECT_EQ(control.text(), QStringLiteral("caf\u00e9 au lait\r\n"));
+    EXPECT_TRUE(control.lastError().isEmpty());
 }

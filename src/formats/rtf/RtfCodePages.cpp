@@ -1,4 +1,4 @@
-#include "platform/RtfCodePages.h"
+#include "formats/rtf/RtfCodePages.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

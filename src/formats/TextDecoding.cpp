@@ -1,4 +1,6 @@
-#include "platform/TextDecoding.h"
+#include "formats/TextDecoding.h"
+
+#include "platform/TextBytes.h"
 
 #include <QStringDecoder>
 #include <uchardet/uchardet.h>
@@ -34,23 +36,6 @@ std::optional<QString> decodeByMark(const QByteArray& bytes) {
     if (startsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) return decodeWith(E::Utf32BE, bytes.sliced(4));
     if (startsWith(bytes, {0xFF, 0xFE})) return decodeWith(E::Utf16LE, bytes.sliced(2));
     if (startsWith(bytes, {0xFE, 0xFF})) return decodeWith(E::Utf16BE, bytes.sliced(2));
-    return std::nullopt;
-}
-
-// UTF-16 without a mark: text in Latin letters then has a zero byte in every other place.
-std::optional<QStringConverter::Encoding> unmarkedUtf16(QByteArrayView sample) {
-    const qsizetype pairs = sample.size() / 2;
-    if (pairs < 2) return std::nullopt;
-    qsizetype zeroEven = 0, zeroOdd = 0;
-    for (qsizetype i = 0; i < pairs * 2; i += 2) {
-        zeroEven += sample[i] == 0;
-        zeroOdd += sample[i + 1] == 0;
-    }
-    // Most of one side zero, hardly any of the other.
-    if (zeroOdd * 10 >= pairs * 7 && zeroEven * 20 <= pairs)
-        return QStringConverter::Encoding::Utf16LE;
-    if (zeroEven * 10 >= pairs * 7 && zeroOdd * 20 <= pairs)
-        return QStringConverter::Encoding::Utf16BE;
     return std::nullopt;
 }
 
@@ -126,7 +111,7 @@ std::optional<QString> decodeText(const QByteArray& bytes) {
     if (std::optional<QString> text = decodeByMark(bytes)) return text;
 
     const QByteArrayView start = QByteArrayView(bytes).first(std::min(bytes.size(), BinarySample));
-    if (const auto utf16 = unmarkedUtf16(start)) {
+    if (const auto utf16 = unmarkedUtf16Encoding(start)) {
         QString text = decodeWith(*utf16, bytes);
         // Whatever its zero bytes said, it must still read as text.
         if (!looksBinary(QStringView(text).first(std::min(text.size(), BinarySample / 2)).toUtf8()))
@@ -158,8 +143,4 @@ std::optional<QString> decodePlainBook(const QByteArray& bytes) {
     std::optional<QString> text = decodeText(bytes);
     if (text && text->contains(QChar(u'\0'))) return withoutZeros(std::move(*text));
     return text;
-}
-
-std::optional<QStringConverter::Encoding> unmarkedUtf16Encoding(QByteArrayView sample) {
-    return unmarkedUtf16(sample);
 }

@@ -1,6 +1,6 @@
-#include "platform/RtfReader.h"
+#include "formats/rtf/RtfReader.h"
 
-#include "platform/RichTextControl.h"
+#include "formats/RichTextControl.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "platform/RichTextControl.h"
+#include "formats/RichTextControl.h"
 
+#include "formats/TextDecoding.h"
+#include "formats/rtf/RtfReader.h"
 #include "platform/Files.h"
-#include "platform/RtfReader.h"
-#include "platform/TextDecoding.h"
 
 namespace {
 // Books are read whole into memory; anything larger than this is refused.

@@ -1,4 +1,4 @@
-#include "open/SafeFile.h"
+#include "platform/SafeFile.h"
 
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
