@@ -61,7 +61,7 @@ void BookMain::ChangeUserFont() {
     SetDisplayFont(name, size);
     SavePreferences();
     if (state_.BookIsOpen) {
-        spread_->LoadPageArray(bookmarkTarget());
+        pagination_->LoadPageArray(bookmarkTarget());
         if (afterResizeRun) afterResizeRun();
     }
 }

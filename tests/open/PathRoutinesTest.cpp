@@ -1,4 +1,5 @@
 #include "open/PathRoutines.h"
+#include "formats/BookFormats.h"
 
 #include <gtest/gtest.h>
 
