@@ -61,7 +61,7 @@ void BookMain::ChangeUserFont() {
     SetDisplayFont(name, size);
     SavePreferences();
     if (state_.BookIsOpen) {
-        pagination_->LoadPageArray(bookmarkTarget());
+        spread_->LoadPageArray(bookmarkTarget());
         if (afterResizeRun) afterResizeRun();
     }
 }

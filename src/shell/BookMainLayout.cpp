@@ -80,10 +80,10 @@ void BookMain::handleResize() {
     spread_->turnPage(1)->hide();
     SizeAndPosition();
     if (state_.BookIsOpen) {
-        if (pagination_->isRunning()) {
-            pagination_->requestRestart(); // the run under way starts anew for this size
+        if (spread_->isRunning()) {
+            spread_->requestRestart(); // the run under way starts anew for this size
         } else {
-            pagination_->LoadPageArray(bookmarkTarget());
+            spread_->LoadPageArray(bookmarkTarget());
             spread_->DisplayPages(1);
             if (afterResizeRun) afterResizeRun();
         }

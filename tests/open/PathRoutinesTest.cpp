@@ -1,5 +1,4 @@
 #include "open/PathRoutines.h"
-#include "formats/BookFormats.h"
 
 #include <gtest/gtest.h>
 
