@@ -6,7 +6,6 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 namespace {
@@ -63,21 +62,6 @@ bool looksBinary(QByteArrayView sample) {
 // Zero characters show as nothing in a page; they are dropped from the text.
 QString withoutZeros(QString text) {
     text.remove(QChar(u'\0'));
-    return text;
-}
-
-QString decodeWindows1252(QByteArrayView bytes) {
-    // 0x80 to 0x9F; the five bytes the code page leaves free keep their own value.
-    static constexpr std::array<char16_t, 32> high = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(char16_t{b});
-    }
     return text;
 }
 

@@ -13,23 +13,6 @@
 
 namespace {
 
-// Windows-1252 at 0x80..0x9F; the five bytes it leaves undefined keep their own value.
-const char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString decodeWindows1252(const QByteArray& bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] =
-            (b >= 0x80 && b < 0xA0) ? QChar(Cp1252High[b - 0x80]) : QChar(static_cast<char16_t>(b));
-    }
-    return text;
-}
-
 QString couldNotWrite(const QString& path, const QString& why) {
     return QStringLiteral("The file %1 could not be written: %2.")
         .arg(QDir::toNativeSeparators(path), why);

@@ -2,6 +2,7 @@
 
 #include "formats/TextDecoding.h"
 #include "formats/html/HtmlEntities.h"
+#include "platform/TextBytes.h"
 
 #include <QHash>
 #include <QXmlStreamEntityResolver>
@@ -57,15 +58,10 @@ bool isHtmlSpace(QChar c) {
     return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f';
 }
 
-// The characters of Windows-1252 at 0x80 to 0x9F; zero where it has none.
-constexpr char16_t Windows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 void appendCodePoint(QString& out, char32_t code) {
-    if (code >= 0x80 && code <= 0x9f && Windows1252High[code - 0x80]) {
-        out += QChar(Windows1252High[code - 0x80]);
+    // As browsers read them: the characters Windows-1252 has there.
+    if (code >= 0x80 && code <= 0x9f) {
+        out += QChar(windows1252Char(static_cast<unsigned char>(code)));
         return;
     }
     if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) code = 0xfffd;
