@@ -1,5 +1,6 @@
 // folvane-text BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is loaded
 // the way the open command loads it. Exit status 1 with a reason when the load fails.
+#include "formats/BookFormats.h"
 #include "formats/MarkupConversion.h"
 #include "formats/RichTextControl.h"
 #include "formats/epub/EpubConversion.h"

@@ -112,3 +112,7 @@ ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewF
     result.error = written.error;
     return result;
 }
+
+QString MarkupFailureMessage(const QString&, const QString& reason) {
+    return QStringLiteral("The markup file could not be converted: ") + reason;
+}

@@ -50,3 +50,6 @@ MarkupText ConvertMarkupFile(const QString& OldFileName);
 // line that is not empty, ending in CR LF, UTF-8. An existing NewFileName is replaced only
 // once the new file is complete; a failure leaves it as it was and is reported.
 ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewFileName);
+
+// What the reader is told when a markup book could not be converted.
+QString MarkupFailureMessage(const QString& book, const QString& reason);

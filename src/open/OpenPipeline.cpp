@@ -2,8 +2,7 @@
 
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
-#include "formats/MarkupConversion.h"
-#include "formats/epub/EpubConversion.h"
+#include "formats/BookFormats.h"
 #include "open/Import.h"
 #include "open/MoveCopyForm.h"
 #include "open/PathRoutines.h"
@@ -46,30 +45,20 @@ void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps) {
 
     const QString extension = GetFileExtension(s.CurrentBookPath);
     s.BookFileType = LoadTypeForExtension(extension, s.BookFileType);
-    if (IsMarkupExtension(extension)) {
-        steps.UpdateProcessLabel(QStringLiteral("Converting markup file to text"));
-        s.BookFileType = 1;
+    // A markup or EPUB book is turned into a text file in the book directory, which is then
+    // opened in its place. A book that cannot be converted writes nothing there.
+    const BookFormat* format = BookFormatForExtension(extension);
+    if (format && format->converter) {
+        const BookConverter& converter = *format->converter;
+        steps.UpdateProcessLabel(converter.status);
+        s.BookFileType = format->loadType;
         const QString textPath =
             s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
-        const ConversionResult result = ConvertFromHTML(s.CurrentBookPath, textPath);
+        const ConversionResult result = converter.convert(s.CurrentBookPath, textPath);
         if (result.tooLong) host.prompts().message(MarkupTooLongMessage);
         if (!result.written) {
             // The text file could not be written: say so and open nothing.
-            abandonBook(host, steps,
-                        QStringLiteral("The markup file could not be converted: ") + result.error);
-            return;
-        }
-        s.CurrentBookPath = textPath;
-    } else if (IsEpubExtension(extension)) {
-        // An EPUB book is read like a markup book: turned into a text file in the book
-        // directory, which is then opened. A book that cannot be read writes nothing there.
-        steps.UpdateProcessLabel(QStringLiteral("Converting EPUB book to text"));
-        s.BookFileType = 1;
-        const QString textPath =
-            s.BookDir + GetShortName(s.CurrentBookPath) + QStringLiteral(".txt");
-        const ConversionResult result = ConvertFromEpub(s.CurrentBookPath, textPath);
-        if (!result.written) {
-            abandonBook(host, steps, EpubFailureMessage(s.CurrentBookPath, result.error));
+            abandonBook(host, steps, converter.failureMessage(s.CurrentBookPath, result.error));
             return;
         }
         s.CurrentBookPath = textPath;

@@ -28,20 +28,3 @@ QString GetFileExtension(const QString& path) {
     if (dot < 0) return QStringLiteral("TXT");
     return name.mid(dot + 1).toUpper();
 }
-
-bool IsMarkupExtension(const QString& extension) {
-    return extension == QLatin1String("HTML") || extension == QLatin1String("HTM") ||
-           extension == QLatin1String("PCGI");
-}
-
-bool IsEpubExtension(const QString& extension) {
-    return extension == QLatin1String("EPUB");
-}
-
-int LoadTypeForExtension(const QString& extension, int previousType) {
-    if (extension == QLatin1String("TXT") || IsMarkupExtension(extension) ||
-        IsEpubExtension(extension))
-        return 1;
-    if (extension == QLatin1String("RTF")) return 0;
-    return previousType;
-}

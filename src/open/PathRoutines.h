@@ -17,15 +17,3 @@ QString GetShortName(const QString& InString);
 // The extension of the file name, in upper case: C:\Texts\a.b.txt gives TXT. A name
 // without a dot gives "TXT"; a name ending in a dot gives the empty text.
 QString GetFileExtension(const QString& path);
-
-// Markup extensions ("HTML", "HTM", "PCGI"), as GetFileExtension gives them: such a file
-// is converted into a text file before it is opened.
-bool IsMarkupExtension(const QString& extension);
-
-// The EPUB extension ("EPUB"), as GetFileExtension gives it: such a book is converted into a
-// text file before it is opened.
-bool IsEpubExtension(const QString& extension);
-
-// The load type for an extension as GetFileExtension gives it: 1 (plain text) for "TXT",
-// the markup extensions and "EPUB", 0 (rich text) for "RTF", and previousType for any other.
-int LoadTypeForExtension(const QString& extension, int previousType);

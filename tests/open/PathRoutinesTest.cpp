@@ -1,4 +1,5 @@
 #include "open/PathRoutines.h"
+#include "formats/BookFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +73,22 @@ TEST(PathRoutines, LoadTypeByExtension) {
         EXPECT_EQ(IsMarkupExtension(extension), c.markup);
         EXPECT_EQ(IsEpubExtension(extension), c.epub);
     }
+}
+
+// Every extension in the table of book kinds is written as GetFileExtension gives it, names
+// one kind only, and a kind that is converted loads its text as plain text.
+TEST(PathRoutines, EveryBookKindIsFoundByItsExtension) {
+    for (const BookFormat& format : BookFormats()) {
+        ASSERT_FALSE(format.extensions.isEmpty());
+        for (const QString& extension : format.extensions) {
+            SCOPED_TRACE(extension.toStdString());
+            EXPECT_EQ(GetFileExtension(s("C:\\Books\\book.") + extension.toLower()), extension);
+            EXPECT_EQ(BookFormatForExtension(extension), &format);
+        }
+        if (format.converter) {
+            EXPECT_EQ(format.loadType, 1);
+        }
+    }
+    EXPECT_EQ(BookFormatForExtension(QString()), nullptr);
+    EXPECT_EQ(BookFormatForExtension(s("DOC")), nullptr);
 }

@@ -1,0 +1,54 @@
+#include "formats/BookFormats.h"
+
+#include "formats/RichTextControl.h"
+#include "formats/epub/EpubConversion.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isKind(const QString& extension, BookKind kind) {
+    const BookFormat* format = BookFormatForExtension(extension);
+    return format && format->kind == kind;
+}
+
+} // namespace
+
+const std::vector<BookFormat>& BookFormats() {
+    static const std::vector<BookFormat> formats = {
+        {BookKind::PlainText, {QStringLiteral("TXT")}, RichTextControl::PlainText, std::nullopt},
+        {BookKind::RichText, {QStringLiteral("RTF")}, RichTextControl::RichText, std::nullopt},
+        {BookKind::Markup,
+         {QStringLiteral("HTML"), QStringLiteral("HTM"), QStringLiteral("PCGI")},
+         RichTextControl::PlainText,
+         BookConverter{QStringLiteral("Converting markup file to text"), ConvertFromHTML,
+                       MarkupFailureMessage}},
+        {BookKind::Epub,
+         {QStringLiteral("EPUB")},
+         RichTextControl::PlainText,
+         BookConverter{QStringLiteral("Converting EPUB book to text"), ConvertFromEpub,
+                       EpubFailureMessage}},
+    };
+    return formats;
+}
+
+const BookFormat* BookFormatForExtension(const QString& extension) {
+    const std::vector<BookFormat>& formats = BookFormats();
+    const auto it = std::find_if(formats.begin(), formats.end(), [&](const BookFormat& f) {
+        return f.extensions.contains(extension);
+    });
+    return it == formats.end() ? nullptr : &*it;
+}
+
+int LoadTypeForExtension(const QString& extension, int previousType) {
+    const BookFormat* format = BookFormatForExtension(extension);
+    return format ? format->loadType : previousType;
+}
+
+bool IsMarkupExtension(const QString& extension) {
+    return isKind(extension, BookKind::Markup);
+}
+
+bool IsEpubExtension(const QString& extension) {
+    return isKind(extension, BookKind::Epub);
+}
