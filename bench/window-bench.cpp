@@ -20,6 +20,7 @@
 #include "formats/RichTextControl.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
+#include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
@@ -113,7 +114,7 @@ void settle() {
 bool resizeAndWait(BenchMain& w, QSize outer) {
     bool finished = false;
     QEventLoop loop;
-    const auto c = QObject::connect(w.spread(), &SpreadView::runFinished, [&] {
+    const auto c = QObject::connect(w.pagination(), &PaginationRun::runFinished, [&] {
         finished = true;
         loop.quit();
     });
@@ -189,8 +190,8 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
             RunFigures figures[2];
             for (const bool worker : {false, true}) {
                 w.CloseCurrentBook(true);
-                w.spread()->forgetKeptLayouts();
-                w.spread()->setLayoutWorker(worker);
+                w.pagination()->forgetKeptLayouts();
+                w.pagination()->setLayoutWorker(worker);
                 settle();
                 watch.begin();
                 w.Button_Click(0); // the open command
@@ -235,7 +236,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         // Away to another size and back: the second cut at this size reads the kept starts.
         const QSize here = w.frameGeometry().size();
         const QSize other = here.width() > 800 ? QSize(618, 432) : QSize(1000, 800);
-        w.spread()->setLayoutWorker(true);
+        w.pagination()->setLayoutWorker(true);
         std::vector<double> recuts;
         for (int round = 0; round < rounds; ++round) {
             resizeAndWait(w, other);
@@ -245,8 +246,8 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
             recuts.push_back(back ? t.nsecsElapsed() / 1e6 : -1);
         }
         print("recut_cached_ms", median(recuts));
-        print("cache_bytes", static_cast<double>(w.spread()->keptLayoutBytes()));
-        std::printf("kept_sizes: %d\n", w.spread()->keptLayoutCount());
+        print("cache_bytes", static_cast<double>(w.pagination()->keptLayoutBytes()));
+        std::printf("kept_sizes: %d\n", w.pagination()->keptLayoutCount());
         std::printf("recut_same_pages: %s\n", pagesOf(state) == freshCut(w) ? "yes" : "NO");
     }
     std::vector<double> loads;
@@ -259,7 +260,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
     }
     print("load_decode_ms", median(loads));
     std::printf("load_average_after: %s\n", qPrintable(loadAverage()));
-    w.spread()->stopLayoutWork();
+    w.pagination()->stopLayoutWork();
     QDir::setCurrent(oldCwd);
     return 0;
 }

@@ -1,20 +1,14 @@
 #include "pages/SpreadView.h"
 
 #include "core/ReaderState.h"
-#include "formats/RichTextControl.h"
 #include "pages/Navigation.h"
-#include "pages/PageFrame.h"
-#include "pages/Paginator.h"
-#include "pages/ParagraphLayouts.h"
 #include "platform/PageBox.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
 
 namespace {
 QPixmap arrowPicture(bool forward) {
@@ -78,12 +72,8 @@ void TurnPageArrow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
 }
 
-SpreadView::SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtfPage,
-                       std::function<void()> enableButtons, std::function<void()> disableButtons)
-    : QObject(window), window_(window), state_(state), rtfPage_(rtfPage),
-      enableButtons_(std::move(enableButtons)), disableButtons_(std::move(disableButtons)),
-      kept_(std::make_unique<KeptLayouts>()) {
-    layoutWorker_ = QThread::idealThreadCount() > 1;
+SpreadView::SpreadView(QWidget* window, ReaderState& state)
+    : QObject(window), window_(window), state_(state) {
     for (int i = 0; i < 3; ++i) {
         pages_[i] = new PageBox(window);
         pages_[i]->setObjectName(QStringLiteral("Page%1").arg(i));
@@ -121,25 +111,6 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state, RichTextControl& rtf
     connect(slider_, &PageSliderBar::moved, this, &SpreadView::onSliderMoved);
     connect(slider_, &PageSliderBar::released, this, &SpreadView::onSliderReleased);
     connect(slider_, &PageSliderBar::keyPressed, this, &SpreadView::onPagingKey);
-}
-
-SpreadView::~SpreadView() = default; // the kept layouts stop their workers
-
-void SpreadView::stopLayoutWork() {
-    kept_->stopWorkers();
-}
-
-size_t SpreadView::keptLayoutBytes() const {
-    return kept_->bytes();
-}
-
-int SpreadView::keptLayoutCount() const {
-    return kept_->count();
-}
-
-void SpreadView::forgetKeptLayouts() {
-    if (running_) return; // the run under way reads one of them
-    kept_->clear();
 }
 
 void SpreadView::setPageLabel() {
@@ -184,116 +155,6 @@ void SpreadView::DisplayPages(int pageNumber) {
     state_.CurrentPage = pageNumber;
     setPageLabel();
     state_.DisplayBusy = false;
-}
-
-void SpreadView::LoadPageArray(double bookmarkTarget) {
-    if (running_) { // never two runs on the same pages: the one under way starts anew
-        restart_ = true;
-        return;
-    }
-    running_ = true;
-    do {
-        restart_ = false;
-        runOnce(bookmarkTarget);
-    } while (restart_); // also when the size changed while the last pages were put on show
-    running_ = false;
-    // Only now, with no new run pending, may a command act on the pages: enabling the
-    // buttons lets events run, and a resize among them starts a run of its own.
-    enableButtons_();
-    pages_[0]->setEnabled(false);
-    pages_[0]->setEnabled(true);
-    emit runFinished();
-}
-
-namespace {
-// Stops the worker of a run however the run ends.
-struct WorkerStop {
-    ParagraphLayouts& layouts;
-    ~WorkerStop() { layouts.stopWorker(); }
-};
-} // namespace
-
-void SpreadView::runOnce(double bookmarkTarget) {
-    disableButtons_();
-    for (PageBox* p : pages_)
-        p->setText(QString());
-    slider_->hide();
-
-    const PageFrame frame = pageFrameOf(*pages_[2]);
-    const TextMeasurer measurer(frame.layout);
-    state_.LinesPerPage = frame.linesPerPage;
-
-    state_.PageCount = 0;
-    ++state_.PagesGeneration;
-    double runningTotal = 0;
-    bool found = false, shown = false;
-    int bookmarkPage = 0;
-
-    // A short text keeps its collapsed form for every later run.
-    if (rtfPage_.text().size() <= WholeTextLimit)
-        rtfPage_.setText(paginationSource(rtfPage_.text()));
-
-    // The line starts of this page size: kept from an earlier run at the same size, or
-    // laid out during this one, with a worker ahead of the cutter when there is a core for
-    // it. A table is only ever used for the size and font it was made for.
-    ParagraphLayouts& layouts = kept_->tableFor(rtfPage_.text(), measurer.config());
-    const WorkerStop stopWorker{layouts};
-    if (layoutWorker_ && rtfPage_.text().size() > 2 * ParagraphLayouts::BlockChars)
-        layouts.startWorker();
-
-    Paginator cutter = paginatorFor(measurer, frame);
-    cutter.start(rtfPage_.text(), &layouts);
-    // Window events run, and the counter and the arrows follow the page count, every few
-    // milliseconds rather than after every page: cutting a page takes far less.
-    QElapsedTimer sincePause;
-    sincePause.start();
-    QString page;
-    while (cutter.nextPage(page)) {
-        const bool last = cutter.finished();
-        const qsizetype length = page.size();
-        if (static_cast<size_t>(state_.PageCount) < state_.Pages.size())
-            state_.Pages[state_.PageCount] = std::move(page);
-        else
-            state_.Pages.push_back(std::move(page));
-        ++state_.PageCount;
-        if (!last && found && !shown) {
-            DisplayPages(bookmarkPage);
-            shown = true;
-            if (restart_) return;
-        }
-        if (!found && bookmarkTarget > 0) {
-            runningTotal += static_cast<double>(length);
-            if (bookmarkTarget <= runningTotal) {
-                bookmarkPage = state_.PageCount % 2 ? state_.PageCount : state_.PageCount - 1;
-                found = true;
-            }
-        }
-        if (last) break;
-        if (state_.PageCount == 2) { // the first spread goes on show at once
-            DisplayPages(1);
-            setPageLabel();
-            pageLabel_->show();
-        } else if (sincePause.elapsed() < pauseIntervalMs_) {
-            continue;
-        } else if (state_.PageCount > 2) {
-            setArrowsFor(state_.CurrentPage);
-            setPageLabel();
-        }
-        QCoreApplication::processEvents();
-        sincePause.restart();
-        if (restart_) return;
-    }
-    pages_[2]->setText(cutter.measuringBoxText());
-
-    if (state_.PageCount <= 2) {
-        DisplayPages(1);
-    } else {
-        if (found && !shown) DisplayPages(bookmarkPage);
-        setArrowsFor(state_.CurrentPage);
-        slider_->show();
-    }
-    setPageLabel();
-    pageLabel_->show();
 }
 
 void SpreadView::onArrow(int index) {

@@ -2,6 +2,7 @@
 
 #include "core/ReaderState.h"
 #include "index/IndexForm.h"
+#include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
@@ -53,8 +54,9 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(32, 32));
-    spread_ = new SpreadView(
-        this, state_, rtfPage_, [this] { EnableButtons(); }, [this] { DisableButtons(); });
+    spread_ = new SpreadView(this, state_);
+    pagination_ = new PaginationRun(
+        *spread_, state_, rtfPage_, [this] { EnableButtons(); }, [this] { DisableButtons(); });
     processLabel_ = new QLabel(this);
     processLabel_->setObjectName(QStringLiteral("CurrentProcessLabel"));
     processLabel_->setAlignment(Qt::AlignCenter);
@@ -76,7 +78,7 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     afterResizeRun = [this] { indexForm_->RefreshAfterPagination(); };
     // The keys turn the pages: the slider has the keyboard whenever a book comes on show,
     // and the focus given to the window itself (as a closing dialog does) goes to it.
-    connect(spread_, &SpreadView::runFinished, this, [this] { spread_->focusSlider(); });
+    connect(pagination_, &PaginationRun::runFinished, this, [this] { spread_->focusSlider(); });
     setFocusProxy(spread_->slider());
     for (int i = 0; i < 2; ++i) {
         spread_->page(i)->onDoubleClick = [this, i] {
@@ -250,7 +252,7 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, int fileType) {
 }
 
 void BookMain::LoadPageArray() {
-    spread_->LoadPageArray(bookmarkTarget());
+    pagination_->LoadPageArray(bookmarkTarget());
 }
 
 void BookMain::setBusyPointer(bool busy) {
@@ -322,7 +324,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     state_.CurrentPage = 0;
     state_.BookIsOpen = false;
     rtfPage_.setText(QString());
-    spread_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
+    pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(2, QString());
 }
@@ -359,7 +361,7 @@ void BookMain::shutDown() {
     shuttingDown_ = true;
     SaveCurrentLayout();
     SavePreferences();
-    spread_->stopLayoutWork(); // no thread may outlive the window
+    pagination_->stopLayoutWork(); // no thread may outlive the window
     waitForBackgroundWork();   // a book being read when the window was closed
     for (QString& p : state_.Pages)
         p.clear();

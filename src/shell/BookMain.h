@@ -15,6 +15,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QToolBar;
+class PaginationRun;
 class SpreadView;
 
 class BookListForm;
@@ -82,6 +83,7 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     void SavePreferences();
 
     SpreadView* spread() const { return spread_; }
+    PaginationRun* pagination() const { return pagination_; }
     RichTextControl& rtfPage() { return rtfPage_; }
     QAction* button(int i) const { return buttons_[i]; }
     QLabel* processLabel() const { return processLabel_; }
@@ -105,6 +107,7 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     Prompts& prompts_;
     RichTextControl rtfPage_;
     SpreadView* spread_ = nullptr;
+    PaginationRun* pagination_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::array<QAction*, ToolButtonCount> buttons_{};
     QLabel* processLabel_ = nullptr;

@@ -1,6 +1,7 @@
 // The main window's files: the display font in Book.prf, the bookmark, and the window
 // layout file.
 #include "core/ReaderState.h"
+#include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
@@ -61,7 +62,7 @@ void BookMain::ChangeUserFont() {
     SetDisplayFont(name, size);
     SavePreferences();
     if (state_.BookIsOpen) {
-        spread_->LoadPageArray(bookmarkTarget());
+        pagination_->LoadPageArray(bookmarkTarget());
         if (afterResizeRun) afterResizeRun();
     }
 }

@@ -1,5 +1,6 @@
 // The geometry of the main window: laying out the controls and the resize handling.
 #include "core/ReaderState.h"
+#include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Windows.h"
@@ -80,10 +81,10 @@ void BookMain::handleResize() {
     spread_->turnPage(1)->hide();
     SizeAndPosition();
     if (state_.BookIsOpen) {
-        if (spread_->isRunning()) {
-            spread_->requestRestart(); // the run under way starts anew for this size
+        if (pagination_->isRunning()) {
+            pagination_->requestRestart(); // the run under way starts anew for this size
         } else {
-            spread_->LoadPageArray(bookmarkTarget());
+            pagination_->LoadPageArray(bookmarkTarget());
             spread_->DisplayPages(1);
             if (afterResizeRun) afterResizeRun();
         }

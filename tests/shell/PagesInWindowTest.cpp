@@ -1,7 +1,7 @@
 #include "ReaderFixture.h"
 
 #include "pages/Navigation.h"
-#include "pages/Paginator.h"
+#include "pages/PageFrame.h"
 #include "platform/TextMeasurer.h"
 #include "support/Accessibility.h"
 
@@ -26,15 +26,8 @@ class PagesInWindow : public ReaderFixture {
     }
     // The page strings a fresh cut gives for the window's present page size.
     std::vector<QString> freshCut() {
-        const TextMeasurer m(spread()->page(2)->measureConfig());
-        Paginator p(m, linesPerPage(spread()->page(2)->height(), m.lineSpacing()),
-                    pageNumberIndent(spread()->page(0)->font(), spread()->page(0)->width()));
-        p.start(w->rtfPage().text());
-        std::vector<QString> pages;
-        QString s;
-        while (p.nextPage(s))
-            pages.push_back(s);
-        return pages;
+        const QStringList pages = cutPages(*spread()->page(2), w->rtfPage().text());
+        return std::vector<QString>(pages.begin(), pages.end());
     }
 };
 
@@ -174,15 +167,15 @@ TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
         w->showMaximized();
         QApplication::processEvents();
         ASSERT_TRUE(w->isMaximized());
-        spread()->forgetKeptLayouts(); // nothing laid out for either size yet
-        spread()->setLayoutWorker(worker);
+        pagination()->forgetKeptLayouts(); // nothing laid out for either size yet
+        pagination()->setLayoutWorker(worker);
         int ticks = 0;
         bool resized = false;
         bool firstSpreadShownDuringRun = false;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             ++ticks;
-            if (!spread()->isRunning() || state.PageCount < 2) return;
+            if (!pagination()->isRunning() || state.PageCount < 2) return;
             if (pageText(0) == state.Pages[0] && pageText(1) == state.Pages[1])
                 firstSpreadShownDuringRun = true;
             if (!resized) { // resized while the run is under way
@@ -196,7 +189,7 @@ TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
         EXPECT_TRUE(resized);
         EXPECT_TRUE(firstSpreadShownDuringRun);
         EXPECT_FALSE(w->isMaximized());
-        EXPECT_FALSE(spread()->isRunning());
+        EXPECT_FALSE(pagination()->isRunning());
         EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
                   freshCut());
         EXPECT_EQ(enabledButtons(), QStringLiteral("open close addtolist changefont quit"));
@@ -212,8 +205,8 @@ TEST_F(PagesInWindow, SizeSeenBeforeIsCutFromTheKeptLineStarts) {
     QApplication::processEvents();
     const std::vector<QString> normal(state.Pages.begin(), state.Pages.begin() + state.PageCount);
     ASSERT_NE(normal, maximised);
-    EXPECT_EQ(spread()->keptLayoutCount(), 2);
-    const size_t kept = spread()->keptLayoutBytes();
+    EXPECT_EQ(pagination()->keptLayoutCount(), 2);
+    const size_t kept = pagination()->keptLayoutBytes();
     spread()->DisplayPages(7);
     w->showMaximized();
     QApplication::processEvents();
@@ -221,17 +214,17 @@ TEST_F(PagesInWindow, SizeSeenBeforeIsCutFromTheKeptLineStarts) {
               maximised);
     EXPECT_EQ(state.CurrentPage, 1);
     EXPECT_EQ(pageText(0), state.Pages[0]);
-    EXPECT_EQ(spread()->keptLayoutCount(), 2);
-    EXPECT_EQ(spread()->keptLayoutBytes(), kept); // nothing laid out again
+    EXPECT_EQ(pagination()->keptLayoutCount(), 2);
+    EXPECT_EQ(pagination()->keptLayoutBytes(), kept); // nothing laid out again
     // Another font is another layout.
     w->SetDisplayFont(QStringLiteral("DejaVu Serif"), 12);
     w->LoadPageArray();
-    EXPECT_EQ(spread()->keptLayoutCount(), 3);
+    EXPECT_EQ(pagination()->keptLayoutCount(), 3);
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
     // A closed book keeps nothing.
     w->CloseCurrentBook(true);
-    EXPECT_EQ(spread()->keptLayoutCount(), 0);
+    EXPECT_EQ(pagination()->keptLayoutCount(), 0);
 }
 
 TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
@@ -292,9 +285,9 @@ TEST_F(PagesInWindow, ResizeWhileTheLastPagesGoOnShowStillCutsAnew) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         // No command may slip in before the run starts anew.
-        if (resized && spread()->isRunning() && enabledWhileRestarting.isEmpty())
+        if (resized && pagination()->isRunning() && enabledWhileRestarting.isEmpty())
             enabledWhileRestarting = enabledButtons();
-        if (spread()->isRunning() && state.PageCount < pagesBefore) cutting = true;
+        if (pagination()->isRunning() && state.PageCount < pagesBefore) cutting = true;
         // Every page is cut; the run is putting the last spread on show.
         if (!resized && cutting && state.PageCount == pagesBefore) {
             resized = true;

@@ -2,6 +2,7 @@
 // A reader started in a temporary program directory that holds the toolbar pictures,
 // with every prompt answered from a script and the process end recorded.
 #include "core/ReaderState.h"
+#include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "shell/BookMain.h"
@@ -91,6 +92,7 @@ class ReaderFixture : public ::testing::Test {
     }
 
     SpreadView* spread() const { return w->spread(); }
+    PaginationRun* pagination() const { return w->pagination(); }
     QString pageText(int i) const { return spread()->page(i)->text(); }
 
     // Clicks the enabled button of that object name in the window.

@@ -1,0 +1,66 @@
+#pragma once
+// The pagination run: cuts the text of RTFPage into the page store while the window keeps
+// running its events. The first spread goes on show as soon as two pages exist, the counter
+// and the arrows follow the growing page count, and a listed book comes up at its bookmark.
+// A resize during a run makes it start anew; two runs never work on the same pages.
+//
+// The line starts of the page sizes the open book was cut at lately are kept, so going back
+// to such a size cuts the book without laying it out again; while a new size is cut, a
+// worker thread lays paragraphs out ahead of the cutter when the machine has a core for it.
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class KeptLayouts;
+class RichTextControl;
+class SpreadView;
+struct ReaderState;
+
+class PaginationRun : public QObject {
+    Q_OBJECT
+  public:
+    // The run shows its pages in `view`; enableButtons/disableButtons are the toolbar's
+    // enabling rules.
+    PaginationRun(SpreadView& view, ReaderState& state, RichTextControl& rtfPage,
+                  std::function<void()> enableButtons, std::function<void()> disableButtons);
+    ~PaginationRun() override;
+
+    // Cuts the text of RTFPage into pages; a listed book comes up at bookmarkTarget.
+    void LoadPageArray(double bookmarkTarget);
+    // True while a run is under way (it lets events run between pages).
+    bool isRunning() const { return running_; }
+    // A resize handled during a run: the run stops at its next pause and starts anew.
+    void requestRestart() { restart_ = true; }
+
+    // Whether a worker thread lays paragraphs out ahead of the cutter (on by default when
+    // the machine has more than one core). The pages are the same either way.
+    void setLayoutWorker(bool on) { layoutWorker_ = on; }
+    bool layoutWorker() const { return layoutWorker_; }
+    // Stops any worker at once (the program is about to end).
+    void stopLayoutWork();
+    // The line starts kept for the page sizes the open book was cut at lately.
+    size_t keptLayoutBytes() const;
+    int keptLayoutCount() const;
+    // Drops them (the book is closed); not during a run.
+    void forgetKeptLayouts();
+    // How often, at most, a run pauses to let window events run and bring the page counter
+    // and the arrows up to date, in milliseconds; 0 pauses after every page.
+    void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
+
+  signals:
+    // A run has cut the whole book (a run that starts anew finishes once).
+    void runFinished();
+
+  private:
+    void runOnce(double bookmarkTarget); // ends early when a restart is asked for
+
+    SpreadView& view_;
+    ReaderState& state_;
+    RichTextControl& rtfPage_;
+    std::function<void()> enableButtons_, disableButtons_;
+    bool running_ = false;
+    bool restart_ = false;
+    bool layoutWorker_ = false;
+    int pauseIntervalMs_ = 10;
+    std::unique_ptr<KeptLayouts> kept_;
+};
