@@ -2,8 +2,9 @@
 // folvane-bench --window [--size WxH]... [--rounds N] [BOOK]: the same book opened in the
 // real main window; see window-bench.cpp for its figures.
 //
-// Loads BOOK as the reader loads a plain-text book and cuts it for a page box of 560 x 800
-// pixels in DejaVu Sans 11 pt. Prints one "name: value" line for each figure:
+// Loads BOOK as the reader's open command does (the kind of book by its extension, a markup
+// or EPUB book converted to text first) and cuts it for a page box of 560 x 800 pixels in
+// DejaVu Sans 11 pt. Prints one "name: value" line for each figure:
 //   book_chars              characters of the book text
 //   pages                   pages made
 //   pagination_s            time of a whole pagination run (median of the runs)
@@ -22,6 +23,7 @@
 #include "BenchFigures.h"
 #include "formats/RichTextControl.h"
 #include "formats/epub/EpubConversion.h"
+#include "open/BookLoading.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
@@ -166,17 +168,17 @@ int main(int argc, char** argv) {
         return windowBench(path, sizes, rounds);
     }
 
-    RichTextControl rtf;
-    if (!rtf.loadFile(path, RichTextControl::PlainText)) {
-        std::fprintf(stderr, "folvane-bench: cannot load %s: %s\n", qPrintable(path),
-                     qPrintable(rtf.lastError()));
+    const QTemporaryDir work; // the converted text of a markup or EPUB book
+    const RichTextControl::Reading book = ReadBookAsOpened(path, work.path());
+    if (!book.text) {
+        std::fprintf(stderr, "folvane-bench: cannot load %s\n", qPrintable(book.error));
         return 1;
     }
     if (epubOnly) {
-        benchEpub(rtf.text());
+        benchEpub(*book.text);
         return 0;
     }
-    const QString text = paginationSource(rtf.text());
+    const QString text = paginationSource(*book.text);
 
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(11);
@@ -237,7 +239,7 @@ int main(int argc, char** argv) {
     print("first_spread_s", median(firstSpreads));
     print("literal_over_ours", literalTime / median(oursTimes));
     std::printf("literal_same_pages: %s\n", ours == literal.pages ? "yes" : "NO");
-    benchEpub(rtf.text());
+    benchEpub(*book.text);
     std::fflush(stdout);
     indexBench(measurer, frame, text);
     return 0;

@@ -1,13 +1,13 @@
 #include "PageTool.h"
 
-#include "formats/RichTextControl.h"
+#include "open/BookLoading.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/TextMeasurer.h"
 
-#include <QFileInfo>
 #include <QFont>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -102,13 +102,14 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
 std::optional<CutBook> cutBook(const PageBoxOptions& options,
                                const std::function<void(int number, QString&& page)>& onPage,
                                QString& error) {
-    const bool rich =
-        QFileInfo(options.book).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
-    RichTextControl rtf;
-    if (!rtf.loadFile(options.book,
-                      rich ? RichTextControl::RichText : RichTextControl::PlainText)) {
-        error =
-            QStringLiteral("cannot load ") + options.book + QStringLiteral(": ") + rtf.lastError();
+    const QTemporaryDir work; // the converted text of a markup or EPUB book
+    if (!work.isValid()) {
+        error = QStringLiteral("no temporary folder: ") + work.errorString();
+        return std::nullopt;
+    }
+    const RichTextControl::Reading book = ReadBookAsOpened(options.book, work.path());
+    if (!book.text) {
+        error = QStringLiteral("cannot load ") + book.error;
         return std::nullopt;
     }
 
@@ -123,7 +124,7 @@ std::optional<CutBook> cutBook(const PageBoxOptions& options,
     cut.linesPerPage = frame.linesPerPage;
 
     Paginator paginator = paginatorFor(measurer, frame);
-    paginator.start(rtf.text());
+    paginator.start(*book.text);
     QString page;
     while (paginator.nextPage(page))
         onPage(paginator.pagesMade(), std::move(page));

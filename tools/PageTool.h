@@ -37,9 +37,10 @@ struct CutBook {
     int linesPerPage = 0;
 };
 
-// Loads the book (a ".rtf" book as rich text, any other as plain text) and cuts it into pages
-// for the page box, handing each page to `onPage` as it is made, numbered from 1. Nothing,
-// with the reason in `error`, when the book cannot be loaded.
+// Loads the book as the open command does (ReadBookAsOpened: the kind by its extension, a
+// markup or EPUB book converted in a temporary folder) and cuts it into pages for the page
+// box, handing each page to `onPage` as it is made, numbered from 1. Nothing, with the
+// reason in `error`, when the book cannot be loaded.
 std::optional<CutBook> cutBook(const PageBoxOptions& options,
                                const std::function<void(int number, QString&& page)>& onPage,
                                QString& error);

@@ -1,12 +1,11 @@
 // folvane-text BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is loaded
-// the way the open command loads it. Exit status 1 with a reason when the load fails.
-#include "formats/BookFormats.h"
-#include "formats/MarkupConversion.h"
-#include "formats/RichTextControl.h"
-#include "formats/epub/EpubConversion.h"
-#include "open/PathRoutines.h"
+// the way the open command loads it: the kind of book by its extension, a markup or EPUB
+// book converted into a text file first (here in a temporary folder of the tool's own).
+// Exit status 1 with a reason when the load fails.
+#include "open/BookLoading.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -16,35 +15,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: folvane-text BOOK\n");
         return 1;
     }
-    const QString path = args[1];
-    const QString extension = GetFileExtension(path);
-    // The reader's first book has no previous type: rich text.
-    const int type = LoadTypeForExtension(extension, RichTextControl::RichText);
-    RichTextControl rtfPage;
-    bool loaded = false;
-    if (IsMarkupExtension(extension)) {
-        const MarkupText converted = ConvertMarkupFile(path);
-        loaded = converted.ok;
-        if (loaded)
-            rtfPage.setText(converted.text);
-        else
-            std::fprintf(stderr, "folvane-text: %s\n", qPrintable(converted.error));
-    } else if (IsEpubExtension(extension)) {
-        const EpubText converted = ConvertEpubFile(path);
-        loaded = converted.ok;
-        if (loaded)
-            rtfPage.setText(converted.text);
-        else
-            std::fprintf(stderr, "folvane-text: %s: %s\n", qPrintable(path),
-                         qPrintable(converted.reason));
-    } else {
-        loaded = rtfPage.loadFile(path, type);
-        if (!loaded)
-            std::fprintf(stderr, "folvane-text: %s: %s\n", qPrintable(path),
-                         qPrintable(rtfPage.lastError()));
+    const QTemporaryDir work;
+    if (!work.isValid()) {
+        std::fprintf(stderr, "folvane-text: no temporary folder: %s\n",
+                     qPrintable(work.errorString()));
+        return 1;
     }
-    if (!loaded) return 1;
-    const QByteArray out = rtfPage.text().toUtf8();
+    const RichTextControl::Reading reading = ReadBookAsOpened(args[1], work.path());
+    if (!reading.text) {
+        std::fprintf(stderr, "folvane-text: %s\n", qPrintable(reading.error));
+        return 1;
+    }
+    const QByteArray out = reading.text->toUtf8();
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     return 0;
 }
