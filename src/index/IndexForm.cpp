@@ -5,6 +5,7 @@
 #include "index/IndexEntries.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
 #include "platform/Windows.h"
 #include "shelf/PrefFiles.h"
 
@@ -22,14 +23,6 @@
 namespace {
 const char* const Captions[6] = {
     "Add", "Remove Selection", "Remove All", "Update Selection", "Update All", "Close"};
-
-// Places are kept in twips as the window was drawn; 15 twips make a pixel.
-int px(int twips) {
-    return (twips + 7) / 15;
-}
-QRect place(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
 
 // The caption laid out on as many lines as the button's width needs, broken at spaces.
 QString wrappedCaption(const QString& caption, const QFontMetrics& fm, int width) {
@@ -82,10 +75,10 @@ IndexForm::IndexForm(ReaderHost& host, QWidget* parent)
       host_(host) {
     setObjectName(QStringLiteral("IndexForm"));
     setWindowTitle(NoBookCaption);
-    resize(px(6615), px(6030));
+    resize(toPixels(6615), toPixels(6030));
     // Sizable, but never smaller than drawn: the controls keep their places, so a smaller
     // window would cut the buttons and the page list off.
-    setMinimumSize(px(6615), px(6030));
+    setMinimumSize(toPixels(6615), toPixels(6030));
 
     label2_ = new QLabel(QStringLiteral("Index Entries:"), this);
     label2_->setObjectName(QStringLiteral("Label2"));
@@ -109,7 +102,7 @@ IndexForm::IndexForm(ReaderHost& host, QWidget* parent)
         b->setObjectName(QStringLiteral("Command%1").arg(i));
         b->setAccessibleName(caption);
         b->setToolTip(caption);
-        b->setGeometry(place(120 + 1080 * i, 5400, 975, 495));
+        b->setGeometry(toPixels(120 + 1080 * i, 5400, 975, 495));
         b->setText(wrappedCaption(caption, b->fontMetrics(), b->width() - 8));
         connect(b, &QPushButton::clicked, this, [this, i] { Command_Click(i); });
         commands_[static_cast<size_t>(i)] = b;
@@ -173,13 +166,13 @@ void IndexForm::placeLists() {
         QFontMetrics(pageList_->font()).horizontalAdvance(QString(digits, QLatin1Char('0'))) +
         2 * margin + 2 + 2 * pageList_->frameWidth() +
         pageList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pageList_);
-    const int width = std::max(px(615), needed);
-    const int left = px(6615) - width;
-    const int entriesWidth = left - (px(6000) - px(5895));
-    label2_->setGeometry(0, 0, entriesWidth, px(255));
-    indexList_->setGeometry(0, px(240), entriesWidth, px(4935));
-    label1_->setGeometry(left, 0, width, px(255));
-    pageList_->setGeometry(left, px(240), width, px(4935));
+    const int width = std::max(toPixels(615), needed);
+    const int left = toPixels(6615) - width;
+    const int entriesWidth = left - (toPixels(6000) - toPixels(5895));
+    label2_->setGeometry(0, 0, entriesWidth, toPixels(255));
+    indexList_->setGeometry(0, toPixels(240), entriesWidth, toPixels(4935));
+    label1_->setGeometry(left, 0, width, toPixels(255));
+    pageList_->setGeometry(left, toPixels(240), width, toPixels(4935));
 }
 
 // An added line takes its sorted place: after the lines it does not sort before.

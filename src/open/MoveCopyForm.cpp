@@ -3,6 +3,7 @@
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
 #include "platform/Windows.h"
 
 #include <QFont>
@@ -17,11 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-// Twips to pixels, at 15 twips per pixel.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 // An option button whose caption wraps over as many lines as its width needs.
 class WrappingOptionButton : public QRadioButton {
@@ -109,7 +105,7 @@ MoveCopyForm::MoveCopyForm(QWidget* parent) : QDialog(parent, FixedDialogFlags) 
 
     // The layout in twips. A caption that needs more lines in the font at hand than it had in
     // the design font makes its control taller, and what lies below moves down as much.
-    const QRect label = twips(240, 240, 5535, 495);
+    const QRect label = toPixels(240, 240, 5535, 495);
     label2_->setGeometry(label.adjusted(
         0, 0, 0, std::max(0, label2_->heightForWidth(label.width()) - label.height())));
     int below = label2_->geometry().height() - label.height();
@@ -117,18 +113,18 @@ MoveCopyForm::MoveCopyForm(QWidget* parent) : QDialog(parent, FixedDialogFlags) 
     const std::array<int, 3> tops = {360, 960, 1560};
     const std::array<int, 3> heights = {495, 495, 615};
     for (int i = 0; i < 3; ++i) {
-        const QRect place = twips(360, tops[i], 4215, heights[i]).translated(0, inFrame);
+        const QRect place = toPixels(360, tops[i], 4215, heights[i]).translated(0, inFrame);
         buttons[i]->setGeometry(place);
         const int extra = std::max(0, buttons[i]->captionHeight() - place.height());
         buttons[i]->setGeometry(place.adjusted(0, 0, 0, extra));
         inFrame += extra;
     }
     frame1_->setGeometry(
-        twips(480, 840, 5055, 2295).translated(0, below).adjusted(0, 0, 0, inFrame));
+        toPixels(480, 840, 5055, 2295).translated(0, below).adjusted(0, 0, 0, inFrame));
     below += inFrame;
-    ok_->setGeometry(twips(480, 3360, 5055, 495).translated(0, below));
+    ok_->setGeometry(toPixels(480, 3360, 5055, 495).translated(0, below));
     // The controls stand symmetric in an area of 6015 by 4035 twips.
-    setFixedSize(twips(0, 0, 6015, 4035).size() + QSize(0, below));
+    setFixedSize(toPixels(0, 0, 6015, 4035).size() + QSize(0, below));
 
     Prepare();
 }

@@ -4,7 +4,7 @@
 #include "core/ReaderState.h"
 #include "platform/Files.h"
 #include "platform/Prompts.h"
-#include "platform/Rounding.h"
+#include "platform/Twips.h"
 #include "platform/Windows.h"
 #include "platform/WrappingButton.h"
 #include "shelf/PrefFiles.h"
@@ -21,10 +21,6 @@
 #include <QWindow>
 
 namespace {
-
-int px(int twips) {
-    return static_cast<int>(roundHalfEven(twips / 15.0));
-}
 
 const char* const ButtonCaptions[5] = {"Open", "Summary Information", "Browse Drive",
                                        "Unlist a Book", "Cancel"};
@@ -73,11 +69,11 @@ BookListForm::BookListForm(ReaderHost& host) : QDialog(nullptr, FixedDialogFlags
     TitleButton[4]->setDefault(true);
 
     // The layout in twips; a caption too long for its button wraps inside it.
-    setFixedSize(px(6735), px(6495));
-    BookList->setGeometry(0, 0, px(6735), px(5715));
+    setFixedSize(toPixels(6735), toPixels(6495));
+    BookList->setGeometry(0, 0, toPixels(6735), toPixels(5715));
     for (int i = 0; i < 5; ++i)
-        TitleButton[static_cast<size_t>(i)]->setGeometry(px(ButtonLefts[i]), px(5880), px(975),
-                                                         px(495));
+        TitleButton[static_cast<size_t>(i)]->setGeometry(toPixels(ButtonLefts[i]), toPixels(5880),
+                                                         toPixels(975), toPixels(495));
     hide();
 }
 

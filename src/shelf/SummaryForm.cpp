@@ -3,6 +3,7 @@
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
 #include "platform/Windows.h"
 #include "shelf/PrefFiles.h"
 
@@ -16,11 +17,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Twips to pixels, at 15 twips per pixel.
-QRect twips(int left, int top, int width, int height) {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, QRect place) {
     auto* l = new QLabel(QString::fromLatin1(caption), parent);
@@ -57,41 +53,41 @@ SummaryForm::SummaryForm(ReaderHost& host, QWidget* owner)
     designFont.setPointSizeF(8.25);
     setFont(designFont);
 
-    Label1 = label(this, "Label1", "Title:", twips(120, 120, 735, 255));
-    TitleText = lineBox(this, "TitleText", "Title", twips(120, 360, 5535, 285));
-    Label2 = label(this, "Label2", "Author:", twips(120, 720, 735, 255));
-    AuthorText = lineBox(this, "AuthorText", "Author", twips(120, 960, 5535, 285));
-    Label3 = label(this, "Label3", "Notes:", twips(120, 1320, 735, 255));
-    SelectionLabel = label(this, "SelectionLabel", "", twips(5160, 1320, 495, 375));
+    Label1 = label(this, "Label1", "Title:", toPixels(120, 120, 735, 255));
+    TitleText = lineBox(this, "TitleText", "Title", toPixels(120, 360, 5535, 285));
+    Label2 = label(this, "Label2", "Author:", toPixels(120, 720, 735, 255));
+    AuthorText = lineBox(this, "AuthorText", "Author", toPixels(120, 960, 5535, 285));
+    Label3 = label(this, "Label3", "Notes:", toPixels(120, 1320, 735, 255));
+    SelectionLabel = label(this, "SelectionLabel", "", toPixels(5160, 1320, 495, 375));
     SelectionLabel->hide();
     NoteText = new QPlainTextEdit(this);
     NoteText->setObjectName(QStringLiteral("NoteText"));
     NoteText->setAccessibleName(QStringLiteral("Notes"));
     NoteText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     NoteText->setTabChangesFocus(true);
-    NoteText->setGeometry(twips(120, 1560, 5535, 3615));
+    NoteText->setGeometry(toPixels(120, 1560, 5535, 3615));
     Label1->setBuddy(TitleText);
     Label2->setBuddy(AuthorText);
     Label3->setBuddy(NoteText);
 
-    OKButton = button(this, "OKButton", "OK", twips(2520, 5400, 855, 495));
-    SaveButton = button(this, "SaveButton", "Save", twips(4560, 5400, 855, 495));
+    OKButton = button(this, "OKButton", "OK", toPixels(2520, 5400, 855, 495));
+    SaveButton = button(this, "SaveButton", "Save", toPixels(4560, 5400, 855, 495));
     SaveButton->hide();
     OKButton->setDefault(true);
 
     BookmarkCheck = new QCheckBox(QStringLiteral("Clear Bookmark"), this);
     BookmarkCheck->setObjectName(QStringLiteral("BookmarkCheck"));
     BookmarkCheck->setAccessibleName(BookmarkCheck->text());
-    BookmarkCheck->setGeometry(twips(360, 5520, 1695, 255));
+    BookmarkCheck->setGeometry(toPixels(360, 5520, 1695, 255));
 
     // The font record of the per-book file, carried through a save: below the visible area,
     // hidden and never edited.
-    Label4 = label(this, "Label4", "Font:", twips(120, 6240, 495, 255));
-    FontNameText = lineBox(this, "FontNameText", "Font", twips(600, 6240, 2655, 285));
-    Label5 = label(this, "Label5", "Font Size:", twips(1680, 6600, 855, 255));
+    Label4 = label(this, "Label4", "Font:", toPixels(120, 6240, 495, 255));
+    FontNameText = lineBox(this, "FontNameText", "Font", toPixels(600, 6240, 2655, 285));
+    Label5 = label(this, "Label5", "Font Size:", toPixels(1680, 6600, 855, 255));
     Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FontSizeText = lineBox(this, "FontSizeText", "Font Size", twips(2640, 6600, 615, 285));
-    FontButton = button(this, "FontButton", "Change Font", twips(120, 6600, 1455, 255));
+    FontSizeText = lineBox(this, "FontSizeText", "Font Size", toPixels(2640, 6600, 615, 285));
+    FontButton = button(this, "FontButton", "Change Font", toPixels(120, 6600, 1455, 255));
     for (QWidget* w : {static_cast<QWidget*>(Label4), static_cast<QWidget*>(FontNameText),
                        static_cast<QWidget*>(Label5), static_cast<QWidget*>(FontSizeText),
                        static_cast<QWidget*>(FontButton)})
@@ -99,7 +95,7 @@ SummaryForm::SummaryForm(ReaderHost& host, QWidget* owner)
     FontNameText->setEnabled(false);
     FontSizeText->setEnabled(false);
 
-    setFixedSize(twips(0, 0, 5775, 6030).size());
+    setFixedSize(toPixels(0, 0, 5775, 6030).size());
 
     for (QWidget* box : {static_cast<QWidget*>(TitleText), static_cast<QWidget*>(AuthorText),
                          static_cast<QWidget*>(NoteText)})

@@ -28,13 +28,3 @@ MainLayout computeLayout(int w, int h, const ControlSizes& s) {
                            l.centerLineBottom, l.pageWidth, ProcessLabelHeight);
     return l;
 }
-
-int toPixels(double twips) {
-    return static_cast<int>(roundHalfEven(twips / TwipsPerPixel));
-}
-
-QRect toPixels(const QRect& r) {
-    const int left = toPixels(r.x());
-    const int top = toPixels(r.y());
-    return QRect(left, top, toPixels(r.x() + r.width()) - left, toPixels(r.y() + r.height()) - top);
-}

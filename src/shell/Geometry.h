@@ -1,9 +1,10 @@
 #pragma once
 // Where every control of the main window goes, computed in twips from the window's inner
 // size. Pure arithmetic: the window converts the result to pixels.
+#include "platform/Twips.h"
+
 #include <QRect>
 
-constexpr int TwipsPerPixel = 15;
 constexpr int ToolbarHeight = 630;
 constexpr int PageLabelWidth = 1095;
 constexpr int PageLabelHeight = 255;
@@ -32,14 +33,3 @@ struct MainLayout { // every rectangle in twips, relative to the window's inner 
 
 // SizeAndPosition's arithmetic for the inner width w and height h.
 MainLayout computeLayout(int w, int h, const ControlSizes& sizes);
-
-// Twips to pixels and back; a half pixel goes to the even neighbour.
-int toPixels(double twips);
-// The fewest whole pixels that cover the twips.
-inline int pixelsAtLeast(int twips) {
-    return (twips + TwipsPerPixel - 1) / TwipsPerPixel;
-}
-inline int toTwips(int pixels) {
-    return pixels * TwipsPerPixel;
-}
-QRect toPixels(const QRect& twips);

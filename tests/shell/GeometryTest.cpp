@@ -38,11 +38,3 @@ TEST(Geometry, HalfOfAnOddWidthGoesToTheEvenNeighbour) {
     EXPECT_EQ(computeLayout(9003, 6000, sizes).half, 4502); // 4501.5
     EXPECT_EQ(computeLayout(9003, 6000, sizes).pageWidth, 4302);
 }
-
-TEST(Geometry, TwipsToPixelsRoundsHalfToEven) {
-    EXPECT_EQ(toPixels(630), 42);
-    EXPECT_EQ(toPixels(7.5), 0);  // half a pixel
-    EXPECT_EQ(toPixels(22.5), 2); // one and a half
-    EXPECT_EQ(toPixels(100), 7);
-    EXPECT_EQ(toPixels(QRect(100, 630, 4300, 5000)), QRect(7, 42, 286, 333));
-}
