@@ -2,6 +2,7 @@
 
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
+#include "platform/DesignFont.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/Windows.h"
@@ -66,14 +67,12 @@ class WrappingOptionButton : public QRadioButton {
 MoveCopyForm::MoveCopyForm(QWidget* parent) : QDialog(parent, FixedDialogFlags) {
     setObjectName(QStringLiteral("MoveCopyForm"));
     setWindowTitle(QStringLiteral("Move, copy or leave file?"));
-    QFont designFont(QStringLiteral("MS Sans Serif"));
-    designFont.setPointSizeF(8.25);
-    setFont(designFont);
+    setFont(designFont());
 
     label2_ = new QLabel(
         QStringLiteral("The file you've selected is not in Folvane's own book directory."), this);
     label2_->setObjectName(QStringLiteral("Label2"));
-    QFont bold(designFont);
+    QFont bold(designFont());
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     label2_->setFont(bold);

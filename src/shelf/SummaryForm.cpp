@@ -2,6 +2,7 @@
 
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
+#include "platform/DesignFont.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/Windows.h"
@@ -49,9 +50,7 @@ SummaryForm::SummaryForm(ReaderHost& host, QWidget* owner)
     : QDialog(nullptr, FixedDialogFlags), host_(host), owner_(owner) {
     setObjectName(QStringLiteral("SummaryForm"));
     setWindowTitle(QStringLiteral("Notes on this Book"));
-    QFont designFont(QStringLiteral("MS Sans Serif"));
-    designFont.setPointSizeF(8.25);
-    setFont(designFont);
+    setFont(designFont());
 
     Label1 = label(this, "Label1", "Title:", toPixels(120, 120, 735, 255));
     TitleText = lineBox(this, "TitleText", "Title", toPixels(120, 360, 5535, 285));

@@ -4,6 +4,7 @@
 #include "index/IndexForm.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
+#include "platform/DesignFont.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
@@ -23,8 +24,6 @@
 
 namespace {
 const QString Caption = QStringLiteral("Folvane 2.00");
-const QString DesignFontName = QStringLiteral("MS Sans Serif");
-constexpr double DesignFontSize = 8.25;
 // A toolbar picture is a few kilobytes; anything past this is no picture of ours.
 constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
 
@@ -64,10 +63,8 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     centerLine_->setObjectName(QStringLiteral("CenterLine"));
     centerLine_->setFrameShape(QFrame::VLine);
     centerLine_->setFrameShadow(QFrame::Plain);
-    QFont design(DesignFontName);
-    design.setPointSizeF(DesignFontSize);
     for (int i = 0; i < 3; ++i)
-        spread_->page(i)->setFont(design);
+        spread_->page(i)->setFont(designFont());
     resize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight));
 
     // The index window lives as long as this one and stays above it (a window of its own,

@@ -265,6 +265,10 @@ TEST_F(MoveCopyDialog, LooksAsDesigned) {
         ASSERT_TRUE(label && frame && ok);
         EXPECT_EQ(label->text(),
                   s("The file you've selected is not in Folvane's own book directory."));
+        // The font it was drawn in, by name; the screen shows the face that stands in for it.
+        EXPECT_EQ(form->font().family(), s("MS Sans Serif"));
+        EXPECT_DOUBLE_EQ(form->font().pointSizeF(), 8.25);
+        EXPECT_EQ(label->font().family(), s("MS Sans Serif"));
         EXPECT_TRUE(label->font().bold());
         EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 9.75);
         EXPECT_EQ(frame->title(), s("Would you like to:"));

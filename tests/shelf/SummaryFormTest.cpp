@@ -157,6 +157,9 @@ TEST(NotesDialog, LaidOutInTwipsWithTheFieldsOfThePerBookFile) {
         EXPECT_EQ(f.windowTitle(), S("Notes on this Book"));
         EXPECT_EQ(f.size(), QSize(385, 402));
         EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "a fixed border";
+        // The font it was drawn in, by name; the screen shows the face that stands in for it.
+        EXPECT_EQ(f.font().family(), S("MS Sans Serif"));
+        EXPECT_DOUBLE_EQ(f.font().pointSizeF(), 8.25);
 
         struct Control {
             const char* name;
