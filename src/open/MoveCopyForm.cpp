@@ -8,7 +8,6 @@
 #include "platform/Windows.h"
 
 #include <QFont>
-#include <QWindow>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -163,13 +162,8 @@ int OfferCopyMove(ReaderHost& host, const QString& currentPath, QString& newPath
     // The dialog is a window of its own, kept above the main window: as a child of the main
     // window it would be disabled with it while it is on show.
     MoveCopyForm form;
-    QWidget* below = host.mainWindow();
-    if (below && below->window()->windowHandle()) {
-        form.winId();
-        form.windowHandle()->setTransientParent(below->window()->windowHandle());
-    }
     form.Prepare();
-    runModal(&form, below);
+    runModal(&form, host.mainWindow());
 
     const ImportResult result = CarryOutImport(bookDir, currentPath, form.Choice());
     if (!result.error.isEmpty())

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <condition_variable>
 #include <exception>
@@ -23,6 +24,10 @@ void CenterForm(QWidget* form) {
 }
 
 void runModal(QWidget* dialog, QWidget* below) {
+    if (below && below->window()->windowHandle()) {
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(below->window()->windowHandle());
+    }
     if (below) below->setEnabled(false);
     dialog->show();
     CenterForm(dialog);

@@ -14,7 +14,8 @@ void CenterForm(QWidget* form);
 
 // Shows a dialog the way the reader makes dialogs modal: the window below is disabled,
 // the dialog is shown centred, events run until the dialog hides itself, and the window
-// below is enabled again.
+// below is enabled again. The dialog is a window of its own (as a child of the window below
+// it would be disabled with it), kept above that window as its transient parent.
 void runModal(QWidget* dialog, QWidget* below);
 
 // Runs work on a thread of its own while this thread lets window events run (painting,

@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 
 namespace {
 
@@ -125,10 +124,6 @@ QString BookListForm::OfferBookList() {
         BookList->addItem(shownTitle(s.Books[static_cast<size_t>(i)].BookTitle));
 
     QWidget* main = host_.mainWindow();
-    if (main && main->window()->windowHandle()) {
-        winId();
-        windowHandle()->setTransientParent(main->window()->windowHandle());
-    }
     runModal(this, main);
     if (main) {
         main->setEnabled(true);
@@ -281,10 +276,6 @@ void BookListForm::ViewSummaryInfo(int arrayPosition) {
     const BookEntry& entry = s.Books[static_cast<size_t>(arrayPosition)];
     form->Fill(arrayPosition, ReadBookSummary(perBookFilePath(s.ProgramDir, entry.BookPrefName)));
 
-    if (windowHandle()) {
-        form->winId();
-        form->windowHandle()->setTransientParent(windowHandle());
-    }
     // The focus goes back to the control that held it (the Summary Information button as
     // a rule): one of the controls, never the window itself, whose loss of focus would
     // end the bookshelf.
