@@ -1,18 +1,9 @@
 #pragma once
-// Taking a book path apart. Both "\" and "/" separate directories, so paths written the
-// Windows way and POSIX paths are read alike.
+// Taking a book path apart: its file name, directory part and short name (platform/Paths.h),
+// and its extension. Both "\" and "/" separate directories.
+#include "platform/Paths.h"
+
 #include <QString>
-
-// The file name of a path: everything after its last "\" or "/".
-QString FileNamePart(const QString& path);
-
-// The directory part of a path: everything up to and including its last "\" or "/";
-// empty when the path holds no separator.
-QString DirectoryPart(const QString& path);
-
-// The file name without its directory and without its last extension: C:\Texts\a.b.txt
-// gives a.b; a name without a dot is returned whole.
-QString GetShortName(const QString& InString);
 
 // The extension of the file name, in upper case: C:\Texts\a.b.txt gives TXT. A name
 // without a dot gives "TXT"; a name ending in a dot gives the empty text.

@@ -2,19 +2,11 @@
 
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "shelf/PrefFiles.h"
 
 #include <QFile>
-
-QString suggestedBookTitle(const QString& path) {
-    const qsizetype slash =
-        std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-    QString name = path.mid(slash + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    return name;
-}
 
 void AddItToTheList(ReaderHost& host) {
     ReaderState& s = host.state();
@@ -28,7 +20,7 @@ void AddItToTheList(ReaderHost& host) {
     }
 
     QString title = prompts.input(QStringLiteral("What title would you like to give this book?"),
-                                  AppTitle, suggestedBookTitle(s.CurrentBookPath));
+                                  AppTitle, GetShortName(s.CurrentBookPath));
     if (title.isEmpty()) return;
     // The title is one line of two files; a pasted line break would split it.
     title.replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -4,14 +4,11 @@
 
 class ReaderHost;
 
-// The title offered for a book: its file name without the directory ("\" and "/" both
-// separate) and without its last extension. C:\Texts\Moby.Dick.txt gives Moby.Dick.
-QString suggestedBookTitle(const QString& path);
-
-// Asks for a title and puts the open book (CurrentBookPath) at the end of the reading list:
-// its entry line goes into Book.prf, its per-book file is created with the display font,
-// and the book counts as listed from then on (BookIsListed, CurrentBookIndex), with the
-// caption and the toolbar brought up to date. An empty title changes nothing. A book whose
-// path cannot be stored in the reading list, or a file that cannot be written, is reported
-// in a message box and nothing is changed.
+// Asks for a title, offering the book's short name (C:\Texts\Moby.Dick.txt offers Moby.Dick),
+// and puts the open book (CurrentBookPath) at the end of the reading list: its entry line
+// goes into Book.prf, its per-book file is created with the display font, and the book
+// counts as listed from then on (BookIsListed, CurrentBookIndex), with the caption and the
+// toolbar brought up to date. An empty title changes nothing. A book whose path cannot be
+// stored in the reading list, or a file that cannot be written, is reported in a message
+// box and nothing is changed.
 void AddItToTheList(ReaderHost& host);

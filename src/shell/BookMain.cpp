@@ -8,6 +8,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
 #include "shelf/BookListForm.h"
@@ -26,17 +27,6 @@ namespace {
 const QString Caption = QStringLiteral("Folvane 2.00");
 // A toolbar picture is a few kilobytes; anything past this is no picture of ours.
 constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
-
-// The file's base name: without its directories ("\" and "/" both separate them) and
-// without its last extension.
-QString baseName(QString name) {
-    const qsizetype slash =
-        std::max(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
-    if (slash >= 0) name = name.mid(slash + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) name.truncate(dot);
-    return name;
-}
 } // namespace
 
 BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
@@ -287,7 +277,7 @@ void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue)
     switch (changeWhat) {
     case 0: {
         const QString name =
-            incomingValue == state_.CurrentBookPath ? baseName(incomingValue) : incomingValue;
+            incomingValue == state_.CurrentBookPath ? GetShortName(incomingValue) : incomingValue;
         setWindowTitle(Caption + QStringLiteral(" - ") + name);
         indexForm_->FollowBook(indexFormCaption(windowTitle()));
         break;

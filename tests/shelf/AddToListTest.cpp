@@ -41,21 +41,6 @@ struct Adding {
 
 } // namespace
 
-TEST(AddToList, SuggestedTitleIsTheFileNameWithoutItsLastExtension) {
-    struct Case {
-        const char* path;
-        const char* title;
-    } cases[] = {{"C:\\Texts\\Moby.Dick.txt", "Moby.Dick"},
-                 {"/home/u/books/story.txt", "story"},
-                 {"C:\\Texts/mixed\\name.rtf", "name"},
-                 {"noext", "noext"},
-                 {"/dir.with.dots/plain", "plain"},
-                 {"/home/u/.hidden", ""},
-                 {"", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(suggestedBookTitle(S(c.path)), S(c.title)) << c.path;
-}
-
 TEST(AddToList, WritesTheEntryAndThePerBookFile) {
     Adding t;
     t.host.scripted.expectInputWithDefault(TitlePrompt, S("Moby.Dick"), S(" Moby Dick "));
