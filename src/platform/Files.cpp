@@ -1,6 +1,8 @@
 #include "platform/Files.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -85,6 +87,31 @@ FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
         bytes.append(piece, static_cast<qsizetype>(n));
     }
     return result;
+}
+
+QString readFailureSentence(const QString& path, ReadStatus status, const QString& why) {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (status) {
+    case ReadStatus::Ok:
+        break;
+    case ReadStatus::Missing:
+        return QFileInfo(path).isSymLink()
+                   ? QStringLiteral("%1 is a link to a file that does not exist.").arg(shown)
+                   : QStringLiteral("The file %1 does not exist.").arg(shown);
+    case ReadStatus::Directory:
+        return QStringLiteral("%1 is a directory, not a file.").arg(shown);
+    case ReadStatus::NotRegular:
+        return QStringLiteral("%1 is not a regular file (a pipe or a device).").arg(shown);
+    case ReadStatus::Unreadable:
+        return QStringLiteral("The file %1 could not be read: %2.").arg(shown, why);
+    case ReadStatus::TooLarge:
+        return QStringLiteral("The file %1 is too large to be read.").arg(shown);
+    }
+    return QString();
+}
+
+QString notTextSentence(const QString& path) {
+    return QStringLiteral("The file %1 does not hold text.").arg(QDir::toNativeSeparators(path));
 }
 
 bool FileIsReadable(const QString& path) {

@@ -28,6 +28,13 @@ struct FileBytes {
     QString why; // the system's words when Unreadable
 };
 
+// What the reader is told when a file cannot be read: one sentence for each cause, naming
+// the file. why: the system's words, for Unreadable.
+QString readFailureSentence(const QString& path, ReadStatus status, const QString& why);
+// ... and when its bytes were read but are no text (binary data, or bytes that no encoding
+// of theirs fits).
+QString notTextSentence(const QString& path);
+
 // The whole of a regular file of at most maxBytes. The limit holds while reading, whatever
 // size the file reports, so a file that grows as it is read is still stopped at it.
 FileBytes readRegularFile(const QString& path, qint64 maxBytes);

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -71,34 +70,15 @@ QStringList splitTextLines(const QString& text) {
 
 TextFileLines readLines(const QString& path) {
     TextFileLines result;
-    const QString shown = QDir::toNativeSeparators(path);
+    // Only a regular file is read: a device or a pipe could block or never end.
     const FileBytes read = readRegularFile(path, MaxTextFileBytes);
-    switch (read.status) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::Missing:
-        result.error =
-            QFileInfo(path).isSymLink()
-                ? QStringLiteral("%1 is a link to a file that does not exist.").arg(shown)
-                : QStringLiteral("The file %1 does not exist.").arg(shown);
-        return result;
-    case ReadStatus::Directory:
-        result.error = QStringLiteral("%1 is a directory, not a file.").arg(shown);
-        return result;
-    case ReadStatus::NotRegular:
-        // A device or a pipe could block or never end.
-        result.error = QStringLiteral("%1 is not a regular file.").arg(shown);
-        return result;
-    case ReadStatus::Unreadable:
-        result.error = QStringLiteral("The file %1 could not be read: %2.").arg(shown, read.why);
-        return result;
-    case ReadStatus::TooLarge:
-        result.error = QStringLiteral("The file %1 is too large to be read.").arg(shown);
+    if (read.status != ReadStatus::Ok) {
+        result.error = readFailureSentence(path, read.status, read.why);
         return result;
     }
     const std::optional<QString> text = decodeTextFile(read.bytes);
     if (!text) {
-        result.error = QStringLiteral("The file %1 does not hold text.").arg(shown);
+        result.error = notTextSentence(path);
         return result;
     }
     result.lines = splitTextLines(*text);

@@ -97,3 +97,39 @@ TEST(ReadRegularFile, TheLimitHoldsWhileReading) {
     EXPECT_GT(whole.bytes.size(), 16);
     EXPECT_EQ(readRegularFile(QStringLiteral("/dev/zero"), 16).status, ReadStatus::NotRegular);
 }
+
+// Every way a file fails to be read has one sentence, naming the file; the preference files,
+// the layout file and the book copied into the book directory all say it alike.
+TEST(ReadFailureSentence, OneSentenceForEachCause) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    FilledPipe pipe(d + QStringLiteral("pipe"));
+    ASSERT_GE(pipe.writer, 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(d + QStringLiteral("gone"), d + QStringLiteral("dangling")));
+    writeBytes(d + QStringLiteral("big"), "0123456789");
+    struct Case {
+        const char* name;
+        ReadStatus status;
+        const char* sentence; // %1: the path
+    } cases[] = {
+        {"missing", ReadStatus::Missing, "The file %1 does not exist."},
+        {"dangling", ReadStatus::Missing, "%1 is a link to a file that does not exist."},
+        {"sub", ReadStatus::Directory, "%1 is a directory, not a file."},
+        {"pipe", ReadStatus::NotRegular, "%1 is not a regular file (a pipe or a device)."},
+        {"big", ReadStatus::TooLarge, "The file %1 is too large to be read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = d + QString::fromLatin1(c.name);
+        const FileBytes read = readRegularFile(path, 4);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(readFailureSentence(path, read.status, read.why),
+                  QString::fromLatin1(c.sentence).arg(path));
+    }
+    EXPECT_EQ(readFailureSentence(d + QStringLiteral("locked"), ReadStatus::Unreadable,
+                                  QStringLiteral("Permission denied")),
+              QStringLiteral("The file %1locked could not be read: Permission denied.").arg(d));
+    EXPECT_EQ(notTextSentence(d + QStringLiteral("x.prf")),
+              QStringLiteral("The file %1x.prf does not hold text.").arg(d));
+}

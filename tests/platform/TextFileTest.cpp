@@ -120,7 +120,7 @@ TEST(TextFile, PipeAndDeviceAreRefusedWithoutWaiting) {
     for (const QString& path : {pipe, zero}) {
         const TextFileLines r = readLines(path);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, QStringLiteral("%1 is not a regular file.").arg(path));
+        EXPECT_EQ(r.error, QStringLiteral("%1 is not a regular file (a pipe or a device).").arg(path));
     }
     ::close(writer);
 }

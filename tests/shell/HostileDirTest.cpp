@@ -149,7 +149,7 @@ void HostileDir::run(const QString& name) {
         QString error;
         if (name == S("pipe as Book.prf")) {
             ASSERT_TRUE(makePipe(pref));
-            error = S("%1 is not a regular file.").arg(pref);
+            error = S("%1 is not a regular file (a pipe or a device).").arg(pref);
         } else if (name == S("directory as Book.prf")) {
             ASSERT_TRUE(QDir(dir.path()).mkdir(S("Book.prf")));
             error = S("%1 is a directory, not a file.").arg(pref);
