@@ -19,10 +19,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Why a write failed: the path it concerns and the system's words.
+// Why a write failed: the path it concerns and the system's words; an empty error means
+// the write was done.
 struct WriteFailure {
     QString path;
-    QString why;
+    QString error;
 };
 
 class FileReplacement {
@@ -58,7 +59,7 @@ class FileReplacement {
 };
 
 // Replaces target with the bytes in one step: open, write, sync, commit. An empty
-// WriteFailure::why means success.
+// WriteFailure::error means success.
 WriteFailure replaceFileBytes(const QString& target, const QByteArray& bytes,
                               const QString& scratchFile = QString());
 

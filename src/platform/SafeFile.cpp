@@ -36,7 +36,7 @@ class PendingFile {
     QString tempName() const { return file_.scratchPath(); }
 
   private:
-    QString error() const { return failed(file_.failure().path, file_.failure().why); }
+    QString error() const { return failed(file_.failure().path, file_.failure().error); }
 
     QString target_;
     FileReplacement file_;

@@ -95,5 +95,5 @@ QString replaceFileLines(const QString& target, const QStringList& lines, const 
         bytes += "\r\n";
     }
     const WriteFailure failed = replaceFileBytes(target, bytes, tempFile);
-    return failed.why.isEmpty() ? QString() : couldNotWrite(target, failed.why);
+    return failed.error.isEmpty() ? QString() : couldNotWrite(target, failed.error);
 }
