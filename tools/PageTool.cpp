@@ -62,7 +62,7 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
             error = arg + QStringLiteral(" needs a value; ") + QLatin1String(usage);
             return std::nullopt;
         }
-        const QString value = args[++i];
+        const QString& value = args[++i];
         bool ok = false;
         if (arg == QLatin1String("--width")) {
             o.width = value.toInt(&ok);
@@ -168,16 +168,13 @@ QByteArray jsonString(const QString& text) {
         }
         bool hex = false;
         if (!escape) {
-            if (c < 0x20) {
-                hex = true;
-            } else if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
                 ++i; // a whole pair: written as UTF-8 with the run
                 continue;
-            } else if (QChar::isSurrogate(c)) {
-                hex = true;
-            } else {
-                continue;
             }
+            // A control character and a lone surrogate are written as \u escapes.
+            if (c >= 0x20 && !QChar::isSurrogate(c)) continue;
+            hex = true;
         }
         appendUtf8(out, text, run, i);
         if (escape) {

@@ -11,8 +11,8 @@
 namespace {
 
 // How much of the start of a file the binary test and the encoding guess look at.
-constexpr qsizetype BinarySample = 8 * 1024;
-constexpr qsizetype GuessSample = 256 * 1024;
+constexpr qsizetype BinarySample = qsizetype{8} * 1024;
+constexpr qsizetype GuessSample = qsizetype{256} * 1024;
 
 bool startsWith(const QByteArray& bytes, std::initializer_list<unsigned char> prefix) {
     if (bytes.size() < static_cast<qsizetype>(prefix.size())) return false;

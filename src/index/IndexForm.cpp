@@ -41,8 +41,6 @@ QString wrappedCaption(const QString& caption, const QFontMetrics& fm, int width
 
 const QString NoBookCaption = QStringLiteral("Index");
 constexpr int StampRole = Qt::UserRole + 1;
-// How long a search goes on between two turns of the window's events, at most.
-constexpr qint64 EventTurnMs = 10;
 } // namespace
 
 // Holds the window's commands off for the length of one walk, and runs a refresh that was
@@ -159,7 +157,8 @@ void IndexForm::removeEntry(int row) {
 // number needs beside a scroll bar (four digits at least); the entries give up the room, so
 // no page number is ever cut off.
 void IndexForm::placeLists() {
-    const int digits = std::max<qsizetype>(4, QString::number(host_.state().PageCount).size());
+    const int digits =
+        static_cast<int>(std::max<qsizetype>(4, QString::number(host_.state().PageCount).size()));
     const int margin =
         pageList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pageList_) + 1;
     const int needed =

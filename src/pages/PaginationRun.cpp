@@ -1,12 +1,12 @@
 #include "pages/PaginationRun.h"
 
 #include "core/ReaderState.h"
+#include "formats/RichTextControl.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "pages/ParagraphLayouts.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
-#include "formats/RichTextControl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -93,7 +93,7 @@ void PaginationRun::runOnce(double bookmarkTarget) {
     // it. A table is only ever used for the size and font it was made for.
     ParagraphLayouts& layouts = kept_->tableFor(rtfPage_.text(), measurer.config());
     const WorkerStop stopWorker{layouts};
-    if (layoutWorker_ && rtfPage_.text().size() > 2 * ParagraphLayouts::BlockChars)
+    if (layoutWorker_ && rtfPage_.text().size() > qsizetype{2} * ParagraphLayouts::BlockChars)
         layouts.startWorker();
 
     Paginator cutter = paginatorFor(measurer, frame);
@@ -150,4 +150,3 @@ void PaginationRun::runOnce(double bookmarkTarget) {
     view_.setPageLabel();
     view_.pageLabel()->show();
 }
-

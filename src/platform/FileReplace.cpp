@@ -28,7 +28,7 @@ QString systemError(int err) {
 QString resolvedPath(const QString& path) {
     char* real = ::realpath(nativeName(path).constData(), nullptr);
     if (!real) return QString();
-    const QString result = QFile::decodeName(real);
+    QString result = QFile::decodeName(real);
     std::free(real);
     return result;
 }

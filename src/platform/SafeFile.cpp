@@ -71,7 +71,7 @@ QString compareFiles(const QString& source, const QString& copy) {
     QFile a, b(copy);
     if (const QString why = openSource(a, source); !why.isEmpty()) return failed(source, why);
     if (!b.open(QIODevice::ReadOnly)) return failed(copy, b.errorString());
-    const QString differ = failed(copy, QStringLiteral("the copy differs from the original"));
+    QString differ = failed(copy, QStringLiteral("the copy differs from the original"));
     if (a.size() != b.size()) return differ;
     for (;;) {
         const QByteArray x = a.read(ChunkSize);

@@ -8,7 +8,7 @@
 #include <optional>
 
 // Files larger than this are refused by readLines: the reader's own files stay far below it.
-inline constexpr qint64 MaxTextFileBytes = 64 * 1024 * 1024;
+inline constexpr qint64 MaxTextFileBytes = qint64{64} * 1024 * 1024;
 
 struct TextFileLines {
     bool ok = false;

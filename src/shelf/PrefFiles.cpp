@@ -260,7 +260,7 @@ QString SaveBookList(const QString& prefFile, const QString& tempFile,
 }
 
 QString InsertBookEntry(const QString& prefFile, const QString& tempFile, const BookEntry& entry) {
-    const QString refused = unlistablePathReason(entry.BookPath);
+    QString refused = unlistablePathReason(entry.BookPath);
     if (!refused.isEmpty()) return refused;
     QString error;
     const std::optional<QStringList> lines = prefLinesForRewrite(prefFile, &error);
@@ -310,7 +310,7 @@ QString perBookFilePath(const QString& programDir, const QString& prefName) {
 
 QString NewBookPrefFileName(const QString& programDir) {
     for (qint64 n = 0;; ++n) {
-        const QString name = QStringLiteral("BK%1.PRF").arg(n);
+        QString name = QStringLiteral("BK%1.PRF").arg(n);
         // A name held by something that cannot be read (a directory, a pipe, a link to
         // nothing, a file without permission) is not free: it would be overwritten.
         if (!FileIsReadable(programDir + name) && FileIsAbsent(programDir + name)) return name;

@@ -139,7 +139,7 @@ BookSummary ReadBookSummary(const QString& perBookFile) {
 
 QString SaveBookSummary(const QString& programDir, const QString& tempFile, const BookEntry& entry,
                         const SummaryEdit& edit) {
-    const QString refused = unstorableNotesReason(edit.notes);
+    QString refused = unstorableNotesReason(edit.notes);
     if (!refused.isEmpty()) return refused;
     const QString path = perBookFilePath(programDir, entry.BookPrefName);
     if (path.isEmpty())

@@ -26,7 +26,7 @@
 namespace {
 const QString Caption = QStringLiteral("Folvane 2.00");
 // A toolbar picture is a few kilobytes; anything past this is no picture of ours.
-constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxPictureBytes = qint64{16} * 1024 * 1024;
 } // namespace
 
 BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)

@@ -41,11 +41,9 @@ std::array<bool, ToolButtonCount> enabledButtons(const ReaderState& s,
     e[CloseButton] = s.BookIsOpen;
     e[AddToListButton] = s.BookIsOpen && !s.BookIsListed;
     e[BookmarkButton] = s.PageCount > 2 && s.BookIsListed;
-    if (!s.BookIsOpen)
-        e[IndexButton] = false;
-    else if (s.OpenedUnlisted)
+    if (s.BookIsOpen && s.OpenedUnlisted)
         e[IndexButton] = e[IndexButton] || (s.PageCount > 2 && s.BookIsListed);
-    else if (!cutAnew)
+    else if (!s.BookIsOpen || !cutAnew)
         e[IndexButton] = false;
     e[ChangeFontButton] = true;
     e[QuitButton] = true;

@@ -35,7 +35,7 @@ QString openFailure(int code) {
     default: {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
-        const QString why = QStringLiteral("it cannot be read as a ZIP archive (") +
+        QString why = QStringLiteral("it cannot be read as a ZIP archive (") +
                             fromLocal(zip_error_strerror(&error)) + QStringLiteral(")");
         zip_error_fini(&error);
         return why;
@@ -215,7 +215,7 @@ std::optional<QString> packagePath(Archive& archive) {
                                                           "package document"));
         return std::nullopt;
     }
-    const std::optional<QString> resolved = resolve(QString(), package);
+    std::optional<QString> resolved = resolve(QString(), package);
     if (!resolved)
         archive.setReason(QStringLiteral("its package document ") + package +
                           QStringLiteral(" lies outside the book"));

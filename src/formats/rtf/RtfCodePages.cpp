@@ -108,7 +108,6 @@ const char* codecNameOf(int codePage) {
     case 21866:
         return "KOI8-U";
     case 20932:
-        return "EUC-JP";
     case 51932:
         return "EUC-JP";
     case 51936:
@@ -269,10 +268,8 @@ int rtfCodePageOfCharset(int charset, std::string_view fontName) {
         return 1258; // Vietnamese
     case 177:
         return 1255; // Hebrew
-    case 178:
-        return 1256; // Arabic
+    case 178: // Arabic
     case 179:
-        return 1256;
     case 180:
         return 1256;
     case 181:
@@ -370,7 +367,7 @@ void RtfCodePageDecoder::decode(int codePage, std::string_view bytes, QString& o
         const bool cutShort = endsWithLeadByte(codePage, bytes);
         if (cutShort) bytes.remove_suffix(1);
         c.decoder->resetState();
-        QString text = c.decoder->decode(QByteArrayView(bytes.data(), bytes.size()));
+        QString text = c.decoder->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
         if (c.lead != LeadBytes::None && bytes.find('\x1a') == std::string_view::npos)
             text.replace(QChar(0x1A), QChar(0xFFFD));
         out += text;
