@@ -1,22 +1,15 @@
 // folvane-index cuts a book as folvane-pages does and prints each word's entry.
 #include "support/TestFiles.h"
+#include "support/ToolRun.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-struct ToolRun {
-    int status;
-    QByteArray out, err;
-};
 ToolRun runIndexTool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(FOLVANE_INDEX_TOOL), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return runTool(FOLVANE_INDEX_TOOL, args);
 }
 QStringList boxArgs() {
     return {QStringLiteral("--width"), QStringLiteral("300"),    QStringLiteral("--height"),

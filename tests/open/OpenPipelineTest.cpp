@@ -17,30 +17,6 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The page engine side of the pipeline: the bookshelf hands over one browsed file, and the
-// file is loaded by the real rich-text control.
-class BrowsedBook : public OpenSteps {
-  public:
-    BrowsedBook(ReaderState& state, QString path) : state_(state), path_(std::move(path)) {}
-    QString OfferBookList() override {
-        state_.BookIsListed = false;
-        state_.BookIsOpen = true;
-        return path_;
-    }
-    bool SuccessfullyOpenedFile(const QString& path, int fileType) override {
-        return control_.loadFile(path, fileType);
-    }
-    QString loadFailure() const override { return control_.lastError(); }
-    void LoadPageArray() override {}
-    void UpdateProcessLabel(const QString&) override {}
-    void setBusyPointer(bool) override {}
-
-  private:
-    ReaderState& state_;
-    QString path_;
-    RichTextControl control_;
-};
-
 QByteArray binaryBytes() {
     QByteArray bytes(4096, '\0');
     for (int i = 0; i < bytes.size(); ++i)
@@ -96,7 +72,7 @@ TEST(OpenPipeline, ABookThatFailsAfterItsImportLeavesNoUselessCopy) {
                              : S("The book ") + chosen + failed);
         bool asked = false;
         chooseWhenAsked(host.window, c.option, &asked);
-        BrowsedBook steps(host.readerState, chosen);
+        ChosenBook steps(host.readerState, chosen);
         OpenAndLoadABook(host, steps);
 
         EXPECT_TRUE(asked);
@@ -121,7 +97,7 @@ TEST(OpenPipeline, ACopiedBookThatLoadsStaysCopied) {
     host.scripted.expectMessage(S("'story' has been copied to ") + host.readerState.BookDir);
     bool asked = false;
     chooseWhenAsked(host.window, 1, &asked);
-    BrowsedBook steps(host.readerState, chosen);
+    ChosenBook steps(host.readerState, chosen);
     OpenAndLoadABook(host, steps);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(host.scripted.done());

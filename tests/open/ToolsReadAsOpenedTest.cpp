@@ -12,11 +12,11 @@
 #include "platform/PageBox.h"
 #include "support/EpubMaker.h"
 #include "support/TestFiles.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,41 +26,8 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The page engine's side of the open command: the bookshelf hands over the book, and the
-// real rich-text control loads it.
-class ChosenBook : public OpenSteps {
-  public:
-    ChosenBook(ReaderState& state, QString path) : state_(state), path_(std::move(path)) {}
-    QString OfferBookList() override {
-        state_.BookIsListed = false;
-        state_.BookIsOpen = true;
-        return path_;
-    }
-    bool SuccessfullyOpenedFile(const QString& path, int fileType) override {
-        return control_.loadFile(path, fileType);
-    }
-    QString loadFailure() const override { return control_.lastError(); }
-    void LoadPageArray() override {}
-    void UpdateProcessLabel(const QString&) override {}
-    void setBusyPointer(bool) override {}
-    const QString& text() const { return control_.text(); }
-
-  private:
-    ReaderState& state_;
-    QString path_;
-    RichTextControl control_;
-};
-
-struct ToolRun {
-    int status;
-    QByteArray out, err;
-};
-
 ToolRun run(const char* tool, const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(tool), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return runTool(tool, args);
 }
 
 QList<QJsonObject> jsonLines(const QByteArray& out) {

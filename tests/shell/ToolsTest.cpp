@@ -2,22 +2,15 @@
 
 #include "support/EpubMaker.h"
 #include "support/TestFiles.h"
+#include "support/ToolRun.h"
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-struct ToolRun {
-    int status;
-    QByteArray out, err;
-};
 ToolRun run(const char* tool, const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(tool), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return runTool(tool, args);
 }
 } // namespace
 
