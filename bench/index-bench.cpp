@@ -36,7 +36,7 @@ class BenchHost : public ReaderHost {
     void EnableButtons() override {}
     void DisableButtons() override {}
     void CloseCurrentBook(bool) override {}
-    void ModifyUserInterface(int, const QString&) override {}
+    void ModifyUserInterface(UiChange, const QString&) override {}
     QString displayFontName() const override { return {}; }
     double displayFontSize() const override { return 0; }
     ReaderState s;

@@ -19,8 +19,8 @@
 #include "core/ReaderState.h"
 #include "formats/RichTextControl.h"
 #include "pages/PageFrame.h"
-#include "pages/Paginator.h"
 #include "pages/PaginationRun.h"
+#include "pages/Paginator.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
@@ -43,14 +43,6 @@
 
 namespace {
 
-// The main window with the bookshelf answered: the book is picked at once.
-class BenchMain : public BookMain {
-  public:
-    using BookMain::BookMain;
-    QString book;
-    QString OfferBookList() override { return book; }
-};
-
 struct RunFigures {
     double runS = 0;
     double firstSpreadMs = -1;
@@ -61,7 +53,7 @@ struct RunFigures {
 // Watches a run: the beats of a 10 ms timer and the first paint of a spread.
 class RunWatch : public QObject {
   public:
-    RunWatch(BenchMain& w, ReaderState& state) : w_(w), state_(state) {
+    RunWatch(BookMain& w, ReaderState& state) : w_(w), state_(state) {
         beat_.setInterval(10);
         connect(&beat_, &QTimer::timeout, this, [this] {
             const double now = clock_.nsecsElapsed() / 1e6;
@@ -97,7 +89,7 @@ class RunWatch : public QObject {
     }
 
   private:
-    BenchMain& w_;
+    BookMain& w_;
     ReaderState& state_;
     QTimer beat_;
     QElapsedTimer clock_;
@@ -111,7 +103,7 @@ void settle() {
 }
 
 // Resizes the window (outer size) and waits until the run that follows has finished.
-bool resizeAndWait(BenchMain& w, QSize outer) {
+bool resizeAndWait(BookMain& w, QSize outer) {
     bool finished = false;
     QEventLoop loop;
     const auto c = QObject::connect(w.pagination(), &PaginationRun::runFinished, [&] {
@@ -132,7 +124,7 @@ std::vector<QString> pagesOf(const ReaderState& s) {
 }
 
 // A cut without any kept layout or worker, for the window's present page size.
-std::vector<QString> freshCut(BenchMain& w) {
+std::vector<QString> freshCut(BookMain& w) {
     const QStringList pages = cutPages(*w.spread()->page(2), w.rtfPage().text());
     return std::vector<QString>(pages.begin(), pages.end());
 }
@@ -162,8 +154,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
 
     ReaderState state;
     AtOncePrompts prompts{true}; // every question answered Yes
-    BenchMain w(state, prompts);
-    w.book = book;
+    BookMain w(state, prompts);
     w.endProcess = [] {};
     w.colorDepth = [] { return 24; };
     if (!w.Load()) return 1;
@@ -194,7 +185,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
                 w.pagination()->setLayoutWorker(worker);
                 settle();
                 watch.begin();
-                w.Button_Click(0); // the open command
+                w.LoadChosenBook(book); // the open command, the book picked at once
                 watch.end();
                 figures[worker] = watch.figures;
                 pages[worker] = pagesOf(state);
@@ -255,7 +246,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         RichTextControl rtf;
         QElapsedTimer t;
         t.start();
-        if (!rtf.loadFile(book, RichTextControl::PlainText)) return 1;
+        if (!rtf.loadFile(book, BookLoadType::PlainText)) return 1;
         loads.push_back(t.nsecsElapsed() / 1e6);
     }
     print("load_decode_ms", median(loads));

@@ -7,6 +7,10 @@ class QWidget;
 class Prompts;
 struct ReaderState;
 
+// What ModifyUserInterface changes: the caption of an open book, the page counter's text, or
+// everything back to the look without a book.
+enum class UiChange { BookCaption = 0, PageCounter = 1, NoBook = 2 };
+
 class ReaderHost {
   public:
     virtual ~ReaderHost() = default;
@@ -19,8 +23,7 @@ class ReaderHost {
     virtual void DisableButtons() = 0;
     // Closes the open book; asks "Close the current book?" unless dontAsk.
     virtual void CloseCurrentBook(bool dontAsk) = 0;
-    // 0: caption of an open book; 1: page counter text; 2: the look without a book.
-    virtual void ModifyUserInterface(int changeWhat, const QString& incomingValue) = 0;
+    virtual void ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) = 0;
     // The display font as the left page shows it.
     virtual QString displayFontName() const = 0;
     virtual double displayFontSize() const = 0;

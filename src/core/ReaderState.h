@@ -1,6 +1,8 @@
 #pragma once
 // The state every window of the reader shares for one run. It is owned by main() and
 // handed by reference to each window; nothing in it outlives the run.
+#include "core/BookLoadType.h"
+
 #include <QString>
 #include <vector>
 
@@ -28,7 +30,7 @@ struct ReaderState {
 
     // The open book.
     QString CurrentBookPath;
-    int BookFileType = 0; // 0 rich text, 1 plain text
+    BookLoadType BookFileType = BookLoadType::RichText;
     bool BookIsOpen = false;
     bool BookIsListed = false;
     bool OpenedUnlisted = false;

@@ -1,6 +1,5 @@
 #include "formats/BookFormats.h"
 
-#include "formats/RichTextControl.h"
 #include "formats/epub/EpubConversion.h"
 
 #include <algorithm>
@@ -16,16 +15,16 @@ bool isKind(const QString& extension, BookKind kind) {
 
 const std::vector<BookFormat>& BookFormats() {
     static const std::vector<BookFormat> formats = {
-        {BookKind::PlainText, {QStringLiteral("TXT")}, RichTextControl::PlainText, std::nullopt},
-        {BookKind::RichText, {QStringLiteral("RTF")}, RichTextControl::RichText, std::nullopt},
+        {BookKind::PlainText, {QStringLiteral("TXT")}, BookLoadType::PlainText, std::nullopt},
+        {BookKind::RichText, {QStringLiteral("RTF")}, BookLoadType::RichText, std::nullopt},
         {BookKind::Markup,
          {QStringLiteral("HTML"), QStringLiteral("HTM"), QStringLiteral("PCGI")},
-         RichTextControl::PlainText,
+         BookLoadType::PlainText,
          BookConverter{QStringLiteral("Converting markup file to text"), ConvertFromHTML,
                        MarkupFailureMessage}},
         {BookKind::Epub,
          {QStringLiteral("EPUB")},
-         RichTextControl::PlainText,
+         BookLoadType::PlainText,
          BookConverter{QStringLiteral("Converting EPUB book to text"), ConvertFromEpub,
                        EpubFailureMessage}},
     };
@@ -40,7 +39,7 @@ const BookFormat* BookFormatForExtension(const QString& extension) {
     return it == formats.end() ? nullptr : &*it;
 }
 
-int LoadTypeForExtension(const QString& extension, int previousType) {
+BookLoadType LoadTypeForExtension(const QString& extension, BookLoadType previousType) {
     const BookFormat* format = BookFormatForExtension(extension);
     return format ? format->loadType : previousType;
 }

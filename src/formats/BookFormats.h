@@ -8,6 +8,7 @@
 // Extensions are compared as GetFileExtension gives them: upper case, without the dot, and
 // "TXT" for a file name without a dot. An extension that no entry names loads with the type
 // of the book opened before.
+#include "core/BookLoadType.h"
 #include "formats/MarkupConversion.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ enum class BookKind { PlainText, RichText, Markup, Epub };
 struct BookFormat {
     BookKind kind;
     QStringList extensions;
-    int loadType; // RichTextControl::RichText or PlainText, for the converted text when converted
+    BookLoadType loadType; // for the converted text when converted
     std::optional<BookConverter> converter;
 };
 
@@ -40,7 +41,7 @@ const std::vector<BookFormat>& BookFormats();
 const BookFormat* BookFormatForExtension(const QString& extension);
 
 // The load type for an extension: the entry's, or previousType when no entry names it.
-int LoadTypeForExtension(const QString& extension, int previousType);
+BookLoadType LoadTypeForExtension(const QString& extension, BookLoadType previousType);
 
 // Whether the extension names a markup book (".html", ".htm", ".pcgi"), or an EPUB book.
 bool IsMarkupExtension(const QString& extension);

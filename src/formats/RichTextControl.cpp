@@ -9,7 +9,7 @@ namespace {
 constexpr qint64 MaxBookBytes = qint64(1) << 30;
 } // namespace
 
-bool RichTextControl::loadFile(const QString& path, int fileType) {
+bool RichTextControl::loadFile(const QString& path, BookLoadType fileType) {
     return take(readFile(path, fileType));
 }
 
@@ -23,7 +23,7 @@ bool RichTextControl::take(Reading reading) {
     return true;
 }
 
-RichTextControl::Reading RichTextControl::readFile(const QString& path, int fileType) {
+RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoadType fileType) {
     const auto failed = [](QString why) { return Reading{std::nullopt, std::move(why)}; };
     // Only a regular file is read, and never past the limit, whatever size it reports:
     // a link to a device reports none and would give bytes without end.
@@ -43,7 +43,7 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, int file
         return failed(QStringLiteral("The file could not be read (") + read.why +
                       QStringLiteral(")."));
     }
-    if (fileType == RichText) {
+    if (fileType == BookLoadType::RichText) {
         std::optional<QString> text = rtfToPlainText(read.bytes);
         if (!text) return failed(QStringLiteral("The file is not a rich-text (RTF) file."));
         return Reading{std::move(text), QString()};

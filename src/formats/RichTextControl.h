@@ -1,15 +1,16 @@
 #pragma once
 // The hidden rich-text control RTFPage: it loads a book file as rich text or as plain
 // text and holds the book's plain text, the source of every pagination run.
+#include "core/BookLoadType.h"
+
 #include <QString>
 #include <optional>
 
 class RichTextControl {
   public:
-    enum FileType { RichText = 0, PlainText = 1 };
     // False when the file cannot be loaded that way (missing, a directory, unreadable,
     // binary, too large, or not RTF when loading as rich text); the text is then unchanged.
-    bool loadFile(const QString& path, int fileType);
+    bool loadFile(const QString& path, BookLoadType fileType);
 
     // What reading a book file gives: its text, or why there is none.
     struct Reading {
@@ -18,7 +19,7 @@ class RichTextControl {
     };
     // Reads a book file as loadFile does without touching any control, so it may run on
     // any thread; take() then gives its result to the control.
-    static Reading readFile(const QString& path, int fileType);
+    static Reading readFile(const QString& path, BookLoadType fileType);
     bool take(Reading reading);
     const QString& text() const { return text_; }
     void setText(QString text) { text_ = std::move(text); }

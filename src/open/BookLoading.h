@@ -14,4 +14,4 @@
 // Gives the text the rich-text control would hold, or why there is none: the conversion's
 // reason (naming the book when the reason does not name a file) or the load's.
 RichTextControl::Reading ReadBookAsOpened(const QString& path, const QString& workDir,
-                                          int previousType = RichTextControl::RichText);
+                                          BookLoadType previousType = BookLoadType::RichText);

@@ -31,16 +31,17 @@ bool IsInBookDir(const QString& bookDir, const QString& currentPath) {
 
 ImportResult CarryOutImport(const QString& bookDir, const QString& currentPath,
                             ImportChoice choice) {
-    if (choice == ImportChoice::Leave) return ImportResult{0, currentPath, QString()};
+    if (choice == ImportChoice::Leave) return ImportResult{Imported::Left, currentPath, QString()};
     const QString target = ImportTargetPath(bookDir, currentPath);
     // The book may already be that very file (reached through another path): nothing to
     // copy, and a move must not delete it.
     if (!sameFile(currentPath, target)) {
         const FileOutcome copied = CopyFileReplacing(currentPath, target);
-        if (!copied.ok) return ImportResult{0, currentPath, copied.error};
+        if (!copied.ok) return ImportResult{Imported::Left, currentPath, copied.error};
         if (choice == ImportChoice::Move) QFile::remove(currentPath);
     }
-    return ImportResult{choice == ImportChoice::Move ? 2 : 1, target, QString()};
+    return ImportResult{choice == ImportChoice::Move ? Imported::Moved : Imported::Copied, target,
+                        QString()};
 }
 
 bool RemoveImportedCopy(const QString& originalPath, const QString& copyPath) {

@@ -14,16 +14,19 @@ QString ImportTargetPath(const QString& bookDir, const QString& currentPath);
 // ignoring letter case and whether "\" or "/" separates. A subdirectory does not count.
 bool IsInBookDir(const QString& bookDir, const QString& currentPath);
 
+// What became of the book.
+enum class Imported { Left, Copied, Moved };
+
 struct ImportResult {
-    int code = 0;  // 0 left where it is, 1 copied, 2 moved
+    Imported done = Imported::Left;
     QString path;  // the path to open
-    QString error; // why a copy or a move failed (code 0, the original is opened); else empty
+    QString error; // why a copy or a move failed (Left, the original is opened); else empty
 };
 
 // Carries out the choice. Copy and Move write the book to a fresh file in bookDir, check it
 // against the original and only then give it its name, replacing a book of that name. Move
 // then deletes the original; a failed deletion is ignored (the book is in both places). When
-// the copy fails nothing is deleted and the result is 0 with the original path and an error.
+// the copy fails nothing is deleted and the result is Left with the original path and an error.
 ImportResult CarryOutImport(const QString& bookDir, const QString& currentPath,
                             ImportChoice choice);
 

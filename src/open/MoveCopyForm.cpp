@@ -154,10 +154,9 @@ ImportChoice MoveCopyForm::Choice() const {
     return ImportChoice::Leave;
 }
 
-int OfferCopyMove(ReaderHost& host, const QString& currentPath, QString& newPath) {
+ImportResult OfferCopyMove(ReaderHost& host, const QString& currentPath) {
     const QString bookDir = host.state().BookDir;
-    newPath = currentPath;
-    if (IsInBookDir(bookDir, currentPath)) return 0;
+    if (IsInBookDir(bookDir, currentPath)) return ImportResult{Imported::Left, currentPath, {}};
 
     // The dialog is a window of its own, kept above the main window: as a child of the main
     // window it would be disabled with it while it is on show.
@@ -165,11 +164,10 @@ int OfferCopyMove(ReaderHost& host, const QString& currentPath, QString& newPath
     form.Prepare();
     runModal(&form, host.mainWindow());
 
-    const ImportResult result = CarryOutImport(bookDir, currentPath, form.Choice());
+    ImportResult result = CarryOutImport(bookDir, currentPath, form.Choice());
     if (!result.error.isEmpty())
         host.prompts().message(QStringLiteral("The book could not be copied into the book "
                                               "directory (%1).\rIt will be opened where it is.")
                                    .arg(result.error));
-    newPath = result.path;
-    return result.code;
+    return result;
 }

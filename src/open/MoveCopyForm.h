@@ -36,9 +36,9 @@ class MoveCopyForm : public QDialog {
     QPushButton* ok_;
 };
 
-// Offers to bring the book at currentPath into the book directory. Returns 0 when it stays
-// where it is (it lies in the book directory already, the reader chose Leave or closed the
-// dialog, or the copy failed), 1 when it was copied and 2 when it was moved; newPath
-// receives the path to open. A failed copy is told to the reader through the prompts, and
-// the original is then opened where it is.
-int OfferCopyMove(ReaderHost& host, const QString& currentPath, QString& newPath);
+// Offers to bring the book at currentPath into the book directory and carries out the
+// choice. The book is Left where it is when it lies in the book directory already, the reader
+// chose Leave or closed the dialog, or the copy failed; the result's path is the one to open.
+// A failed copy is told to the reader through the prompts, and the original is then opened
+// where it is.
+ImportResult OfferCopyMove(ReaderHost& host, const QString& currentPath);

@@ -1,34 +1,53 @@
 #pragma once
-// The open command: choose a book on the bookshelf, turn a markup book into text, offer
-// to bring an outside file into the book directory, load it and cut it into pages.
+// The steps of the open command, each one a question answered or a file written, with its
+// outcome handed back. The main window's open command (BookMain::OpenAndLoadABook) runs them
+// in order and acts on each outcome: the bookshelf gives the book, PrepareBook finds how it
+// loads and converts a markup or EPUB book, OfferCopyMove (MoveCopyForm.h) brings an outside
+// file into the book directory, the window loads and cuts it, and AfterFailedLoad says what
+// the reader is told when the load fails.
+#include "core/BookLoadType.h"
+#include "open/Import.h"
+
 #include <QString>
 
-class ReaderHost;
+struct ReaderState;
 
-// What the pipeline needs of the page engine and the main window beyond ReaderHost.
-class OpenSteps {
-  public:
-    virtual ~OpenSteps() = default;
-    // Shows the bookshelf and returns the chosen path, or empty text.
-    virtual QString OfferBookList() = 0;
-    // Loads the book into the hidden rich-text control: 0 as rich text, 1 as plain text.
-    virtual bool SuccessfullyOpenedFile(const QString& path, int fileType) = 0;
-    // Why the last SuccessfullyOpenedFile failed, as one plain sentence.
-    virtual QString loadFailure() const { return QString(); }
-    virtual void LoadPageArray() = 0;
-    virtual void UpdateProcessLabel(const QString& text) = 0;
-    virtual void setBusyPointer(bool busy) = 0;
-    // The index of the book: emptying the index window's lists, loading the stored words,
-    // and the index button. They do nothing until the index exists.
-    virtual void clearIndexLists() {}
-    virtual void LoadPreviousIndex() {}
-    virtual void enableIndexButton() {}
+// The book the open command loads, once the chosen file has been looked at.
+struct BookToLoad {
+    QString path; // the file to load: the one chosen, or the text file made from it
+    BookLoadType type = BookLoadType::RichText; // how it loads
+    bool converted = false;
+    bool tooLong = false; // a markup book too long to convert whole: the reader is told
+    QString error;        // why the conversion failed; nothing was written, no book opens
 };
 
-// A book that fails to load (or to convert) leaves no book open: the book chosen is closed
-// with nothing of it on show, and the reader is told why in one message box. A copy this
-// command made in the book directory is removed again; a moved book stays there.
-void OpenAndLoadABook(ReaderHost& host, OpenSteps& steps);
+// The status line while the chosen file is converted, or empty when it loads as it is.
+QString ConversionStatus(const QString& chosen);
+
+// Finds how the chosen file loads, by its extension; an extension no kind of book names
+// keeps previousType, the type of the book opened before. A markup or EPUB book is written
+// as a text file into textDir (its short name and ".txt"), and that file is the one to load.
+BookToLoad PrepareBook(const QString& chosen, const QString& textDir, BookLoadType previousType);
+
+// What the reader is told when the chosen file could not be converted.
+QString ConversionFailureMessage(const QString& chosen, const QString& error);
+
+// The message after an import: "'story' has been copied to " and the book directory.
+QString ImportedMessage(const ImportResult& imported, const QString& bookDir);
+
+// The caption of an open book: its title on the reading list, else its path (which the
+// window shows as the short name).
+QString OpenBookCaption(const ReaderState& s);
+
+// After the load of `loaded` failed: a copy the import made of `chosen` is removed again
+// (the book directory keeps no useless file) and the message names the book the reader
+// chose; a moved book stays in the book directory and the message says where it now is.
+struct FailedLoad {
+    QString path; // the open book's path from now on
+    QString message;
+};
+FailedLoad AfterFailedLoad(const QString& chosen, const ImportResult& imported,
+                           const QString& reason);
 
 // The message for a book that could not be opened, with the reason in plain words.
 QString bookNotOpenedMessage(const QString& path, const QString& reason);

@@ -13,11 +13,8 @@
 #include <QLabel>
 #include <QThread>
 
-PaginationRun::PaginationRun(SpreadView& view, ReaderState& state, RichTextControl& rtfPage,
-                             std::function<void()> enableButtons,
-                             std::function<void()> disableButtons)
+PaginationRun::PaginationRun(SpreadView& view, ReaderState& state, RichTextControl& rtfPage)
     : QObject(&view), view_(view), state_(state), rtfPage_(rtfPage),
-      enableButtons_(std::move(enableButtons)), disableButtons_(std::move(disableButtons)),
       kept_(std::make_unique<KeptLayouts>()) {
     layoutWorker_ = QThread::idealThreadCount() > 1;
 }
@@ -54,7 +51,7 @@ void PaginationRun::LoadPageArray(double bookmarkTarget) {
     running_ = false;
     // Only now, with no new run pending, may a command act on the pages: enabling the
     // buttons lets events run, and a resize among them starts a run of its own.
-    enableButtons_();
+    emit cutEnded();
     view_.page(0)->setEnabled(false);
     view_.page(0)->setEnabled(true);
     emit runFinished();
@@ -69,7 +66,7 @@ struct WorkerStop {
 } // namespace
 
 void PaginationRun::runOnce(double bookmarkTarget) {
-    disableButtons_();
+    emit cutStarted();
     for (int i = 0; i < 3; ++i)
         view_.page(i)->setText(QString());
     view_.slider()->hide();

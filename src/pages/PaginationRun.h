@@ -8,7 +8,6 @@
 // to such a size cuts the book without laying it out again; while a new size is cut, a
 // worker thread lays paragraphs out ahead of the cutter when the machine has a core for it.
 #include <QObject>
-#include <functional>
 #include <memory>
 
 class KeptLayouts;
@@ -19,10 +18,8 @@ struct ReaderState;
 class PaginationRun : public QObject {
     Q_OBJECT
   public:
-    // The run shows its pages in `view`; enableButtons/disableButtons are the toolbar's
-    // enabling rules.
-    PaginationRun(SpreadView& view, ReaderState& state, RichTextControl& rtfPage,
-                  std::function<void()> enableButtons, std::function<void()> disableButtons);
+    // The run shows its pages in `view`.
+    PaginationRun(SpreadView& view, ReaderState& state, RichTextControl& rtfPage);
     ~PaginationRun() override;
 
     // Cuts the text of RTFPage into pages; a listed book comes up at bookmarkTarget.
@@ -48,7 +45,11 @@ class PaginationRun : public QObject {
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
 
   signals:
-    // A run has cut the whole book (a run that starts anew finishes once).
+    // A cut begins: no command may act on the pages until cutEnded.
+    void cutStarted();
+    // The last cut of a run is done and no new one is pending: the commands may act again.
+    void cutEnded();
+    // A run has cut the whole book (a run that starts anew finishes once); after cutEnded.
     void runFinished();
 
   private:
@@ -57,7 +58,6 @@ class PaginationRun : public QObject {
     SpreadView& view_;
     ReaderState& state_;
     RichTextControl& rtfPage_;
-    std::function<void()> enableButtons_, disableButtons_;
     bool running_ = false;
     bool restart_ = false;
     bool layoutWorker_ = false;

@@ -160,5 +160,5 @@ void PageBox::paintEvent(QPaintEvent* e) {
 
 void PageBox::mouseDoubleClickEvent(QMouseEvent* e) {
     QPlainTextEdit::mouseDoubleClickEvent(e);
-    if (onDoubleClick) onDoubleClick();
+    emit doubleClicked();
 }

@@ -7,7 +7,6 @@
 #include "platform/TextMeasurer.h"
 
 #include <QPlainTextEdit>
-#include <functional>
 
 class PageBox : public QPlainTextEdit {
     Q_OBJECT
@@ -30,15 +29,14 @@ class PageBox : public QPlainTextEdit {
     // first line, below the document margin, to the bottom of the area the text is drawn in.
     int linesAreaHeight();
 
-    // Runs after a double-click has selected the word under the pointer.
-    std::function<void()> onDoubleClick;
-
   signals:
     // The wheel turned by whole notches: 1 for each notch towards the reader (forward),
     // -1 for each notch away.
     void wheelTurned(int spreads);
     // A paging key (Page Up/Down, the arrows, Home, End) pressed without a modifier.
     void pagingKey(int key);
+    // A double-click has selected the word under the pointer.
+    void doubleClicked();
 
   protected:
     void wheelEvent(QWheelEvent* e) override;

@@ -55,6 +55,6 @@ void AddItToTheList(ReaderHost& host) {
     s.CurrentBookIndex = s.LastBookIndex;
     s.BookIsListed = true;
 
-    host.ModifyUserInterface(0, title);
+    host.ModifyUserInterface(UiChange::BookCaption, title);
     host.EnableButtons();
 }

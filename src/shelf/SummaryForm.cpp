@@ -235,7 +235,8 @@ void SummaryForm::SaveButtonClick() {
     // The caption is the open book's: only its own notes change it.
     if (s.BookIsOpen && s.BookIsListed && s.CurrentBookIndex == i) {
         const QString caption = entry.BookTitle.trimmed();
-        host_.ModifyUserInterface(0, caption.isEmpty() ? s.CurrentBookPath : caption);
+        host_.ModifyUserInterface(UiChange::BookCaption,
+                                  caption.isEmpty() ? s.CurrentBookPath : caption);
     }
     OKButtonClick();
 }

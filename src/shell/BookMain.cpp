@@ -44,8 +44,9 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(32, 32));
     spread_ = new SpreadView(this, state_);
-    pagination_ = new PaginationRun(
-        *spread_, state_, rtfPage_, [this] { EnableButtons(); }, [this] { DisableButtons(); });
+    pagination_ = new PaginationRun(*spread_, state_, rtfPage_);
+    connect(pagination_, &PaginationRun::cutStarted, this, &BookMain::DisableButtons);
+    connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::EnableButtons);
     processLabel_ = new QLabel(this);
     processLabel_->setObjectName(QStringLiteral("CurrentProcessLabel"));
     processLabel_->setAlignment(Qt::AlignCenter);
@@ -61,16 +62,14 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     // owned by this one); a double-click in a visible page offers the word under the
     // pointer for it.
     indexForm_ = new IndexForm(*this, this);
-    showIndex = [this](const QString& caption) { indexForm_->ShowIndex(caption); };
-    afterResizeRun = [this] { indexForm_->RefreshAfterPagination(); };
     // The keys turn the pages: the slider has the keyboard whenever a book comes on show,
     // and the focus given to the window itself (as a closing dialog does) goes to it.
     connect(pagination_, &PaginationRun::runFinished, this, [this] { spread_->focusSlider(); });
     setFocusProxy(spread_->slider());
     for (int i = 0; i < 2; ++i) {
-        spread_->page(i)->onDoubleClick = [this, i] {
+        connect(spread_->page(i), &PageBox::doubleClicked, this, [this, i] {
             indexForm_->PageDoubleClicked(i, spread_->page(i)->textCursor().selectedText());
-        };
+        });
     }
 }
 
@@ -148,7 +147,8 @@ bool BookMain::SetUpToolBar() {
             b->setAccessibleName(def.tooltip);
             b->setObjectName(def.key + QStringLiteral("Button"));
         }
-        connect(a, &QAction::triggered, this, [this, key = def.key] { toolbarClick(key); });
+        connect(a, &QAction::triggered, this,
+                [this, i] { Button_Click(static_cast<ToolButton>(i)); });
         buttons_[i] = a;
     }
     QCoreApplication::processEvents();
@@ -156,34 +156,34 @@ bool BookMain::SetUpToolBar() {
 }
 
 void BookMain::toolbarClick(const QString& key) {
-    if (key == QStringLiteral("open"))
-        Button_Click(0);
-    else if (key == QStringLiteral("close"))
-        Button_Click(1);
-    else if (key == QStringLiteral("quit"))
-        Button_Click(7);
-    else if (key == QStringLiteral("changefont"))
-        ChangeUserFont();
-    else if (key == QStringLiteral("addtolist"))
-        AddItToTheList();
-    else if (key == QStringLiteral("bookmark"))
-        AddABookMark();
-    else if (key == QStringLiteral("index") && showIndex)
-        showIndex(indexFormCaption(windowTitle()));
+    for (int i = 0; i < ToolButtonCount; ++i)
+        if (toolButtons()[i].key == key) Button_Click(static_cast<ToolButton>(i));
 }
 
-void BookMain::Button_Click(int index) {
-    switch (index) {
-    case 0:
-        OpenAndLoadABook(*this, *this);
+void BookMain::Button_Click(ToolButton button) {
+    switch (button) {
+    case OpenButton:
+        OpenAndLoadABook();
         break;
-    case 1:
+    case CloseButton:
         CloseCurrentBook(false);
         break;
-    case 7:
+    case AddToListButton:
+        AddItToTheList();
+        break;
+    case BookmarkButton:
+        AddABookMark();
+        break;
+    case IndexButton:
+        indexForm_->ShowIndex(indexFormCaption(windowTitle()));
+        break;
+    case ChangeFontButton:
+        ChangeUserFont();
+        break;
+    case QuitButton:
         EndProgram();
         break;
-    default:
+    case ToolButtonCount:
         break;
     }
 }
@@ -210,47 +210,9 @@ void BookMain::DisableButtons() {
     QCoreApplication::processEvents();
 }
 
-void BookMain::UpdateProcessLabel(const QString& text) {
-    processLabel_->setText(text);
-}
-
 BookListForm* BookMain::bookListForm() {
     if (!bookListForm_) bookListForm_ = new BookListForm(*this);
     return bookListForm_;
-}
-
-QString BookMain::OfferBookList() {
-    return bookListForm()->OfferBookList();
-}
-
-bool BookMain::SuccessfullyOpenedFile(const QString& path, int fileType) {
-    QCoreApplication::processEvents();
-    // A big book takes a while to read and decode: the window stays alive meanwhile.
-    RichTextControl::Reading reading;
-    runWhileEventsRun([&] { reading = RichTextControl::readFile(path, fileType); });
-    if (!rtfPage_.take(std::move(reading))) {
-        // Nothing of the book that was open before may be cut again as this one.
-        rtfPage_.setText(QString());
-        state_.BookIsOpen = false;
-        return false;
-    }
-    state_.BookIsOpen = true;
-    return true;
-}
-
-void BookMain::LoadPageArray() {
-    pagination_->LoadPageArray(bookmarkTarget());
-}
-
-void BookMain::setBusyPointer(bool busy) {
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void BookMain::enableIndexButton() {
-    setIndexButtonEnabled(true);
 }
 
 void BookMain::setIndexButtonEnabled(bool enabled) {
@@ -261,31 +223,23 @@ void BookMain::setIndexButtonEnabled(bool enabled) {
     if (buttons_[IndexButton]) buttons_[IndexButton]->setEnabled(enabled);
 }
 
-void BookMain::clearIndexLists() {
-    indexForm_->ClearLists();
-}
-
-void BookMain::LoadPreviousIndex() {
-    indexForm_->LoadPreviousIndex();
-}
-
 void BookMain::DisplayPages(int pageNumber) {
     spread_->DisplayPages(pageNumber);
 }
 
-void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue) {
+void BookMain::ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) {
     switch (changeWhat) {
-    case 0: {
+    case UiChange::BookCaption: {
         const QString name =
             incomingValue == state_.CurrentBookPath ? GetShortName(incomingValue) : incomingValue;
         setWindowTitle(Caption + QStringLiteral(" - ") + name);
         indexForm_->FollowBook(indexFormCaption(windowTitle()));
         break;
     }
-    case 1:
+    case UiChange::PageCounter:
         spread_->setPageLabelText(incomingValue);
         break;
-    case 2:
+    case UiChange::NoBook:
         spread_->pageLabel()->hide();
         spread_->setPageLabelText(
             QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
@@ -299,8 +253,6 @@ void BookMain::ModifyUserInterface(int changeWhat, const QString& incomingValue)
         indexForm_->FollowBook(QString());
         EnableButtons();
         break;
-    default:
-        break;
     }
 }
 
@@ -313,7 +265,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     rtfPage_.setText(QString());
     pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
-    ModifyUserInterface(2, QString());
+    ModifyUserInterface(UiChange::NoBook, QString());
 }
 
 bool BookMain::EndProgram() {
@@ -349,7 +301,7 @@ void BookMain::shutDown() {
     SaveCurrentLayout();
     SavePreferences();
     pagination_->stopLayoutWork(); // no thread may outlive the window
-    waitForBackgroundWork();   // a book being read when the window was closed
+    waitForBackgroundWork();       // a book being read when the window was closed
     for (QString& p : state_.Pages)
         p.clear();
     endProcess();

@@ -3,7 +3,6 @@
 // and wires the toolbar commands to the folders that do the work.
 #include "core/ReaderHost.h"
 #include "formats/RichTextControl.h"
-#include "open/OpenPipeline.h"
 #include "shell/Geometry.h"
 #include "shell/Toolbar.h"
 
@@ -21,7 +20,7 @@ class SpreadView;
 class BookListForm;
 class IndexForm;
 
-class BookMain : public QWidget, public ReaderHost, public OpenSteps {
+class BookMain : public QWidget, public ReaderHost {
     Q_OBJECT
   public:
     BookMain(ReaderState& state, Prompts& prompts, QWidget* parent = nullptr);
@@ -35,11 +34,6 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     std::function<void()> endProcess;
     // The colour depth the toolbar pictures are chosen for; tests may replace it.
     std::function<int()> colorDepth;
-    // The index window, shown with its caption; the window's own index form by default.
-    std::function<void(const QString&)> showIndex;
-    // Runs after a resize or a font change has cut the book anew: the index brings its
-    // page numbers up to date there.
-    std::function<void()> afterResizeRun;
 
     // ReaderHost
     ReaderState& state() override { return state_; }
@@ -48,27 +42,27 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     void EnableButtons() override;
     void DisableButtons() override;
     void CloseCurrentBook(bool dontAsk) override;
-    void ModifyUserInterface(int changeWhat, const QString& incomingValue) override;
+    void ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) override;
     QString displayFontName() const override;
     double displayFontSize() const override;
     void DisplayPages(int pageNumber) override;
     void setIndexButtonEnabled(bool enabled) override;
     void AddItToTheList() override;
 
-    // OpenSteps
-    QString OfferBookList() override;
-    bool SuccessfullyOpenedFile(const QString& path, int fileType) override;
-    QString loadFailure() const override { return rtfPage_.lastError(); }
-    void LoadPageArray() override;
-    void UpdateProcessLabel(const QString& text) override;
-    void setBusyPointer(bool busy) override;
-    void enableIndexButton() override;
-    void clearIndexLists() override;
-    void LoadPreviousIndex() override;
-
     // Commands
-    void Button_Click(int index);
+    void Button_Click(ToolButton button);
     void toolbarClick(const QString& key);
+    // The open command: the bookshelf gives a book, and LoadChosenBook opens it.
+    void OpenAndLoadABook();
+    // Opens the book at path as one chosen on the bookshelf: converted when it is a markup or
+    // EPUB book, offered for the book directory when it lies outside and is not listed,
+    // loaded and cut into pages, with its index when it is listed. A book that fails leaves
+    // no book open, and the reader is told why.
+    void LoadChosenBook(const QString& path);
+    // The steps of the open command that act on the window.
+    bool SuccessfullyOpenedFile(const QString& path, BookLoadType fileType);
+    void LoadPageArray();
+    void UpdateProcessLabel(const QString& text);
     bool EndProgram();
     void AddABookMark();
     void ChangeUserFont();
@@ -100,6 +94,8 @@ class BookMain : public QWidget, public ReaderHost, public OpenSteps {
     void SetupGeneral();
     bool SetUpToolBar();
     void shutDown();
+    void abandonBook(const QString& message);
+    void setBusyPointer(bool busy);
     double bookmarkTarget() const;
     ControlSizes controlSizes() const;
 

@@ -1,6 +1,7 @@
 // The main window's files: the display font in Book.prf, the bookmark, and the window
 // layout file.
 #include "core/ReaderState.h"
+#include "index/IndexForm.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/Files.h"
@@ -63,7 +64,7 @@ void BookMain::ChangeUserFont() {
     SavePreferences();
     if (state_.BookIsOpen) {
         pagination_->LoadPageArray(bookmarkTarget());
-        if (afterResizeRun) afterResizeRun();
+        indexForm_->RefreshAfterPagination();
     }
 }
 

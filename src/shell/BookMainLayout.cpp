@@ -1,5 +1,6 @@
 // The geometry of the main window: laying out the controls and the resize handling.
 #include "core/ReaderState.h"
+#include "index/IndexForm.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
@@ -86,7 +87,7 @@ void BookMain::handleResize() {
         } else {
             pagination_->LoadPageArray(bookmarkTarget());
             spread_->DisplayPages(1);
-            if (afterResizeRun) afterResizeRun();
+            indexForm_->RefreshAfterPagination();
         }
     }
     QApplication::restoreOverrideCursor();

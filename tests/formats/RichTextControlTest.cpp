@@ -11,11 +11,11 @@ TEST(RichTextControl, LoadsByTypeAndKeepsTheOldTextOnFailure) {
     QTemporaryDir dir;
     RichTextControl rtf;
     const QString plain = writeIn(dir, QStringLiteral("a.txt"), "caf\xc3\xa9\r\nline two\n");
-    ASSERT_TRUE(rtf.loadFile(plain, RichTextControl::PlainText));
+    ASSERT_TRUE(rtf.loadFile(plain, BookLoadType::PlainText));
     EXPECT_EQ(rtf.text(), QStringLiteral("caf\u00e9\r\nline two\n"));
 
     const QString rich = writeIn(dir, QStringLiteral("b.rtf"), "{\\rtf1\\ansi Hello\\par World}");
-    ASSERT_TRUE(rtf.loadFile(rich, RichTextControl::RichText));
+    ASSERT_TRUE(rtf.loadFile(rich, BookLoadType::RichText));
     EXPECT_EQ(rtf.text(), QStringLiteral("Hello\r\nWorld"));
 
     QDir(dir.path()).mkdir(QStringLiteral("sub.txt"));
@@ -23,9 +23,9 @@ TEST(RichTextControl, LoadsByTypeAndKeepsTheOldTextOnFailure) {
         plain, dir.path() + QStringLiteral("/sub.txt"), dir.path() + QStringLiteral("/missing.txt"),
         writeIn(dir, QStringLiteral("bin.txt"), QByteArray("\x01\x02\x00\x03", 4))};
     // Plain text is not RTF; a directory, a missing file and binary data load neither way.
-    EXPECT_FALSE(rtf.loadFile(cases[0], RichTextControl::RichText));
+    EXPECT_FALSE(rtf.loadFile(cases[0], BookLoadType::RichText));
     for (int i = 1; i < 4; ++i) {
-        EXPECT_FALSE(rtf.loadFile(cases[i], RichTextControl::PlainText)) << i;
+        EXPECT_FALSE(rtf.loadFile(cases[i], BookLoadType::PlainText)) << i;
         EXPECT_FALSE(rtf.lastError().isEmpty()) << i;
     }
     EXPECT_EQ(rtf.text(), QStringLiteral("Hello\r\nWorld"));
@@ -39,7 +39,7 @@ TEST(RichTextControl, OnlyARegularFileLoads) {
     for (const char* name : {"zero.txt", "zero.rtf"}) {
         const QString book = dir.path() + QLatin1Char('/') + QString::fromLatin1(name);
         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), book));
-        for (int type : {RichTextControl::PlainText, RichTextControl::RichText}) {
+        for (BookLoadType type : {BookLoadType::PlainText, BookLoadType::RichText}) {
             EXPECT_FALSE(rtf.loadFile(book, type));
             EXPECT_EQ(rtf.lastError(),
                       QStringLiteral("It is not a regular file (a pipe or a device)."));
@@ -57,7 +57,7 @@ TEST(RichTextControl, LoadsAVeryLargeBook) {
         bytes += line;
     RichTextControl rtf;
     ASSERT_TRUE(
-        rtf.loadFile(writeIn(dir, QStringLiteral("big.txt"), bytes), RichTextControl::PlainText));
+        rtf.loadFile(writeIn(dir, QStringLiteral("big.txt"), bytes), BookLoadType::PlainText));
     EXPECT_EQ(rtf.text().size(), bytes.size());
     EXPECT_TRUE(rtf.text().endsWith(QStringLiteral("worst of times.\n")));
 }
@@ -77,14 +77,14 @@ TEST(RichTextControl, AReadingTakenLaterGivesTheTextOrTheReason) {
     RichTextControl::Reading missing;
     runWhileEventsRun([&] {
         missing = RichTextControl::readFile(dir.filePath(QStringLiteral("none.txt")),
-                                            RichTextControl::PlainText);
+                                            BookLoadType::PlainText);
     });
     EXPECT_FALSE(control.take(std::move(missing)));
     EXPECT_EQ(control.text(), QStringLiteral("before"));
     EXPECT_EQ(control.lastError(), QStringLiteral("The file is missing."));
 
     RichTextControl::Reading found;
-    runWhileEventsRun([&] { found = RichTextControl::readFile(book, RichTextControl::PlainText); });
+    runWhileEventsRun([&] { found = RichTextControl::readFile(book, BookLoadType::PlainText); });
     EXPECT_TRUE(control.take(std::move(found)));
     EXPECT_EQ(control.text(), QStringLiteral("caf\u00e9 au lait\r\n"));
     EXPECT_TRUE(control.lastError().isEmpty());

@@ -1,11 +1,9 @@
 #pragma once
 // The index window over a small stand-in for the main window: a program directory in a
 // temporary folder, pages the test writes itself, every prompt answered from a script.
-#include "core/ReaderHost.h"
-#include "core/ReaderState.h"
 #include "index/IndexForm.h"
 #include "shelf/AddToList.h"
-#include "support/ScriptedPrompts.h"
+#include "support/FakeHost.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -20,64 +18,20 @@
 #include <memory>
 #include <vector>
 
-class IndexHost : public ReaderHost {
-  public:
-    IndexHost() {
-        QDir(tmp.path()).mkdir(QStringLiteral("prog"));
-        s.ProgramDir = tmp.path() + QStringLiteral("/prog/");
-        s.BookDir = s.ProgramDir + QStringLiteral("books/");
-        s.PrefFile = s.ProgramDir + QStringLiteral("Book.prf");
-        s.TempFile = s.ProgramDir + QStringLiteral("temp.tmp");
-    }
-    ReaderState& state() override { return s; }
-    Prompts& prompts() override { return scripted; }
-    QWidget* mainWindow() override { return &main; }
-    void EnableButtons() override {}
-    void DisableButtons() override {}
-    void CloseCurrentBook(bool) override {
-        s.PageCount = 0;
-        s.CurrentPage = 0;
-        s.BookIsOpen = false;
-        ++s.PagesGeneration;
-        if (index) index->FollowBook(QString()); // as the main window tells it
-    }
-    void ModifyUserInterface(int, const QString&) override {}
-    QString displayFontName() const override { return QStringLiteral("DejaVu Sans"); }
-    double displayFontSize() const override { return 10; }
-    void DisplayPages(int pageNumber) override {
-        if (pageNumber < 1) return;
-        s.CurrentPage = pageNumber;
-        shown.push_back(pageNumber);
-    }
-    void setIndexButtonEnabled(bool enabled) override {
-        indexButton = enabled;
-        indexButtonChanges.push_back(enabled);
-    }
-    void AddItToTheList() override { ::AddItToTheList(*this); }
-
-    QTemporaryDir tmp;
-    ReaderState s;
-    ScriptedPrompts scripted;
-    QWidget main;
-    IndexForm* index = nullptr; // the window under test
-    std::vector<int> shown;
-    bool indexButton = false;
-    std::vector<bool> indexButtonChanges;
-};
-
 class IndexFixture : public ::testing::Test {
   protected:
-    IndexHost host;
+    FakeHost host;
     ReaderState& s = host.s;
     ScriptedPrompts& prompts = host.scripted;
     std::unique_ptr<IndexForm> form;
 
     void SetUp() override {
         form = std::make_unique<IndexForm>(host);
-        host.index = form.get();
+        host.fontSize = 10;
+        host.afterClose = [this] { form->FollowBook(QString()); }; // as the main window tells it
     }
     void TearDown() override {
-        host.index = nullptr;
+        host.afterClose = nullptr;
         form.reset();
         EXPECT_TRUE(prompts.done()) << prompts.remaining() << " scripted prompts never came";
     }

@@ -119,7 +119,7 @@ TEST(PageSearch, SamePagesAsThePlainProcedureOnARealBook) {
     const QString book = QStringLiteral(FOLVANE_SHARED_DIR "/books/war-and-peace.txt");
     if (!QFile::exists(book)) GTEST_SKIP() << "the shared books are not beside the project";
     RichTextControl rtf;
-    ASSERT_TRUE(rtf.loadFile(book, RichTextControl::PlainText));
+    ASSERT_TRUE(rtf.loadFile(book, BookLoadType::PlainText));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(11);
     PageBox box;

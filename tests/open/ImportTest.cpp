@@ -1,8 +1,8 @@
 #include "open/Import.h"
-#include "FakeHost.h"
 #include "open/MoveCopyForm.h"
 #include "platform/SafeFile.h"
 #include "support/Accessibility.h"
+#include "support/FakeHost.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -114,7 +114,7 @@ TEST_F(ImportFiles, CopyAndMove) {
 
     ImportResult copied =
         CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Copy);
-    EXPECT_EQ(copied.code, 1);
+    EXPECT_EQ(copied.done, Imported::Copied);
     EXPECT_EQ(copied.path, bookDir + QStringLiteral("story.TXT"));
     EXPECT_TRUE(copied.error.isEmpty());
     EXPECT_EQ(readBytes(copied.path), bytes);
@@ -122,14 +122,14 @@ TEST_F(ImportFiles, CopyAndMove) {
 
     const ImportResult moved =
         CarryOutImport(bookDir, outside + QStringLiteral("notes"), ImportChoice::Move);
-    EXPECT_EQ(moved.code, 2);
+    EXPECT_EQ(moved.done, Imported::Moved);
     EXPECT_EQ(moved.path, bookDir + QStringLiteral("notes.TXT"));
     EXPECT_EQ(readBytes(moved.path), QByteArray("no dot in the name"));
     EXPECT_FALSE(QFile::exists(outside + QStringLiteral("notes")));
 
     const ImportResult left =
         CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Leave);
-    EXPECT_EQ(left.code, 0);
+    EXPECT_EQ(left.done, Imported::Left);
     EXPECT_EQ(left.path, outside + QStringLiteral("story.txt"));
 
     EXPECT_EQ(filesIn(bookDir),
@@ -141,7 +141,7 @@ TEST_F(ImportFiles, CopyReplacesABookOfTheSameName) {
     writeBytes(outside + QStringLiteral("story.txt"), "the new story");
     const ImportResult copied =
         CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Copy);
-    EXPECT_EQ(copied.code, 1);
+    EXPECT_EQ(copied.done, Imported::Copied);
     EXPECT_EQ(readBytes(bookDir + QStringLiteral("story.TXT")), QByteArray("the new story"));
     EXPECT_EQ(filesIn(bookDir), QStringList{QStringLiteral("story.TXT")});
 }
@@ -153,7 +153,7 @@ TEST_F(ImportFiles, FailedCopyKeepsTheOriginalAndSaysWhy) {
     for (const ImportChoice choice : {ImportChoice::Copy, ImportChoice::Move}) {
         const ImportResult result =
             CarryOutImport(noDir, outside + QStringLiteral("story.txt"), choice);
-        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.done, Imported::Left);
         EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
         EXPECT_EQ(result.error,
                   root.path() + QStringLiteral("/Reader/gone: the directory does not exist"));
@@ -164,7 +164,7 @@ TEST_F(ImportFiles, FailedCopyKeepsTheOriginalAndSaysWhy) {
          {outside + QStringLiteral("missing.txt"), root.path() + QStringLiteral("/Texts")}) {
         SCOPED_TRACE(source.toStdString());
         const ImportResult result = CarryOutImport(bookDir, source, ImportChoice::Move);
-        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.done, Imported::Left);
         EXPECT_EQ(result.path, source);
         EXPECT_FALSE(result.error.isEmpty());
     }
@@ -181,7 +181,7 @@ TEST_F(ImportFiles, DiskFullDuringTheCopy) {
         FileSizeLimit limit(64 * 1024);
         result = CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Move);
     }
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.done, Imported::Left);
     EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
     EXPECT_FALSE(result.error.isEmpty());
     // The original is not deleted, the older copy is untouched, nothing half-written is left.
@@ -197,7 +197,7 @@ TEST_F(ImportFiles, MovingAFileOntoItselfKeepsIt) {
     const QString sameFile = root.path() + QStringLiteral("/Reader/books/../books/story.TXT");
     ASSERT_FALSE(IsInBookDir(bookDir, sameFile));
     const ImportResult result = CarryOutImport(bookDir, sameFile, ImportChoice::Move);
-    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.done, Imported::Moved);
     EXPECT_EQ(result.path, bookDir + QStringLiteral("story.TXT"));
     EXPECT_EQ(readBytes(bookDir + QStringLiteral("story.TXT")), QByteArray("the story"));
 }
@@ -223,8 +223,8 @@ class MoveCopyDialog : public ImportFiles {
     FakeHost host;
     void SetUp() override {
         ImportFiles::SetUp();
-        host.readerState.BookDir = bookDir;
-        host.window.show();
+        host.s.BookDir = bookDir;
+        host.main.show();
         writeBytes(outside + QStringLiteral("story.txt"), "the story");
     }
     // A widget of the dialog on show, or the dialog itself.
@@ -239,25 +239,24 @@ class MoveCopyDialog : public ImportFiles {
         return nullptr;
     }
     // Runs OfferCopyMove; `drive` acts on the dialog once it is on show.
-    int offer(const QString& path, QString& newPath, std::function<void()> drive) {
+    ImportResult offer(const QString& path, std::function<void()> drive) {
         bool driven = false;
-        QTimer::singleShot(0, &host.window, [&] {
+        QTimer::singleShot(0, &host.main, [&] {
             drive();
             driven = true;
         });
-        const int code = OfferCopyMove(host, path, newPath);
+        const ImportResult result = OfferCopyMove(host, path);
         EXPECT_TRUE(driven) << "the dialog was not shown";
-        return code;
+        return result;
     }
 };
 
 TEST_F(MoveCopyDialog, LooksAsDesigned) {
-    QString newPath;
-    offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+    offer(outside + QStringLiteral("story.txt"), [&] {
         auto* form = find<MoveCopyForm>("MoveCopyForm");
         ASSERT_NE(form, nullptr);
         EXPECT_TRUE(form->isVisible());
-        EXPECT_FALSE(host.window.isEnabled());
+        EXPECT_FALSE(host.main.isEnabled());
         EXPECT_EQ(form->windowTitle(), s("Move, copy or leave file?"));
         auto* label = find<QLabel>("Label2");
         auto* frame = find<QGroupBox>("Frame1");
@@ -320,23 +319,24 @@ TEST_F(MoveCopyDialog, LooksAsDesigned) {
         EXPECT_EQ(form->size(), QSize(401, ok->geometry().bottom() + 1 + 12));
         form->close();
     });
-    EXPECT_TRUE(host.window.isEnabled());
+    EXPECT_TRUE(host.main.isEnabled());
 }
 
 TEST_F(MoveCopyDialog, EachChoice) {
     struct Case {
         int option;
-        int code;
+        Imported done;
         bool inBookDir;
         bool originalKept;
     };
-    const Case cases[] = {{0, 2, true, false}, {1, 1, true, true}, {2, 0, false, true}};
+    const Case cases[] = {{0, Imported::Moved, true, false},
+                          {1, Imported::Copied, true, true},
+                          {2, Imported::Left, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         writeBytes(outside + QStringLiteral("story.txt"), "the story");
         QFile::remove(bookDir + QStringLiteral("story.TXT"));
-        QString newPath;
-        const int code = offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+        const ImportResult result = offer(outside + QStringLiteral("story.txt"), [&] {
             auto* ok = find<QPushButton>("OKButton");
             auto* option = find<QRadioButton>(
                 QStringLiteral("MoveCopyOption%1").arg(c.option).toLatin1().constData());
@@ -348,56 +348,54 @@ TEST_F(MoveCopyDialog, EachChoice) {
             EXPECT_TRUE(ok->isDefault());
             ok->click();
         });
-        EXPECT_EQ(code, c.code);
-        EXPECT_EQ(newPath, c.inBookDir ? bookDir + QStringLiteral("story.TXT")
-                                       : outside + QStringLiteral("story.txt"));
+        EXPECT_EQ(result.done, c.done);
+        EXPECT_EQ(result.path, c.inBookDir ? bookDir + QStringLiteral("story.TXT")
+                                           : outside + QStringLiteral("story.txt"));
         EXPECT_EQ(QFile::exists(bookDir + QStringLiteral("story.TXT")), c.inBookDir);
         EXPECT_EQ(QFile::exists(outside + QStringLiteral("story.txt")), c.originalKept);
-        EXPECT_TRUE(host.window.isEnabled());
+        EXPECT_TRUE(host.main.isEnabled());
     }
 }
 
 TEST_F(MoveCopyDialog, ClosingFromTheTitleBarLeavesTheFile) {
-    QString newPath;
-    const int code = offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+    const ImportResult result = offer(outside + QStringLiteral("story.txt"), [&] {
         find<QRadioButton>("MoveCopyOption0")->click();
         find<MoveCopyForm>("MoveCopyForm")->close();
     });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(newPath, outside + QStringLiteral("story.txt"));
+    EXPECT_EQ(result.done, Imported::Left);
+    EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
     EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), QByteArray("the story"));
     EXPECT_TRUE(filesIn(bookDir).isEmpty());
 }
 
 TEST_F(MoveCopyDialog, NotShownForABookInTheBookDirectory) {
     bool shown = false;
-    QTimer::singleShot(0, &host.window, [&] {
+    QTimer::singleShot(0, &host.main, [&] {
         if (auto* form = find<MoveCopyForm>("MoveCopyForm")) {
             shown = true;
             form->close();
         }
     });
-    QString newPath;
     const QString path = bookDir.toUpper() + QStringLiteral("BOOK.TXT");
-    EXPECT_EQ(OfferCopyMove(host, path, newPath), 0);
+    const ImportResult result = OfferCopyMove(host, path);
     QApplication::processEvents();
     EXPECT_FALSE(shown);
-    EXPECT_EQ(newPath, path);
+    EXPECT_EQ(result.done, Imported::Left);
+    EXPECT_EQ(result.path, path);
 }
 
 TEST_F(MoveCopyDialog, FailedCopyIsToldAndTheOriginalOpens) {
-    host.readerState.BookDir = root.path() + QStringLiteral("/Reader/gone/");
+    host.s.BookDir = root.path() + QStringLiteral("/Reader/gone/");
     host.scripted.expectMessage(
         QStringLiteral("The book could not be copied into the book directory (%1/Reader/gone: the "
                        "directory does not exist).\rIt will be opened where it is.")
             .arg(root.path()));
-    QString newPath;
-    const int code = offer(outside + QStringLiteral("story.txt"), newPath, [&] {
+    const ImportResult result = offer(outside + QStringLiteral("story.txt"), [&] {
         find<QRadioButton>("MoveCopyOption0")->click();
         find<QPushButton>("OKButton")->click();
     });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(newPath, outside + QStringLiteral("story.txt"));
+    EXPECT_EQ(result.done, Imported::Left);
+    EXPECT_EQ(result.path, outside + QStringLiteral("story.txt"));
     EXPECT_EQ(readBytes(outside + QStringLiteral("story.txt")), QByteArray("the story"));
     EXPECT_TRUE(host.scripted.done());
 }
@@ -415,7 +413,7 @@ TEST_F(ImportFiles, RemovingACopyNeverRemovesTheOriginal) {
     const QString original = outside + QStringLiteral("story.txt");
     writeBytes(original, "the story");
     const ImportResult copied = CarryOutImport(bookDir, original, ImportChoice::Copy);
-    ASSERT_EQ(copied.code, 1);
+    ASSERT_EQ(copied.done, Imported::Copied);
     EXPECT_TRUE(RemoveImportedCopy(original, copied.path));
     EXPECT_TRUE(filesIn(bookDir).isEmpty());
     EXPECT_EQ(readBytes(original), QByteArray("the story"));

@@ -44,7 +44,7 @@ TEST(PathRoutines, ShortNameExtensionAndDirectory) {
 TEST(PathRoutines, LoadTypeByExtension) {
     struct Case {
         const char* path;
-        int previous;
+        int previous; // 0 rich text, 1 plain text
         int type;
         bool markup;
         bool epub = false;
@@ -69,7 +69,8 @@ TEST(PathRoutines, LoadTypeByExtension) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const QString extension = GetFileExtension(s(c.path));
-        EXPECT_EQ(LoadTypeForExtension(extension, c.previous), c.type);
+        EXPECT_EQ(LoadTypeForExtension(extension, static_cast<BookLoadType>(c.previous)),
+                  static_cast<BookLoadType>(c.type));
         EXPECT_EQ(IsMarkupExtension(extension), c.markup);
         EXPECT_EQ(IsEpubExtension(extension), c.epub);
     }
@@ -86,7 +87,7 @@ TEST(PathRoutines, EveryBookKindIsFoundByItsExtension) {
             EXPECT_EQ(BookFormatForExtension(extension), &format);
         }
         if (format.converter) {
-            EXPECT_EQ(format.loadType, 1);
+            EXPECT_EQ(format.loadType, BookLoadType::PlainText);
         }
     }
     EXPECT_EQ(BookFormatForExtension(QString()), nullptr);

@@ -26,7 +26,7 @@ qreal contentHeight(PageBox& box) {
 TEST(PageBoxFit, EveryPageOfABookFitsItsBox) {
     const QString path = QStringLiteral(FOLVANE_SHARED_DIR "/books/swanns-way.txt");
     RichTextControl rtf;
-    if (!rtf.loadFile(path, RichTextControl::PlainText))
+    if (!rtf.loadFile(path, BookLoadType::PlainText))
         GTEST_SKIP() << "swanns-way.txt is not in the shared books folder";
 
     PageBox box;

@@ -70,7 +70,7 @@ TEST(ParagraphLayouts, WorkerPagesAreTheOneCorePagesOnTheSharedBooks) {
         {"DejaVu Sans", 11, 560}, {"DejaVu Serif", 9, 380}, {"DejaVu Sans Mono", 14, 700}};
     for (const QString& name : names) {
         RichTextControl rtf;
-        ASSERT_TRUE(rtf.loadFile(books.filePath(name), RichTextControl::PlainText));
+        ASSERT_TRUE(rtf.loadFile(books.filePath(name), BookLoadType::PlainText));
         const QString text = paginationSource(rtf.text());
         for (const Layout& l : layouts) {
             SCOPED_TRACE(name.toStdString() + ", " + l.family);

@@ -1,7 +1,7 @@
 #include "shelf/AddToList.h"
 #include "support/TestFiles.h"
 
-#include "FakeHost.h"
+#include "BookshelfDriver.h"
 #include "shelf/BookListForm.h"
 
 #include <QDir>
@@ -68,7 +68,7 @@ TEST(AddToList, WritesTheEntryAndThePerBookFile) {
     EXPECT_TRUE(s.BookIsListed);
     EXPECT_TRUE(s.OpenedUnlisted);
     ASSERT_EQ(t.host.modified.size(), 1u);
-    EXPECT_EQ(t.host.modified[0].first, 0);
+    EXPECT_EQ(t.host.modified[0].first, UiChange::BookCaption);
     EXPECT_EQ(t.host.modified[0].second, S(" Moby Dick "));
     EXPECT_EQ(t.host.enableButtonsCalls, 1);
 }

@@ -2,7 +2,7 @@
 #include "support/Accessibility.h"
 #include "support/TestFiles.h"
 
-#include "FakeHost.h"
+#include "BookshelfDriver.h"
 #include "platform/Prompts.h"
 #include "platform/TextFile.h"
 #include "platform/WrappingButton.h"

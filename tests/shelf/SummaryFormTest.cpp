@@ -3,7 +3,7 @@
 #include "shelf/SummaryForm.h"
 #include "support/TestFiles.h"
 
-#include "FakeHost.h"
+#include "BookshelfDriver.h"
 #include "shelf/BookListForm.h"
 
 #include <QCheckBox>
@@ -367,7 +367,7 @@ TEST(NotesDialog, ANewTitleReachesBothFilesTheTableAndTheCaption) {
     EXPECT_EQ(readBytes(t.host.s.PrefFile), crlf(t.prefLines(S("Moby Dick "))));
     EXPECT_EQ(t.host.s.Books[0].BookTitle, S("Moby Dick "));
     ASSERT_EQ(t.host.modified.size(), 1u);
-    EXPECT_EQ(t.host.modified[0], std::make_pair(0, S("Moby Dick")));
+    EXPECT_EQ(t.host.modified[0], std::make_pair(UiChange::BookCaption, S("Moby Dick")));
     EXPECT_FALSE(QFileInfo::exists(t.host.s.TempFile));
     offerAndRun(t.form, [&] {
         EXPECT_EQ(t.form.BookList->item(0)->text(), S("Moby Dick"));
@@ -458,7 +458,7 @@ TEST(NotesDialog, TheCaptionChangesOnlyForTheOpenListedBook) {
         EXPECT_EQ(t.host.s.Books[0].BookTitle, S("New Title"));
         if (c.captioned) {
             ASSERT_EQ(t.host.modified.size(), 1u);
-            EXPECT_EQ(t.host.modified[0], std::make_pair(0, S("New Title")));
+            EXPECT_EQ(t.host.modified[0], std::make_pair(UiChange::BookCaption, S("New Title")));
         } else {
             EXPECT_TRUE(t.host.modified.empty());
         }

@@ -20,9 +20,11 @@ class OpenCommand : public ReaderFixture {
     }
     // Opens a file by browsing; choice is the option picked in the move/copy dialog, or -1
     // when that dialog must not appear.
-    void browseAndOpen(const QString& file, int choice, const QString& thenMessage = {}) {
+    void browseAndOpen(const QString& file, int choice, const QString& thenMessage = {},
+                       const QString& lastMessage = {}) {
         prompts.expectOpenFile(file, BrowseFileFilter);
         if (!thenMessage.isEmpty()) prompts.expectMessage(thenMessage);
+        if (!lastMessage.isEmpty()) prompts.expectMessage(lastMessage);
         whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
             QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton2")),
                               Qt::LeftButton);
@@ -51,7 +53,7 @@ TEST_F(OpenCommand, MarkupBookIsConvertedIntoTheBookDirectoryAndNotOfferedForImp
     EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("Story.txt"));
     EXPECT_EQ(readBytes(state.BookDir + QStringLiteral("Story.txt")),
               QByteArray("Title Author\r\nText &amp; more\r\n"));
-    EXPECT_EQ(state.BookFileType, 1);
+    EXPECT_EQ(state.BookFileType, BookLoadType::PlainText);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - Story"));
     EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nTitle Author\r\nText &amp; more")));
     EXPECT_TRUE(state.OpenedUnlisted);
@@ -101,7 +103,7 @@ TEST_F(OpenCommand, RichTextBookOpensAsText) {
                     "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 First \\b bold\\b0  line\\par "
                     "Second line\\par}");
     browseAndOpen(rtf, 2);
-    EXPECT_EQ(state.BookFileType, 0);
+    EXPECT_EQ(state.BookFileType, BookLoadType::RichText);
     EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nFirst bold line\r\nSecond line")));
 }
 
@@ -116,7 +118,7 @@ TEST_F(OpenCommand, EpubBookIsConvertedIntoTheBookDirectoryAndABadOneWritesNothi
     EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("Tale.txt"));
     EXPECT_EQ(readBytes(state.CurrentBookPath),
               QByteArray("A Tale\r\nAnn Author\r\n\r\nOne\r\n\r\nIt began.\r\n\r\nIt ended.\r\n"));
-    EXPECT_EQ(state.BookFileType, 1);
+    EXPECT_EQ(state.BookFileType, BookLoadType::PlainText);
     EXPECT_TRUE(state.BookIsOpen);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - Tale"));
     EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nA Tale\r\nAnn Author\r\n\r\nOne")));
@@ -266,4 +268,64 @@ TEST_F(OpenCommand, TheKeysTurnThePagesOnceABookIsOnShow) {
         ASSERT_TRUE(state.BookIsOpen);
         pressKeys();
     }
+}
+
+// A file renamed .txt that holds binary data, opened from outside the book directory with
+// each choice of the move/copy dialog: what stays in the book directory, and what the reader
+// is told.
+TEST_F(OpenCommand, ABookThatFailsAfterItsImportLeavesNoUselessCopy) {
+    ASSERT_TRUE(start());
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 37) % 256);
+    const QString failed =
+        QStringLiteral(" could not be opened.\rThe file holds binary data, not text.");
+    struct Case {
+        int option;          // of the move/copy dialog
+        const char* action;  // in the import message
+        bool inBookDir;      // the file is in the book directory afterwards
+        bool originalKept;   // the file the reader chose is still where it was
+        bool namesTheNewOne; // the failure message names the path in the book directory
+    } cases[] = {
+        {1, "copied", false, true, false},
+        {0, "moved", true, false, true},
+        {2, nullptr, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const QString chosen = outsideFile(QStringLiteral("image.txt"), binary);
+        const QString inBookDir = state.BookDir + QStringLiteral("image.TXT");
+        QFile::remove(inBookDir);
+        const QString imported =
+            c.action
+                ? QStringLiteral("'image' has been %1 to ").arg(QString::fromLatin1(c.action)) +
+                      state.BookDir
+                : QString();
+        const QString message =
+            c.namesTheNewOne ? QStringLiteral("The book ") + inBookDir + failed +
+                                   QStringLiteral("\rThe file has been moved and is now at ") +
+                                   inBookDir + QLatin1Char('.')
+                             : QStringLiteral("The book ") + chosen + failed;
+        if (c.action)
+            browseAndOpen(chosen, c.option, imported, message);
+        else
+            browseAndOpen(chosen, c.option, message);
+        EXPECT_TRUE(prompts.done());
+        EXPECT_FALSE(state.BookIsOpen);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+        EXPECT_EQ(QFile::exists(inBookDir), c.inBookDir);
+        EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden).size(),
+                  c.inBookDir ? 1 : 0);
+        EXPECT_EQ(QFile::exists(chosen), c.originalKept);
+        EXPECT_EQ(readBytes(c.originalKept ? chosen : inBookDir), binary);
+    }
+
+    // A copied book that loads keeps its copy in the book directory.
+    QFile::remove(state.BookDir + QStringLiteral("image.TXT"));
+    const QString story = outsideFile(QStringLiteral("story.txt"), "Once upon a time.\r\n");
+    browseAndOpen(story, 1, QStringLiteral("'story' has been copied to ") + state.BookDir);
+    EXPECT_TRUE(state.BookIsOpen);
+    EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("story.TXT"));
+    EXPECT_EQ(readBytes(state.CurrentBookPath), QByteArray("Once upon a time.\r\n"));
+    EXPECT_TRUE(QFile::exists(story));
 }

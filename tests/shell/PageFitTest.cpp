@@ -31,7 +31,7 @@ QRect numberLineRect(PageBox& box) {
 TEST(PageFit, EveryPageShowsItsNumberWhole) {
     const QString path = QStringLiteral(FOLVANE_SHARED_DIR "/books/swanns-way.txt");
     RichTextControl rtf;
-    if (!rtf.loadFile(path, RichTextControl::PlainText))
+    if (!rtf.loadFile(path, BookLoadType::PlainText))
         GTEST_SKIP() << "swanns-way.txt is not in the shared books folder (" << path.toStdString()
                      << ")";
     // The opening of the book, its front matter and first chapters, hundreds of pages in

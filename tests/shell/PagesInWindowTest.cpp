@@ -161,7 +161,8 @@ TEST_F(PagesInWindow, TooSmallAWindowSnapsBackAndIsLaidOut) {
 
 TEST_F(PagesInWindow, ResizeDuringARunStartsItAgainForTheNewSize) {
     ASSERT_TRUE(start());
-    ASSERT_TRUE(w->SuccessfullyOpenedFile(book(QStringLiteral("b.txt"), numberedLines(4000)), 1));
+    ASSERT_TRUE(w->SuccessfullyOpenedFile(book(QStringLiteral("b.txt"), numberedLines(4000)),
+                                          BookLoadType::PlainText));
     for (const bool worker : {false, true}) {
         SCOPED_TRACE(worker ? "with the layout worker" : "on one core");
         w->showMaximized();
@@ -237,12 +238,13 @@ TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
     for (const QString& name : {QStringLiteral("binary.txt"), QStringLiteral("folder.txt"),
                                 QStringLiteral("missing.txt")}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_FALSE(w->SuccessfullyOpenedFile(path(name), 1));
-        EXPECT_FALSE(w->SuccessfullyOpenedFile(path(name), 0));
+        EXPECT_FALSE(w->SuccessfullyOpenedFile(path(name), BookLoadType::PlainText));
+        EXPECT_FALSE(w->SuccessfullyOpenedFile(path(name), BookLoadType::RichText));
         EXPECT_FALSE(state.BookIsOpen);
     }
     writeBytes(path(QStringLiteral("plain.rtf")), "not rich text at all");
-    EXPECT_FALSE(w->SuccessfullyOpenedFile(path(QStringLiteral("plain.rtf")), 0));
+    EXPECT_FALSE(
+        w->SuccessfullyOpenedFile(path(QStringLiteral("plain.rtf")), BookLoadType::RichText));
 }
 
 TEST_F(PagesInWindow, GoToLabelFollowsThePointerOverTheSlider) {

@@ -84,7 +84,7 @@ class ReaderFixture : public ::testing::Test {
     }
 
     // Opens a book file the way the open command does once the file is chosen.
-    bool openBook(const QString& file, int type = 1) {
+    bool openBook(const QString& file, BookLoadType type = BookLoadType::PlainText) {
         state.CurrentBookPath = file;
         if (!w->SuccessfullyOpenedFile(file, type)) return false;
         w->LoadPageArray();

@@ -157,7 +157,7 @@ TEST_F(StartUp, CaptionOfAnOpenBook) {
     };
     for (const Case& c : cases) {
         state.CurrentBookPath = c.path;
-        w->ModifyUserInterface(0, c.value);
+        w->ModifyUserInterface(UiChange::BookCaption, c.value);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - ") + c.caption);
     }
 }

@@ -392,9 +392,8 @@ TEST(RtfReader, RichTextControlLoadsRtfBooks) {
         f.write(bytes);
     }
     RichTextControl control;
-    ASSERT_TRUE(control.loadFile(rtf, RichTextControl::RichText))
-        << control.lastError().toStdString();
+    ASSERT_TRUE(control.loadFile(rtf, BookLoadType::RichText)) << control.lastError().toStdString();
     EXPECT_EQ(shown(control.text()), "Café\r\nTwo");
-    EXPECT_FALSE(control.loadFile(plain, RichTextControl::RichText));
+    EXPECT_FALSE(control.loadFile(plain, BookLoadType::RichText));
     EXPECT_EQ(shown(control.text()), "Café\r\nTwo");
 }

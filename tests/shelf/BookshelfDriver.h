@@ -1,10 +1,8 @@
 #pragma once
-// A small stand-in for the main window: records what the bookshelf asks of it.
-#include "core/ReaderHost.h"
-#include "core/ReaderState.h"
+// Driving the bookshelf and its notes dialog from a test, over the stand-in main window.
 #include "shelf/BookListForm.h"
 #include "shelf/SummaryForm.h"
-#include "support/ScriptedPrompts.h"
+#include "support/FakeHost.h"
 
 #include <QDir>
 #include <QLabel>
@@ -17,45 +15,6 @@
 #include <functional>
 #include <utility>
 #include <vector>
-
-class FakeHost : public ReaderHost {
-  public:
-    FakeHost() {
-        QDir(tmp.path()).mkdir(QStringLiteral("prog"));
-        s.ProgramDir = tmp.path() + QStringLiteral("/prog/");
-        s.BookDir = s.ProgramDir + QStringLiteral("books/");
-        s.PrefFile = s.ProgramDir + QStringLiteral("Book.prf");
-        s.TempFile = s.ProgramDir + QStringLiteral("temp.tmp");
-        s.LayoutFile = s.ProgramDir + QStringLiteral("LayOut.prf");
-    }
-
-    ReaderState& state() override { return s; }
-    Prompts& prompts() override { return scripted; }
-    QWidget* mainWindow() override { return &main; }
-    void EnableButtons() override { ++enableButtonsCalls; }
-    void DisableButtons() override {}
-    void CloseCurrentBook(bool dontAsk) override {
-        closeCalls.push_back(dontAsk);
-        s.PageCount = 0;
-        s.CurrentPage = 0;
-        s.BookIsOpen = false;
-    }
-    void ModifyUserInterface(int changeWhat, const QString& value) override {
-        modified.emplace_back(changeWhat, value);
-    }
-    QString displayFontName() const override { return fontName; }
-    double displayFontSize() const override { return fontSize; }
-
-    QTemporaryDir tmp;
-    ReaderState s;
-    ScriptedPrompts scripted;
-    QWidget main;
-    int enableButtonsCalls = 0;
-    std::vector<bool> closeCalls;
-    std::vector<std::pair<int, QString>> modified;
-    QString fontName = QStringLiteral("DejaVu Sans");
-    double fontSize = 10.5;
-};
 
 // Shows the bookshelf with OfferBookList and runs `act` inside it once it is on show (the
 // loading before may let events run, so `act` waits for the dialog to appear). `act` must

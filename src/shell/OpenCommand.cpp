@@ -1,0 +1,117 @@
+// The open command, step by step: the bookshelf, the kind of book and its conversion, the
+// import, the load, the pages and the index. Each step of open/ hands back its outcome, and
+// the window acts on it here.
+#include "core/ReaderState.h"
+#include "formats/MarkupConversion.h"
+#include "index/IndexForm.h"
+#include "open/MoveCopyForm.h"
+#include "open/OpenPipeline.h"
+#include "pages/PaginationRun.h"
+#include "platform/Prompts.h"
+#include "platform/Windows.h"
+#include "shelf/BookListForm.h"
+#include "shell/BookMain.h"
+
+#include <QApplication>
+#include <QLabel>
+
+void BookMain::OpenAndLoadABook() {
+    // The bookshelf closes the book that was open and marks the chosen one open.
+    const QString chosen = bookListForm()->OfferBookList();
+    if (!chosen.isEmpty()) LoadChosenBook(chosen);
+}
+
+void BookMain::LoadChosenBook(const QString& path) {
+    state_.CurrentBookPath = path;
+
+    // A markup or EPUB book is turned into a text file in the book directory, which is then
+    // opened in its place. A book that cannot be converted writes nothing there.
+    const QString status = ConversionStatus(path);
+    if (!status.isEmpty()) UpdateProcessLabel(status);
+    const BookToLoad book = PrepareBook(path, state_.BookDir, state_.BookFileType);
+    state_.BookFileType = book.type;
+    if (book.tooLong) prompts_.message(MarkupTooLongMessage);
+    if (!book.error.isEmpty()) {
+        abandonBook(ConversionFailureMessage(path, book.error));
+        return;
+    }
+    state_.CurrentBookPath = book.path;
+
+    // A book from outside the book directory may be moved or copied there first.
+    ImportResult imported{Imported::Left, book.path, QString()};
+    if (!state_.BookIsListed) {
+        imported = OfferCopyMove(*this, book.path);
+        state_.CurrentBookPath = imported.path;
+        if (imported.done != Imported::Left)
+            prompts_.message(ImportedMessage(imported, state_.BookDir));
+    }
+
+    setBusyPointer(true);
+    UpdateProcessLabel(QStringLiteral("Opening Book"));
+    if (!SuccessfullyOpenedFile(state_.CurrentBookPath, state_.BookFileType)) {
+        setBusyPointer(false);
+        const FailedLoad failed = AfterFailedLoad(book.path, imported, rtfPage_.lastError());
+        state_.CurrentBookPath = failed.path;
+        abandonBook(failed.message);
+        return;
+    }
+    DisableButtons();
+    indexForm_->ClearLists();
+    ModifyUserInterface(UiChange::BookCaption, OpenBookCaption(state_));
+    UpdateProcessLabel(QStringLiteral("Formatting pages"));
+    LoadPageArray();
+    if (state_.BookIsListed) {
+        state_.OpenedUnlisted = false;
+        UpdateProcessLabel(QStringLiteral("Loading index"));
+        indexForm_->LoadPreviousIndex();
+        if (state_.PageCount > 2) setIndexButtonEnabled(true);
+    } else {
+        state_.OpenedUnlisted = true;
+    }
+    setBusyPointer(false);
+    UpdateProcessLabel(QString());
+}
+
+// The bookshelf has already closed the book that was open and marked the chosen one open:
+// with the chosen one failed, no book is open and no command may act on one. The index
+// entries of the book that was open go too, so that none of its words is ever stored for
+// another book.
+void BookMain::abandonBook(const QString& message) {
+    CloseCurrentBook(true);
+    indexForm_->ClearLists();
+    state_.BookIsOpen = false;
+    state_.BookIsListed = false;
+    UpdateProcessLabel(QString());
+    EnableButtons();
+    prompts_.message(message);
+}
+
+bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType) {
+    QCoreApplication::processEvents();
+    // A big book takes a while to read and decode: the window stays alive meanwhile.
+    RichTextControl::Reading reading;
+    runWhileEventsRun([&] { reading = RichTextControl::readFile(path, fileType); });
+    if (!rtfPage_.take(std::move(reading))) {
+        // Nothing of the book that was open before may be cut again as this one.
+        rtfPage_.setText(QString());
+        state_.BookIsOpen = false;
+        return false;
+    }
+    state_.BookIsOpen = true;
+    return true;
+}
+
+void BookMain::LoadPageArray() {
+    pagination_->LoadPageArray(bookmarkTarget());
+}
+
+void BookMain::UpdateProcessLabel(const QString& text) {
+    processLabel_->setText(text);
+}
+
+void BookMain::setBusyPointer(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
