@@ -1,8 +1,8 @@
 #include "formats/MarkupConversion.h"
 
 #include "formats/TextDecoding.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/SafeFile.h"
 
 QString RemoveTags(const QString& line) {
     const QChar open = QLatin1Char('<');
@@ -107,9 +107,9 @@ ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewF
     result.linesWritten = text.linesWritten;
     result.error = text.error;
     if (!text.ok) return result;
-    const FileOutcome written = ReplaceFileContents(NewFileName, text.text.toUtf8());
-    result.written = written.ok;
-    result.error = written.error;
+    const WriteFailure failed = ReplaceFileContents(NewFileName, text.text.toUtf8());
+    result.written = failed.error.isEmpty();
+    result.error = failed.message();
     return result;
 }
 

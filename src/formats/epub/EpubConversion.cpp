@@ -2,8 +2,8 @@
 
 #include "formats/html/HtmlEntities.h"
 #include "formats/html/XhtmlText.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -460,8 +460,8 @@ ConversionResult ConvertFromEpub(const QString& OldFileName, const QString& NewF
     }
     result.linesRead = result.linesWritten =
         static_cast<int>(book.text.count(QLatin1String("\r\n")));
-    const FileOutcome written = ReplaceFileContents(NewFileName, book.text.toUtf8());
-    result.written = written.ok;
-    result.error = written.error;
+    const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
+    result.written = failed.error.isEmpty();
+    result.error = failed.message();
     return result;
 }
