@@ -37,28 +37,9 @@ QString ConvertMarkupLine(const QString& line) {
 MarkupText ConvertMarkupFile(const QString& OldFileName) {
     MarkupText result;
     const FileBytes read = readRegularFile(OldFileName, MaxMarkupBytes);
-    QString why;
-    switch (read.status) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::Missing:
-        why = QStringLiteral("No such file or directory");
-        break;
-    case ReadStatus::Directory:
-        why = QStringLiteral("it is a directory");
-        break;
-    case ReadStatus::NotRegular:
-        why = QStringLiteral("it is not a regular file");
-        break;
-    case ReadStatus::TooLarge:
-        why = QStringLiteral("the file is too large to convert");
-        break;
-    case ReadStatus::Unreadable:
-        why = read.why;
-        break;
-    }
     if (read.status != ReadStatus::Ok) {
-        result.error = OldFileName + QStringLiteral(": ") + why;
+        result.error = OldFileName + QStringLiteral(": ") +
+                       readFailureReason(OldFileName, read.status, read.why, MaxMarkupBytes);
         return result;
     }
     const QByteArray& bytes = read.bytes;

@@ -65,20 +65,9 @@ WriteFailure namedTargetFailure(const QString& target) {
 // Opens a file to copy: a regular file only, as a pipe would block and a device never end.
 WriteFailure openSource(QFile& file, const QString& path) {
     QString why;
-    switch (openRegularFile(file, path, &why)) {
-    case ReadStatus::Ok:
-        return WriteFailure{};
-    case ReadStatus::Missing:
-        return WriteFailure{path, QStringLiteral("No such file or directory")};
-    case ReadStatus::Directory:
-        return WriteFailure{path, QStringLiteral("it is a directory")};
-    case ReadStatus::NotRegular:
-        return WriteFailure{path, QStringLiteral("it is not a regular file")};
-    case ReadStatus::TooLarge:
-    case ReadStatus::Unreadable:
-        break;
-    }
-    return WriteFailure{path, why};
+    const ReadStatus status = openRegularFile(file, path, &why);
+    if (status == ReadStatus::Ok) return WriteFailure{};
+    return WriteFailure{path, readFailureReason(path, status, why)};
 }
 
 // Whether the two files hold the same bytes.

@@ -6,7 +6,6 @@
 #include "platform/Files.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QUrl>
@@ -410,21 +409,13 @@ EpubText convert(Archive& archive) {
 } // namespace
 
 EpubText ConvertEpubFile(const QString& path, qint64 maxUnpackedBytes) {
-    const QFileInfo info(path);
     EpubText result;
-    if (info.isDir()) {
-        result.reason = QStringLiteral("it is a directory");
-        return result;
-    }
     // A regular file only: a pipe would block the reader, a device never end.
     QFile probe;
     QString why;
     const ReadStatus status = openRegularFile(probe, path, &why);
     if (status != ReadStatus::Ok) {
-        result.reason =
-            status == ReadStatus::NotRegular ? QStringLiteral("it is not a regular file")
-            : status == ReadStatus::Missing  ? QStringLiteral("No such file or directory")
-                                             : why;
+        result.reason = readFailureReason(path, status, why);
         return result;
     }
     probe.close();

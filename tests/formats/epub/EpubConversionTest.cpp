@@ -250,7 +250,7 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     for (const QString& path : {pipe, zero}) {
         const EpubText text = ConvertEpubFile(path);
         EXPECT_FALSE(text.ok);
-        EXPECT_EQ(text.reason, QStringLiteral("it is not a regular file"));
+        EXPECT_EQ(text.reason, QStringLiteral("it is not a regular file (a pipe or a device)"));
     }
 
     // What is unpacked is counted as it comes out: three documents of 600 KB pass a limit of
