@@ -39,7 +39,7 @@ MarkupText ConvertMarkupFile(const QString& OldFileName) {
     const FileBytes read = readRegularFile(OldFileName, MaxMarkupBytes);
     if (read.status != ReadStatus::Ok) {
         result.error = OldFileName + QStringLiteral(": ") +
-                       readFailureReason(OldFileName, read.status, read.why, MaxMarkupBytes);
+                       readFailureReason(OldFileName, read.status, read.error, MaxMarkupBytes);
         return result;
     }
     const QByteArray& bytes = read.bytes;

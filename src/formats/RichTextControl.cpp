@@ -30,7 +30,7 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, int file
     const FileBytes read = readRegularFile(path, MaxBookBytes);
     if (read.status != ReadStatus::Ok) {
         // The message around it names the file: a sentence without its name.
-        QString reason = readFailureReason(path, read.status, read.why, MaxBookBytes);
+        QString reason = readFailureReason(path, read.status, read.error, MaxBookBytes);
         reason[0] = reason[0].toUpper();
         return failed(reason + QLatin1Char('.'));
     }

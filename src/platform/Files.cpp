@@ -59,7 +59,7 @@ ReadStatus openRegularFile(QFile& file, const QString& path, QString* why) {
 FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
     FileBytes result;
     QFile f;
-    result.status = openRegularFile(f, path, &result.why);
+    result.status = openRegularFile(f, path, &result.error);
     if (result.status != ReadStatus::Ok) return result;
     if (f.size() > maxBytes) {
         result.status = ReadStatus::TooLarge;
@@ -74,7 +74,7 @@ FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
         const qint64 n = f.read(piece, sizeof piece);
         if (n < 0) {
             result.status = ReadStatus::Unreadable;
-            result.why = f.errorString();
+            result.error = f.errorString();
             bytes.clear();
             return result;
         }
@@ -101,14 +101,15 @@ QString sizeInWords(qint64 bytes) {
 
 // The words for why a file cannot be read, about `file` ("the file NAME", "the file") or
 // `it` (the name, "it") as the cause reads best.
-QString failureWords(const QString& path, ReadStatus status, const QString& why,
-                     qint64 maxBytes, const QString& file, const QString& it) {
+QString failureWords(const QString& path, ReadStatus status, const QString& why, qint64 maxBytes,
+                     const QString& file, const QString& it) {
     switch (status) {
     case ReadStatus::Ok:
         break;
     case ReadStatus::Missing:
-        return QFileInfo(path).isSymLink() ? it + QStringLiteral(" is a link to a file that does not exist")
-                                           : file + QStringLiteral(" is missing");
+        return QFileInfo(path).isSymLink()
+                   ? it + QStringLiteral(" is a link to a file that does not exist")
+                   : file + QStringLiteral(" is missing");
     case ReadStatus::Directory:
         return it + QStringLiteral(" is a folder, not a file");
     case ReadStatus::NotRegular:

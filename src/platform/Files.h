@@ -25,7 +25,7 @@ ReadStatus openRegularFile(QFile& file, const QString& path, QString* why = null
 struct FileBytes {
     ReadStatus status = ReadStatus::Missing;
     QByteArray bytes;
-    QString why; // the system's words when Unreadable
+    QString error; // the system's words when Unreadable
 };
 
 // What the reader is told when a file cannot be read: one sentence for each cause, naming

@@ -130,9 +130,9 @@ TEST(ReadFailureSentence, OneSentenceForEachCause) {
         const QString path = d + QString::fromLatin1(c.name);
         const FileBytes read = readRegularFile(path, 4);
         EXPECT_EQ(read.status, c.status);
-        EXPECT_EQ(readFailureSentence(path, read.status, read.why, 4),
+        EXPECT_EQ(readFailureSentence(path, read.status, read.error, 4),
                   QString::fromLatin1(c.sentence).arg(path));
-        EXPECT_EQ(readFailureReason(path, read.status, read.why, 4),
+        EXPECT_EQ(readFailureReason(path, read.status, read.error, 4),
                   QString::fromLatin1(c.reason));
     }
     const QString locked = d + QStringLiteral("locked");

@@ -341,7 +341,7 @@ bool namesNoFile(const QString& href) {
 EpubText convert(Archive& archive) {
     EpubText result;
     const auto fail = [&result](const QString& reason) {
-        result.reason = reason;
+        result.error = reason;
         return result;
     };
     const std::optional<QString> opfName = packagePath(archive);
@@ -415,13 +415,13 @@ EpubText ConvertEpubFile(const QString& path, qint64 maxUnpackedBytes) {
     QString why;
     const ReadStatus status = openRegularFile(probe, path, &why);
     if (status != ReadStatus::Ok) {
-        result.reason = readFailureReason(path, status, why);
+        result.error = readFailureReason(path, status, why);
         return result;
     }
     probe.close();
     Archive archive(maxUnpackedBytes);
     if (!archive.openFile(path)) {
-        result.reason = archive.reason();
+        result.error = archive.reason();
         return result;
     }
     return convert(archive);
@@ -431,7 +431,7 @@ EpubText ConvertEpubData(const QByteArray& bytes, qint64 maxUnpackedBytes) {
     Archive archive(maxUnpackedBytes);
     if (!archive.openData(bytes)) {
         EpubText result;
-        result.reason = archive.reason();
+        result.error = archive.reason();
         return result;
     }
     return convert(archive);
@@ -446,7 +446,7 @@ ConversionResult ConvertFromEpub(const QString& OldFileName, const QString& NewF
     ConversionResult result;
     const EpubText book = ConvertEpubFile(OldFileName);
     if (!book.ok) {
-        result.error = book.reason;
+        result.error = book.error;
         return result;
     }
     result.linesRead = result.linesWritten =
