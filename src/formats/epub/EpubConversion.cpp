@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QUrl>
-#include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 #include <optional>
 #include <vector>
@@ -175,11 +174,6 @@ std::optional<QString> resolve(const QString& base, const QString& reference) {
 QString directoryOf(const QString& name) {
     return name.left(name.lastIndexOf(QLatin1Char('/')) + 1);
 }
-
-class HtmlEntityResolver : public QXmlStreamEntityResolver {
-  public:
-    QString resolveUndeclaredEntity(const QString& name) override { return HtmlEntity(name); }
-};
 
 QString xmlFailure(const QString& what, const QXmlStreamReader& xml) {
     return what + QStringLiteral(" is damaged (line ") + QString::number(xml.lineNumber()) +

@@ -97,3 +97,7 @@ QString HtmlEntity(QStringView name) {
     if (it == end || std::strcmp(it->name, key) != 0) return QString();
     return QString::fromUcs4(&it->code, 1);
 }
+
+QString HtmlEntityResolver::resolveUndeclaredEntity(const QString& name) {
+    return HtmlEntity(name);
+}

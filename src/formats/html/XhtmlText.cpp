@@ -5,7 +5,6 @@
 #include "platform/TextBytes.h"
 
 #include <QHash>
-#include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
@@ -85,11 +84,6 @@ int digitValue(QChar c, int base) {
         v = u - u'A' + 10;
     return v < base ? v : -1;
 }
-
-class HtmlEntityResolver : public QXmlStreamEntityResolver {
-  public:
-    QString resolveUndeclaredEntity(const QString& name) override { return HtmlEntity(name); }
-};
 
 // Follows the elements of a document and passes its text to the sink.
 class Walker {
