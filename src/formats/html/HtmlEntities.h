@@ -1,6 +1,7 @@
 #pragma once
-// The named character references of HTML ("&nbsp;", "&eacute;"...) that books written as
-// XHTML use without declaring them.
+// The character references of HTML: the named ones ("&nbsp;", "&eacute;"...) that books
+// written as XHTML use without declaring them, and the numbered ones ("&#233;", "&#xE9;")
+// as browsers read them.
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamEntityResolver>
@@ -15,3 +16,9 @@ class HtmlEntityResolver : public QXmlStreamEntityResolver {
   public:
     QString resolveUndeclaredEntity(const QString& name) override;
 };
+
+// Text with its character references (&amp; &#233; &#xE9; &eacute;) replaced by their
+// characters. A reference to no character (&#0;, a surrogate, past U+10FFFF) gives U+FFFD;
+// &#128; to &#159; give the characters of Windows-1252 as browsers do; an unknown name or a
+// lone "&" stays as written.
+QString DecodeCharacterReferences(QStringView text);
