@@ -75,7 +75,7 @@ WriteFailure compareFiles(const QString& source, const QString& copy) {
     QFile a, b(copy);
     if (WriteFailure failure = openSource(a, source); failed(failure)) return failure;
     if (!b.open(QIODevice::ReadOnly)) return WriteFailure{copy, b.errorString()};
-    const WriteFailure differ{copy, QStringLiteral("the copy differs from the original")};
+    WriteFailure differ{copy, QStringLiteral("the copy differs from the original")};
     if (a.size() != b.size()) return differ;
     for (;;) {
         const QByteArray x = a.read(CopyChunkSize);
