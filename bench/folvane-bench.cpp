@@ -120,7 +120,7 @@ void benchEpub(const QString& text) {
         cpuTimes.push_back(double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         times.push_back(seconds(timer));
         if (!book.ok) {
-            std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.reason));
+            std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.error));
             return;
         }
         bytes = book.text.toUtf8().size();

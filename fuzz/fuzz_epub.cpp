@@ -27,7 +27,7 @@ void checkLines(const QString& text) {
 }
 
 void checkBook(const EpubText& book) {
-    if (book.ok != book.reason.isEmpty()) std::abort();
+    if (book.ok != book.error.isEmpty()) std::abort();
     if (book.ok) {
         if (book.text.isEmpty() || book.documents == 0) std::abort();
         checkLines(book.text);

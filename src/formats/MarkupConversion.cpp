@@ -1,8 +1,8 @@
 #include "formats/MarkupConversion.h"
 
 #include "formats/TextDecoding.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/SafeFile.h"
 
 QString RemoveTags(const QString& line) {
     const QChar open = QLatin1Char('<');
@@ -37,28 +37,9 @@ QString ConvertMarkupLine(const QString& line) {
 MarkupText ConvertMarkupFile(const QString& OldFileName) {
     MarkupText result;
     const FileBytes read = readRegularFile(OldFileName, MaxMarkupBytes);
-    QString why;
-    switch (read.status) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::Missing:
-        why = QStringLiteral("No such file or directory");
-        break;
-    case ReadStatus::Directory:
-        why = QStringLiteral("it is a directory");
-        break;
-    case ReadStatus::NotRegular:
-        why = QStringLiteral("it is not a regular file");
-        break;
-    case ReadStatus::TooLarge:
-        why = QStringLiteral("the file is too large to convert");
-        break;
-    case ReadStatus::Unreadable:
-        why = read.why;
-        break;
-    }
     if (read.status != ReadStatus::Ok) {
-        result.error = OldFileName + QStringLiteral(": ") + why;
+        result.error = OldFileName + QStringLiteral(": ") +
+                       readFailureReason(OldFileName, read.status, read.error, MaxMarkupBytes);
         return result;
     }
     const QByteArray& bytes = read.bytes;
@@ -107,9 +88,9 @@ ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewF
     result.linesWritten = text.linesWritten;
     result.error = text.error;
     if (!text.ok) return result;
-    const FileOutcome written = ReplaceFileContents(NewFileName, text.text.toUtf8());
-    result.written = written.ok;
-    result.error = written.error;
+    const WriteFailure failed = ReplaceFileContents(NewFileName, text.text.toUtf8());
+    result.written = failed.error.isEmpty();
+    result.error = failed.message();
     return result;
 }
 

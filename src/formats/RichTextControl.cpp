@@ -28,20 +28,11 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
     // Only a regular file is read, and never past the limit, whatever size it reports:
     // a link to a device reports none and would give bytes without end.
     const FileBytes read = readRegularFile(path, MaxBookBytes);
-    switch (read.status) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::Missing:
-        return failed(QStringLiteral("The file is missing."));
-    case ReadStatus::Directory:
-        return failed(QStringLiteral("It is a folder, not a file."));
-    case ReadStatus::NotRegular:
-        return failed(QStringLiteral("It is not a regular file (a pipe or a device)."));
-    case ReadStatus::TooLarge:
-        return failed(QStringLiteral("The file is too large (more than 1 GB)."));
-    case ReadStatus::Unreadable:
-        return failed(QStringLiteral("The file could not be read (") + read.why +
-                      QStringLiteral(")."));
+    if (read.status != ReadStatus::Ok) {
+        // The message around it names the file: a sentence without its name.
+        QString reason = readFailureReason(path, read.status, read.error, MaxBookBytes);
+        reason[0] = reason[0].toUpper();
+        return failed(reason + QLatin1Char('.'));
     }
     if (fileType == BookLoadType::RichText) {
         std::optional<QString> text = rtfToPlainText(read.bytes);

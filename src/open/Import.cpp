@@ -1,8 +1,8 @@
 #include "open/Import.h"
 
 #include "open/PathRoutines.h"
+#include "platform/FileReplace.h"
 #include "platform/Files.h"
-#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +36,9 @@ ImportResult CarryOutImport(const QString& bookDir, const QString& currentPath,
     // The book may already be that very file (reached through another path): nothing to
     // copy, and a move must not delete it.
     if (!sameFile(currentPath, target)) {
-        const FileOutcome copied = CopyFileReplacing(currentPath, target);
-        if (!copied.ok) return ImportResult{Imported::Left, currentPath, copied.error};
+        const WriteFailure copied = CopyFileReplacing(currentPath, target);
+        if (!copied.error.isEmpty())
+            return ImportResult{Imported::Left, currentPath, copied.message()};
         if (choice == ImportChoice::Move) QFile::remove(currentPath);
     }
     return ImportResult{choice == ImportChoice::Move ? Imported::Moved : Imported::Copied, target,

@@ -1,5 +1,7 @@
 #include "platform/FileReplace.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +45,53 @@ void syncDirectoryOf(const QString& path) {
     ::close(fd);
 }
 
+constexpr qint64 CopyChunkSize = 1 << 20;
+
+bool failed(const WriteFailure& failure) {
+    return !failure.error.isEmpty();
+}
+
+// What stands in the way of writing a file the reader named, in words of its own: a
+// directory with its name, a directory that does not exist.
+WriteFailure namedTargetFailure(const QString& target) {
+    const QFileInfo info(target);
+    if (info.isDir()) return WriteFailure{target, QStringLiteral("a directory has that name")};
+    const QString dir = info.absolutePath();
+    if (!QFileInfo(dir).isDir())
+        return WriteFailure{dir, QStringLiteral("the directory does not exist")};
+    return WriteFailure{};
+}
+
+// Opens a file to copy: a regular file only, as a pipe would block and a device never end.
+WriteFailure openSource(QFile& file, const QString& path) {
+    QString why;
+    const ReadStatus status = openRegularFile(file, path, &why);
+    if (status == ReadStatus::Ok) return WriteFailure{};
+    return WriteFailure{path, readFailureReason(path, status, why)};
+}
+
+// Whether the two files hold the same bytes.
+WriteFailure compareFiles(const QString& source, const QString& copy) {
+    QFile a, b(copy);
+    if (WriteFailure failure = openSource(a, source); failed(failure)) return failure;
+    if (!b.open(QIODevice::ReadOnly)) return WriteFailure{copy, b.errorString()};
+    WriteFailure differ{copy, QStringLiteral("the copy differs from the original")};
+    if (a.size() != b.size()) return differ;
+    for (;;) {
+        const QByteArray x = a.read(CopyChunkSize);
+        const QByteArray y = b.read(CopyChunkSize);
+        if (x != y) return differ;
+        if (x.isEmpty()) break;
+    }
+    if (a.error() != QFileDevice::NoError) return WriteFailure{source, a.errorString()};
+    return WriteFailure{};
+}
+
 } // namespace
+
+QString WriteFailure::message() const {
+    return error.isEmpty() ? QString() : path + QStringLiteral(": ") + error;
+}
 
 FileReplacement::FileReplacement(QString target, QString scratchFile)
     : target_(std::move(target)), scratchFile_(std::move(scratchFile)) {}
@@ -179,6 +227,32 @@ WriteFailure replaceFileBytes(const QString& target, const QByteArray& bytes,
     if (file.open() && file.write(bytes.constData(), bytes.size()) && file.sync() && file.commit())
         return WriteFailure{};
     return file.failure();
+}
+
+WriteFailure ReplaceFileContents(const QString& target, const QByteArray& bytes) {
+    if (WriteFailure failure = namedTargetFailure(target); failed(failure)) return failure;
+    return replaceFileBytes(target, bytes);
+}
+
+WriteFailure CopyFileReplacing(const QString& source, const QString& target) {
+    QFile in;
+    if (WriteFailure failure = openSource(in, source); failed(failure)) return failure;
+    if (WriteFailure failure = namedTargetFailure(target); failed(failure)) return failure;
+    FileReplacement copy(target);
+    if (!copy.open()) return copy.failure();
+    for (;;) {
+        const QByteArray chunk = in.read(CopyChunkSize);
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError) return WriteFailure{source, in.errorString()};
+            break;
+        }
+        if (!copy.write(chunk.constData(), chunk.size())) return copy.failure();
+    }
+    if (!copy.sync()) return copy.failure();
+    if (WriteFailure failure = compareFiles(source, copy.scratchPath()); failed(failure))
+        return failure;
+    if (!copy.commit()) return copy.failure();
+    return WriteFailure{};
 }
 
 bool isLeftoverScratchName(const QString& fileName) {

@@ -24,6 +24,9 @@
 struct WriteFailure {
     QString path;
     QString error;
+
+    // "path: error", the form the open command shows; empty when the write was done.
+    QString message() const;
 };
 
 class FileReplacement {
@@ -62,6 +65,19 @@ class FileReplacement {
 // WriteFailure::error means success.
 WriteFailure replaceFileBytes(const QString& target, const QByteArray& bytes,
                               const QString& scratchFile = QString());
+
+// The writes of the open command, into a file the reader named (a converted book, a book
+// copied into the book directory); a hidden scratch file beside the target serves them.
+// Their failures say more than the system's words where the target cannot be written: a
+// directory with the target's name, a directory that does not exist.
+//
+// Replaces the target with the given bytes.
+WriteFailure ReplaceFileContents(const QString& target, const QByteArray& bytes);
+
+// Copies the source file over the target. The copy is compared with the source, size and
+// bytes, before it takes the target's name, so a done write means the target holds exactly
+// what the source holds.
+WriteFailure CopyFileReplacing(const QString& source, const QString& target);
 
 // Whether a file name is that of the hidden scratch file beside a file: ".NAME." followed by
 // eight hexadecimal digits and ".part". What a write cut short by a crash leaves behind.

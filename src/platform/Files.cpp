@@ -59,7 +59,7 @@ ReadStatus openRegularFile(QFile& file, const QString& path, QString* why) {
 FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
     FileBytes result;
     QFile f;
-    result.status = openRegularFile(f, path, &result.why);
+    result.status = openRegularFile(f, path, &result.error);
     if (result.status != ReadStatus::Ok) return result;
     if (f.size() > maxBytes) {
         result.status = ReadStatus::TooLarge;
@@ -74,7 +74,7 @@ FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
         const qint64 n = f.read(piece, sizeof piece);
         if (n < 0) {
             result.status = ReadStatus::Unreadable;
-            result.why = f.errorString();
+            result.error = f.errorString();
             bytes.clear();
             return result;
         }
@@ -89,25 +89,55 @@ FileBytes readRegularFile(const QString& path, qint64 maxBytes) {
     return result;
 }
 
-QString readFailureSentence(const QString& path, ReadStatus status, const QString& why) {
-    const QString shown = QDir::toNativeSeparators(path);
+namespace {
+
+// A size in the largest whole unit it fills: "1 GB", "64 MB", "4 bytes".
+QString sizeInWords(qint64 bytes) {
+    if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0)
+        return QStringLiteral("%1 GB").arg(bytes >> 30);
+    if (bytes >= (qint64(1) << 20)) return QStringLiteral("%1 MB").arg(bytes >> 20);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// The words for why a file cannot be read, about `file` ("the file NAME", "the file") or
+// `it` (the name, "it") as the cause reads best.
+QString failureWords(const QString& path, ReadStatus status, const QString& why, qint64 maxBytes,
+                     const QString& file, const QString& it) {
     switch (status) {
     case ReadStatus::Ok:
         break;
     case ReadStatus::Missing:
         return QFileInfo(path).isSymLink()
-                   ? QStringLiteral("%1 is a link to a file that does not exist.").arg(shown)
-                   : QStringLiteral("The file %1 does not exist.").arg(shown);
+                   ? it + QStringLiteral(" is a link to a file that does not exist")
+                   : file + QStringLiteral(" is missing");
     case ReadStatus::Directory:
-        return QStringLiteral("%1 is a directory, not a file.").arg(shown);
+        return it + QStringLiteral(" is a folder, not a file");
     case ReadStatus::NotRegular:
-        return QStringLiteral("%1 is not a regular file (a pipe or a device).").arg(shown);
+        return it + QStringLiteral(" is not a regular file (a pipe or a device)");
     case ReadStatus::Unreadable:
-        return QStringLiteral("The file %1 could not be read: %2.").arg(shown, why);
+        return file + QStringLiteral(" could not be read (") + why + QLatin1Char(')');
     case ReadStatus::TooLarge:
-        return QStringLiteral("The file %1 is too large to be read.").arg(shown);
+        if (maxBytes <= 0) return file + QStringLiteral(" is too large");
+        return file + QStringLiteral(" is too large (more than ") + sizeInWords(maxBytes) +
+               QLatin1Char(')');
     }
     return QString();
+}
+
+} // namespace
+
+QString readFailureSentence(const QString& path, ReadStatus status, const QString& why,
+                            qint64 maxBytes) {
+    const QString name = QDir::toNativeSeparators(path);
+    const QString words =
+        failureWords(path, status, why, maxBytes, QStringLiteral("The file ") + name, name);
+    return words.isEmpty() ? words : words + QLatin1Char('.');
+}
+
+QString readFailureReason(const QString& path, ReadStatus status, const QString& why,
+                          qint64 maxBytes) {
+    return failureWords(path, status, why, maxBytes, QStringLiteral("the file"),
+                        QStringLiteral("it"));
 }
 
 QString notTextSentence(const QString& path) {

@@ -25,12 +25,20 @@ ReadStatus openRegularFile(QFile& file, const QString& path, QString* why = null
 struct FileBytes {
     ReadStatus status = ReadStatus::Missing;
     QByteArray bytes;
-    QString why; // the system's words when Unreadable
+    QString error; // the system's words when Unreadable
 };
 
 // What the reader is told when a file cannot be read: one sentence for each cause, naming
-// the file. why: the system's words, for Unreadable.
-QString readFailureSentence(const QString& path, ReadStatus status, const QString& why);
+// the file ("The file NAME is missing.", "NAME is a folder, not a file."...). A link to
+// nothing says so. why: the system's words, for Unreadable; maxBytes: the limit the file
+// passed, for TooLarge.
+QString readFailureSentence(const QString& path, ReadStatus status, const QString& why,
+                            qint64 maxBytes = 0);
+// The same words without the file's name, as a clause without a capital or a final stop
+// ("the file is missing", "it is a folder, not a file"...), for a message that names the
+// file itself.
+QString readFailureReason(const QString& path, ReadStatus status, const QString& why,
+                          qint64 maxBytes = 0);
 // ... and when its bytes were read but are no text (binary data, or bytes that no encoding
 // of theirs fits).
 QString notTextSentence(const QString& path);

@@ -73,7 +73,7 @@ TextFileLines readLines(const QString& path) {
     // Only a regular file is read: a device or a pipe could block or never end.
     const FileBytes read = readRegularFile(path, MaxTextFileBytes);
     if (read.status != ReadStatus::Ok) {
-        result.error = readFailureSentence(path, read.status, read.why);
+        result.error = readFailureSentence(path, read.status, read.error, MaxTextFileBytes);
         return result;
     }
     const std::optional<QString> text = decodeTextFile(read.bytes);

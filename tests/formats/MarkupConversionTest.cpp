@@ -209,6 +209,7 @@ TEST_F(ConvertFromHTMLTest, FailuresAreReportedAndLeaveTheTargetAlone) {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.html")));
     result = ConvertFromHTML(path("zero.html"), path("old.txt"));
     EXPECT_FALSE(result.written);
-    EXPECT_EQ(result.error, path("zero.html") + QStringLiteral(": it is not a regular file"));
+    EXPECT_EQ(result.error, path("zero.html") +
+                                QStringLiteral(": it is not a regular file (a pipe or a device)"));
     EXPECT_EQ(readBytes(path("old.txt")), QByteArray("kept\r\n"));
 }

@@ -29,6 +29,7 @@ class IndexFixture : public ::testing::Test {
         form = std::make_unique<IndexForm>(host);
         host.fontSize = 10;
         host.afterClose = [this] { form->FollowBook(QString()); }; // as the main window tells it
+        host.addToList = [this] { ::AddItToTheList(host); };
     }
     void TearDown() override {
         host.afterClose = nullptr;

@@ -1,6 +1,6 @@
 #include "open/Import.h"
 #include "open/MoveCopyForm.h"
-#include "platform/SafeFile.h"
+#include "platform/FileReplace.h"
 #include "support/Accessibility.h"
 #include "support/FakeHost.h"
 #include "support/TestFiles.h"
@@ -202,17 +202,17 @@ TEST_F(ImportFiles, MovingAFileOntoItselfKeepsIt) {
     EXPECT_EQ(readBytes(bookDir + QStringLiteral("story.TXT")), QByteArray("the story"));
 }
 
-TEST(SafeFile, ReplaceFailsOnAFullDiskAndKeepsTheOldFile) {
+TEST(ReplaceFileContents, FailsOnAFullDiskAndKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString target = dir.path() + QStringLiteral("/book.txt");
     writeBytes(target, "old");
-    FileOutcome outcome;
+    WriteFailure failure;
     {
         FileSizeLimit limit(1024);
-        outcome = ReplaceFileContents(target, bookBytes(8192));
+        failure = ReplaceFileContents(target, bookBytes(8192));
     }
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(failure.path, target);
+    EXPECT_FALSE(failure.error.isEmpty());
     EXPECT_EQ(readBytes(target), QByteArray("old"));
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("book.txt")});
 }

@@ -99,7 +99,9 @@ TEST(ReadRegularFile, TheLimitHoldsWhileReading) {
 }
 
 // Every way a file fails to be read has one sentence, naming the file; the preference files,
-// the layout file and the book copied into the book directory all say it alike.
+// the layout file and the book copied into the book directory all say it alike. The same
+// words without the name serve a message that names the file itself (a book that fails to
+// open).
 TEST(ReadFailureSentence, OneSentenceForEachCause) {
     QTemporaryDir dir;
     const QString d = dir.path() + QLatin1Char('/');
@@ -112,24 +114,38 @@ TEST(ReadFailureSentence, OneSentenceForEachCause) {
         const char* name;
         ReadStatus status;
         const char* sentence; // %1: the path
+        const char* reason;
     } cases[] = {
-        {"missing", ReadStatus::Missing, "The file %1 does not exist."},
-        {"dangling", ReadStatus::Missing, "%1 is a link to a file that does not exist."},
-        {"sub", ReadStatus::Directory, "%1 is a directory, not a file."},
-        {"pipe", ReadStatus::NotRegular, "%1 is not a regular file (a pipe or a device)."},
-        {"big", ReadStatus::TooLarge, "The file %1 is too large to be read."},
+        {"missing", ReadStatus::Missing, "The file %1 is missing.", "the file is missing"},
+        {"dangling", ReadStatus::Missing, "%1 is a link to a file that does not exist.",
+         "it is a link to a file that does not exist"},
+        {"sub", ReadStatus::Directory, "%1 is a folder, not a file.", "it is a folder, not a file"},
+        {"pipe", ReadStatus::NotRegular, "%1 is not a regular file (a pipe or a device).",
+         "it is not a regular file (a pipe or a device)"},
+        {"big", ReadStatus::TooLarge, "The file %1 is too large (more than 4 bytes).",
+         "the file is too large (more than 4 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = d + QString::fromLatin1(c.name);
         const FileBytes read = readRegularFile(path, 4);
         EXPECT_EQ(read.status, c.status);
-        EXPECT_EQ(readFailureSentence(path, read.status, read.why),
+        EXPECT_EQ(readFailureSentence(path, read.status, read.error, 4),
                   QString::fromLatin1(c.sentence).arg(path));
+        EXPECT_EQ(readFailureReason(path, read.status, read.error, 4),
+                  QString::fromLatin1(c.reason));
     }
-    EXPECT_EQ(readFailureSentence(d + QStringLiteral("locked"), ReadStatus::Unreadable,
-                                  QStringLiteral("Permission denied")),
-              QStringLiteral("The file %1locked could not be read: Permission denied.").arg(d));
+    const QString locked = d + QStringLiteral("locked");
+    const QString denied = QStringLiteral("Permission denied");
+    EXPECT_EQ(readFailureSentence(locked, ReadStatus::Unreadable, denied),
+              QStringLiteral("The file %1 could not be read (Permission denied).").arg(locked));
+    EXPECT_EQ(readFailureReason(locked, ReadStatus::Unreadable, denied),
+              QStringLiteral("the file could not be read (Permission denied)"));
+    // The limit in the largest whole unit it fills.
+    EXPECT_EQ(readFailureReason(locked, ReadStatus::TooLarge, QString(), qint64(1) << 30),
+              QStringLiteral("the file is too large (more than 1 GB)"));
+    EXPECT_EQ(readFailureSentence(locked, ReadStatus::TooLarge, QString(), qint64(64) << 20),
+              QStringLiteral("The file %1 is too large (more than 64 MB).").arg(locked));
     EXPECT_EQ(notTextSentence(d + QStringLiteral("x.prf")),
               QStringLiteral("The file %1x.prf does not hold text.").arg(d));
 }

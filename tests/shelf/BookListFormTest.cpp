@@ -504,7 +504,7 @@ TEST(Bookshelf, UnreadableBookPrfIsSaidOnceAndNeverWrittenOver) {
     // A directory stands where Book.prf should be: the list cannot be read.
     QFile::remove(t.host.s.PrefFile);
     ASSERT_TRUE(QDir(t.dir).mkdir(S("Book.prf")));
-    t.host.scripted.expectMessage(S("%1 is a directory, not a file.\rThe reading list is left as "
+    t.host.scripted.expectMessage(S("%1 is a folder, not a file.\rThe reading list is left as "
                                     "it is in the file, and nothing is saved in it until the "
                                     "reader starts again.")
                                       .arg(t.host.s.PrefFile));

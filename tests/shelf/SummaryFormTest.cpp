@@ -604,7 +604,7 @@ TEST(NotesDialog, APerBookFileThatCannotBeWrittenKeepsTheDialogOpen) {
          },
          [](const Notes& t) {
              return QDir::toNativeSeparators(t.bk0) +
-                    S(" is a directory, not a file.\rThe notes of this book were not saved.");
+                    S(" is a folder, not a file.\rThe notes of this book were not saved.");
          }},
         {"a name that is no plain file name",
          [](Notes& t) {

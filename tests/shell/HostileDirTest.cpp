@@ -152,7 +152,7 @@ void HostileDir::run(const QString& name) {
             error = S("%1 is not a regular file (a pipe or a device).").arg(pref);
         } else if (name == S("directory as Book.prf")) {
             ASSERT_TRUE(QDir(dir.path()).mkdir(S("Book.prf")));
-            error = S("%1 is a directory, not a file.").arg(pref);
+            error = S("%1 is a folder, not a file.").arg(pref);
         } else if (name == S("dangling link as Book.prf")) {
             makeLink(outside + S("Book.prf"), pref);
             error = S("%1 is a link to a file that does not exist.").arg(pref);
@@ -168,7 +168,7 @@ void HostileDir::run(const QString& name) {
             QFile probe(pref);
             ASSERT_FALSE(probe.open(QIODevice::ReadOnly))
                 << "this case needs a file it cannot read";
-            error = S("The file %1 could not be read: Permission denied.").arg(pref);
+            error = S("The file %1 could not be read (Permission denied).").arg(pref);
         }
         const auto kept = snapshot(dir.path());
         ASSERT_TRUE(startTold(prefFileUnreadableMessage(error))); // said once, at the start

@@ -4,7 +4,6 @@
 // script, and a record of what was asked.
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
-#include "shelf/AddToList.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QDir>
@@ -53,7 +52,9 @@ class FakeHost : public ReaderHost {
         indexButton = enabled;
         indexButtonChanges.push_back(enabled);
     }
-    void AddItToTheList() override { ::AddItToTheList(*this); }
+    void AddItToTheList() override {
+        if (addToList) addToList();
+    }
 
     QTemporaryDir tmp;
     ReaderState s;
@@ -62,6 +63,7 @@ class FakeHost : public ReaderHost {
     QString fontName = QStringLiteral("DejaVu Sans");
     double fontSize = 10.5;
     std::function<void()> afterClose;
+    std::function<void()> addToList; // the main window's "add to list" command
 
     int enableButtonsCalls = 0;
     std::vector<bool> closeCalls;

@@ -29,7 +29,7 @@ struct EpubText {
     QString text;          // the book as text, each line ending in CR LF
     QString title;         // from the package, when it gives one
     QString author;        // the authors from the package, joined by ", "
-    QString reason;        // why the book could not be read, in words for the reader; empty when ok
+    QString error;         // why the book could not be read, in words for the reader; empty when ok
     int documents = 0;     // spine documents that were read
     int notWellFormed = 0; // of them, read by the forgiving reader of tags
 };

@@ -1,5 +1,7 @@
 #include "formats/html/HtmlEntities.h"
 
+#include "platform/TextBytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -80,6 +82,34 @@ constexpr Entity Entities[] = {
     {"zwnj", 0x200C},
 };
 
+void appendCodePoint(QString& out, char32_t code) {
+    // As browsers read them: the characters Windows-1252 has there.
+    if (code >= 0x80 && code <= 0x9f) {
+        out += QChar(windows1252Char(static_cast<unsigned char>(code)));
+        return;
+    }
+    if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) code = 0xfffd;
+    out += QString::fromUcs4(&code, 1);
+}
+
+bool isAsciiAlnum(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+// The value of a digit in the base, or -1.
+int digitValue(QChar c, int base) {
+    const char16_t u = c.unicode();
+    int v = -1;
+    if (u >= u'0' && u <= u'9')
+        v = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        v = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+        v = u - u'A' + 10;
+    return v < base ? v : -1;
+}
+
 } // namespace
 
 QString HtmlEntity(QStringView name) {
@@ -96,4 +126,67 @@ QString HtmlEntity(QStringView name) {
                          [](const Entity& e, const char* k) { return std::strcmp(e.name, k) < 0; });
     if (it == end || std::strcmp(it->name, key) != 0) return QString();
     return QString::fromUcs4(&it->code, 1);
+}
+
+QString HtmlEntityResolver::resolveUndeclaredEntity(const QString& name) {
+    return HtmlEntity(name);
+}
+
+QString DecodeCharacterReferences(QStringView text) {
+    const qsizetype first = text.indexOf(QLatin1Char('&'));
+    if (first < 0) return text.toString();
+    QString out;
+    out.reserve(text.size());
+    out += text.left(first);
+    const qsizetype n = text.size();
+    qsizetype i = first;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('&')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && text[i + 1] == QLatin1Char('#')) {
+            // &#ddd; or &#xhh; the closing ";" may be missing.
+            qsizetype j = i + 2;
+            int base = 10;
+            if (j < n && (text[j] == QLatin1Char('x') || text[j] == QLatin1Char('X'))) {
+                base = 16;
+                ++j;
+            }
+            const qsizetype digits = j;
+            char32_t value = 0;
+            bool tooBig = false;
+            while (j < n && digitValue(text[j], base) >= 0) {
+                value = value * base + char32_t(digitValue(text[j], base));
+                if (value > 0x10ffff) {
+                    tooBig = true;
+                    value = 0x110000;
+                }
+                ++j;
+            }
+            if (j > digits) {
+                if (j < n && text[j] == QLatin1Char(';')) ++j;
+                appendCodePoint(out, tooBig ? 0x110000 : value);
+                i = j;
+                continue;
+            }
+        } else {
+            qsizetype j = i + 1;
+            while (j < n && j - i <= 32 && isAsciiAlnum(text[j]))
+                ++j;
+            if (j < n && j > i + 1 && text[j] == QLatin1Char(';')) {
+                const QString value = HtmlEntity(text.mid(i + 1, j - i - 1));
+                if (!value.isEmpty()) {
+                    out += value;
+                    i = j + 1;
+                    continue;
+                }
+            }
+        }
+        out += c; // a "&" that starts no reference stays as written
+        ++i;
+    }
+    return out;
 }

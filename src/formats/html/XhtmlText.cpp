@@ -2,15 +2,12 @@
 
 #include "formats/TextDecoding.h"
 #include "formats/html/HtmlEntities.h"
-#include "platform/TextBytes.h"
 
 #include <QHash>
-#include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -52,44 +49,6 @@ Kind kindOf(QStringView name) {
     }();
     return kinds.value(name.toString().toLower(), Kind::Inline);
 }
-
-bool isHtmlSpace(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f';
-}
-
-void appendCodePoint(QString& out, char32_t code) {
-    // As browsers read them: the characters Windows-1252 has there.
-    if (code >= 0x80 && code <= 0x9f) {
-        out += QChar(windows1252Char(static_cast<unsigned char>(code)));
-        return;
-    }
-    if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) code = 0xfffd;
-    out += QString::fromUcs4(&code, 1);
-}
-
-bool isAsciiAlnum(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
-}
-
-// The value of a digit in the base, or -1.
-int digitValue(QChar c, int base) {
-    const char16_t u = c.unicode();
-    int v = -1;
-    if (u >= u'0' && u <= u'9')
-        v = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-        v = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F')
-        v = u - u'A' + 10;
-    return v < base ? v : -1;
-}
-
-class HtmlEntityResolver : public QXmlStreamEntityResolver {
-  public:
-    QString resolveUndeclaredEntity(const QString& name) override { return HtmlEntity(name); }
-};
 
 // Follows the elements of a document and passes its text to the sink.
 class Walker {
@@ -347,107 +306,6 @@ class SoupReader {
 
 } // namespace
 
-void TextSink::flushBreaks() {
-    if (breaks_ == 0) return;
-    if (!out_.isEmpty())
-        for (int i = 0; i < breaks_; ++i)
-            out_ += QLatin1String("\r\n");
-    breaks_ = 0;
-    space_ = false;
-    spaceAllowed_ = false;
-    lineHasText_ = false;
-}
-
-void TextSink::text(QStringView s, bool preformatted) {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (preformatted) {
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                if (c == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n'))
-                    ++i;
-                if (preStart_)
-                    preStart_ = false;
-                else
-                    lineBreak();
-                continue;
-            }
-            preStart_ = false;
-            flushBreaks();
-            out_ += c;
-            lineHasText_ = true;
-            spaceAllowed_ = !isHtmlSpace(c);
-            continue;
-        }
-        if (isHtmlSpace(c)) {
-            if (breaks_ == 0 && spaceAllowed_) space_ = true;
-            continue;
-        }
-        // Words with single blanks between them go out in one piece.
-        qsizetype end = i + 1;
-        while (end < s.size()) {
-            if (!isHtmlSpace(s[end])) {
-                ++end;
-            } else if (s[end] == QLatin1Char(' ') && end + 1 < s.size() &&
-                       !isHtmlSpace(s[end + 1])) {
-                end += 2;
-            } else {
-                break;
-            }
-        }
-        preStart_ = false;
-        flushBreaks();
-        if (space_) out_ += QLatin1Char(' ');
-        space_ = false;
-        out_ += s.mid(i, end - i);
-        spaceAllowed_ = true;
-        lineHasText_ = true;
-        i = end - 1;
-    }
-}
-
-void TextSink::blockBreak(int lines) {
-    space_ = false;
-    if (lines > breaks_) breaks_ = lines;
-    preStart_ = lines == 2;
-}
-
-void TextSink::lineBreak() {
-    space_ = false;
-    preStart_ = false;
-    ++breaks_;
-}
-
-void TextSink::cellStart() {
-    if (!lineHasText_ || breaks_ > 0) return;
-    space_ = false;
-    spaceAllowed_ = false;
-    out_ += QLatin1Char('\t');
-}
-
-QString TextSink::finish() const {
-    return out_.isEmpty() ? out_ : out_ + QLatin1String("\r\n");
-}
-
-QString TextSink::take() {
-    if (!out_.isEmpty()) out_ += QLatin1String("\r\n");
-    QString text = std::move(out_);
-    *this = TextSink();
-    return text;
-}
-
-TextSink::Mark TextSink::mark() const {
-    return {out_.size(), breaks_, space_, spaceAllowed_, lineHasText_, preStart_};
-}
-
-void TextSink::rollBack(const Mark& m) {
-    out_.truncate(m.size);
-    breaks_ = m.breaks;
-    space_ = m.space;
-    spaceAllowed_ = m.spaceAllowed;
-    lineHasText_ = m.lineHasText;
-    preStart_ = m.preStart;
-}
-
 bool AppendXhtmlText(const QByteArray& document, TextSink& sink) {
     const TextSink::Mark before = sink.mark();
     if (readAsXml(document, sink)) return true;
@@ -462,63 +320,4 @@ QString XhtmlToText(const QByteArray& document) {
     TextSink sink;
     AppendXhtmlText(document, sink);
     return sink.take();
-}
-
-QString DecodeCharacterReferences(QStringView text) {
-    const qsizetype first = text.indexOf(QLatin1Char('&'));
-    if (first < 0) return text.toString();
-    QString out;
-    out.reserve(text.size());
-    out += text.left(first);
-    const qsizetype n = text.size();
-    qsizetype i = first;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (i + 1 < n && text[i + 1] == QLatin1Char('#')) {
-            // &#ddd; or &#xhh; the closing ";" may be missing.
-            qsizetype j = i + 2;
-            int base = 10;
-            if (j < n && (text[j] == QLatin1Char('x') || text[j] == QLatin1Char('X'))) {
-                base = 16;
-                ++j;
-            }
-            const qsizetype digits = j;
-            char32_t value = 0;
-            bool tooBig = false;
-            while (j < n && digitValue(text[j], base) >= 0) {
-                value = value * base + char32_t(digitValue(text[j], base));
-                if (value > 0x10ffff) {
-                    tooBig = true;
-                    value = 0x110000;
-                }
-                ++j;
-            }
-            if (j > digits) {
-                if (j < n && text[j] == QLatin1Char(';')) ++j;
-                appendCodePoint(out, tooBig ? 0x110000 : value);
-                i = j;
-                continue;
-            }
-        } else {
-            qsizetype j = i + 1;
-            while (j < n && j - i <= 32 && isAsciiAlnum(text[j]))
-                ++j;
-            if (j < n && j > i + 1 && text[j] == QLatin1Char(';')) {
-                const QString value = HtmlEntity(text.mid(i + 1, j - i - 1));
-                if (!value.isEmpty()) {
-                    out += value;
-                    i = j + 1;
-                    continue;
-                }
-            }
-        }
-        out += c; // a "&" that starts no reference stays as written
-        ++i;
-    }
-    return out;
 }

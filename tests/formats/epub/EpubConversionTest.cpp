@@ -72,7 +72,7 @@ std::vector<ZipFile> handMadeEpub3() {
 
 TEST_F(Epub, HandMadeEpub3ReadsInSpineOrderWithNotesAtTheEnd) {
     const EpubText text = ConvertEpubFile(book(handMadeEpub3()));
-    ASSERT_TRUE(text.ok) << text.reason.toStdString();
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
     EXPECT_EQ(text.title, s("Storms & Mornings"));
     EXPECT_EQ(text.author, s("Ann Author, Bob Second"));
     EXPECT_EQ(text.text, s("Storms & Mornings\r\nAnn Author, Bob Second\r\n\r\n"
@@ -107,7 +107,7 @@ TEST_F(Epub, Epub2WithRolesAnHtmlDocumentAndObfuscatedFonts) {
                      "<enc:CipherData><enc:CipherReference URI=\"font.otf\"/></enc:CipherData>"
                      "</enc:EncryptedData></encryption>"});
     const EpubText text = ConvertEpubFile(book(files));
-    ASSERT_TRUE(text.ok) << text.reason.toStdString();
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
     EXPECT_EQ(text.text, s("Old Book\r\nOlga Old\r\n\r\nCaf\xc3\xa9\r\nopen\r\n\r\nBye\r\n"));
     EXPECT_EQ(text.notWellFormed, 1);
 }
@@ -230,7 +230,7 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
             ASSERT_EQ(writeZip(path, c.files), QString());
         const EpubText text = ConvertEpubFile(path);
         EXPECT_FALSE(text.ok);
-        EXPECT_EQ(text.reason, c.reason);
+        EXPECT_EQ(text.error, c.reason);
         EXPECT_TRUE(text.text.isEmpty());
         const ConversionResult result = ConvertFromEpub(path, books + QStringLiteral("new.txt"));
         EXPECT_FALSE(result.written);
@@ -250,7 +250,7 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     for (const QString& path : {pipe, zero}) {
         const EpubText text = ConvertEpubFile(path);
         EXPECT_FALSE(text.ok);
-        EXPECT_EQ(text.reason, QStringLiteral("it is not a regular file"));
+        EXPECT_EQ(text.error, QStringLiteral("it is not a regular file (a pipe or a device)"));
     }
 
     // What is unpacked is counted as it comes out: three documents of 600 KB pass a limit of
@@ -259,14 +259,13 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     EXPECT_LT(QFileInfo(bombPath).size(), 20000);
     const EpubText bombText = ConvertEpubFile(bombPath, qint64(1) << 20);
     EXPECT_FALSE(bombText.ok);
-    EXPECT_EQ(bombText.reason, s("it unpacks to more than 1 MB, which no book needs: it may be "
-                                 "a zip bomb"));
+    EXPECT_EQ(bombText.error, s("it unpacks to more than 1 MB, which no book needs: it may be "
+                                "a zip bomb"));
     EXPECT_TRUE(ConvertEpubFile(bombPath, qint64(2) << 20).ok);
 
     const EpubText damaged = ConvertEpubFile(book(damagedPackage, QStringLiteral("d.epub")));
-    EXPECT_TRUE(
-        damaged.reason.startsWith(s("its package document OPS/book.opf is damaged (line 1")))
-        << damaged.reason.toStdString();
+    EXPECT_TRUE(damaged.error.startsWith(s("its package document OPS/book.opf is damaged (line 1")))
+        << damaged.error.toStdString();
 
     // A document whose packed bytes were changed fails its check when it is unpacked.
     QByteArray bytes =
@@ -281,8 +280,8 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     bytes[data + 40] = char(bytes[data + 40] ^ 0x55);
     const EpubText crc = ConvertEpubData(bytes);
     EXPECT_FALSE(crc.ok);
-    EXPECT_TRUE(crc.reason.startsWith(s("its file OPS/1.xhtml is damaged (")))
-        << crc.reason.toStdString();
+    EXPECT_TRUE(crc.error.startsWith(s("its file OPS/1.xhtml is damaged (")))
+        << crc.error.toStdString();
 }
 
 TEST_F(Epub, WrittenTextIsTheConvertedText) {
@@ -351,7 +350,7 @@ TEST_F(Epub, BooksMadeByPandocFromASharedBook) {
         ASSERT_TRUE(p.waitForFinished(120000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const EpubText text = ConvertEpubFile(output);
-        ASSERT_TRUE(text.ok) << text.reason.toStdString();
+        ASSERT_TRUE(text.ok) << text.error.toStdString();
         EXPECT_EQ(text.notWellFormed, 0);
         EXPECT_EQ(text.documents, 4); // the title page and one document per heading
         EXPECT_EQ(text.text.size(), expected.size());

@@ -1,5 +1,6 @@
 // The text of one XHTML document of an e-book, read as XML and by the forgiving reader.
 #include "formats/html/XhtmlText.h"
+#include "formats/html/HtmlEntities.h"
 #include "support/EpubMaker.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,51 @@
+#pragma once
+// The ZIP archive an EPUB book is, as the EPUB reader sees it. It is read in memory through
+// libzip and never unpacked to disk; the bytes unpacked are counted as they come out of the
+// decompressor, and a read that passes the limit is refused, whatever sizes the archive
+// claims. A name the book gives is taken relative to the archive's root and must stay
+// inside it. Each failure leaves its reason, in words for the reader, on the archive.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <zip.h>
+
+namespace epub {
+
+// Why a book whose text is encrypted cannot be read.
+extern const QString EncryptedReason;
+
+// The archive, read through libzip, with the count of the bytes unpacked so far.
+class Archive {
+  public:
+    explicit Archive(qint64 limit) : limit_(limit) {}
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    // Open the archive in the file, or held in memory; false with the reason set.
+    bool openFile(const QString& path);
+    bool openData(const QByteArray& bytes);
+
+    // The index of the entry of that name (letter case counts unless no entry matches
+    // with it), or -1.
+    zip_int64_t locate(const QString& name) const;
+
+    // The unpacked bytes of the entry of that name, or nothing with the reason set.
+    std::optional<QByteArray> read(const QString& name);
+
+    const QString& reason() const { return reason_; }
+    void setReason(const QString& reason) { reason_ = reason; }
+
+  private:
+    zip_t* zip_ = nullptr;
+    qint64 limit_;
+    qint64 unpacked_ = 0;
+    QString reason_;
+};
+
+// The archive name a reference in the book stands for, taken relative to the directory
+// `base` (empty, or ending in "/"). Nothing when the reference leaves the archive: an
+// absolute path, a URL of another scheme, or ".." past the root.
+std::optional<QString> resolve(const QString& base, const QString& reference);
+
+} // namespace epub

@@ -1,0 +1,43 @@
+#pragma once
+// The package of an EPUB book, read from its archive: META-INF/container.xml names the
+// package document, which gives the book's title and authors, lists its files (the
+// manifest) and the order in which its documents are read (the spine);
+// META-INF/encryption.xml lists the files whose bytes are encrypted.
+#include "formats/epub/EpubArchive.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace epub {
+
+// The package document named by META-INF/container.xml, or nothing with the reason set.
+std::optional<QString> packagePath(Archive& archive);
+
+// A file the manifest lists: its name in the package, its media type, and the item to read
+// in its place when the reader does not know that type.
+struct ManifestItem {
+    QString href;
+    QString mediaType;
+    QString fallback;
+};
+
+// What the package document says of the book.
+struct Package {
+    QString title;
+    QStringList authors;
+    QHash<QString, ManifestItem> manifest;
+    std::vector<QString> linear, nonLinear; // idrefs of the spine, in order
+};
+
+// Reads the package document: metadata, manifest and spine.
+std::optional<Package> readPackage(Archive& archive, const QString& name);
+
+// The archive names of the files that META-INF/encryption.xml lists as encrypted, font
+// obfuscation left aside (it hides embedded fonts, not the text).
+QSet<QString> encryptedFiles(Archive& archive);
+
+} // namespace epub
