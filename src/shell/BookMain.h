@@ -96,7 +96,6 @@ class BookMain : public QWidget, public ReaderHost {
     void shutDown();
     void abandonBook(const QString& message);
     void setBusyPointer(bool busy);
-    double bookmarkTarget() const;
     ControlSizes controlSizes() const;
 
     ReaderState& state_;

@@ -1,14 +1,13 @@
-// The main window's files: the display font in Book.prf, the bookmark, and the window
-// layout file.
+// The main window's files: the display font and the bookmark (kept by pages/DisplayFont and
+// pages/Bookmark), and the window layout file.
 #include "core/ReaderState.h"
 #include "index/IndexForm.h"
+#include "pages/Bookmark.h"
+#include "pages/DisplayFont.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
-#include "platform/Files.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
-#include "platform/Rounding.h"
-#include "platform/TextFile.h"
 #include "shelf/AddToList.h"
 #include "shelf/PrefFiles.h"
 #include "shell/BookMain.h"
@@ -25,70 +24,36 @@ FontSetting fontOf(const BookMain& w) {
 } // namespace
 
 void BookMain::SetUpPreferences() {
-    if (FileIsReadable(state_.PrefFile) || !FileIsAbsent(state_.PrefFile)) {
-        const TextFileLines r = readLines(state_.PrefFile);
-        if (!r.ok) {
-            // There, but not to be read: left alone for this run, never replaced.
-            prompts_.message(prefFileUnreadableMessage(r.error));
-            state_.PrefFileUnreadable = true;
-            return;
-        }
-        // A file without usable font lines leaves the design font in place.
-        if (const auto font = fontOfPrefLines(r.lines)) SetDisplayFont(font->name, font->size);
-        return;
-    }
-    const QString error = CreatePrefFile(state_.PrefFile, state_.TempFile, fontOf(*this));
-    if (!error.isEmpty())
-        prompts_.message(QStringLiteral("The preference file could not be written.\r") + error);
+    const DisplayFontAtStart start = LoadDisplayFont(state_, fontOf(*this));
+    state_.PrefFileUnreadable = start.prefFileUnreadable;
+    if (start.font) SetDisplayFont(start.font->name, start.font->size);
+    if (!start.message.isEmpty()) prompts_.message(start.message);
 }
 
 void BookMain::SavePreferences() {
-    if (state_.PrefFileUnreadable) return; // the reader was told; the file stays as it is
-    const QString error = SaveFontLines(state_.PrefFile, state_.TempFile, fontOf(*this));
-    if (!error.isEmpty())
-        prompts_.message(QStringLiteral("The display font could not be saved.\r") + error);
+    const QString message = SaveDisplayFont(state_, fontOf(*this));
+    if (!message.isEmpty()) prompts_.message(message);
 }
 
 void BookMain::ChangeUserFont() {
-    const QString notedName = displayFontName();
-    const QString notedSize = fontSizeText(static_cast<float>(displayFontSize()));
+    const FontSetting current = fontOf(*this);
     // The dialog opens on the display font, its name and its size.
-    QString name = notedName;
-    double size = parseFontSize(notedSize).value_or(0);
+    QString name = current.name;
+    double size = parseFontSize(fontSizeText(current.size)).value_or(0);
     if (!prompts_.chooseFont(name, size)) return; // cancelled
-    const bool newName = !name.isEmpty() && name != notedName;
-    const bool newSize = static_cast<float>(size) != parseFontSize(notedSize).value_or(-1);
-    if (!newName && !newSize) return;
-    if (roundHalfEven(size) <= 0) return;
+    const std::optional<FontSetting> font = ChangedDisplayFont(current, name, size);
+    if (!font) return;
     SetDisplayFont(name, size);
     SavePreferences();
     if (state_.BookIsOpen) {
-        pagination_->LoadPageArray(bookmarkTarget());
+        pagination_->LoadPageArray(BookmarkTarget(state_));
         indexForm_->RefreshAfterPagination();
     }
 }
 
-double BookMain::bookmarkTarget() const {
-    return state_.BookIsListed ? GetBookMark(state_, state_.CurrentBookIndex) : 0;
-}
-
 void BookMain::AddABookMark() {
-    qint64 bookmark = 0;
-    for (int i = 0; i < state_.CurrentPage && i < state_.PageCount; ++i)
-        bookmark += state_.Pages[static_cast<size_t>(i)].size();
-    QString file;
-    if (state_.CurrentBookIndex >= 0 &&
-        static_cast<size_t>(state_.CurrentBookIndex) < state_.Books.size())
-        file = perBookFilePath(
-            state_.ProgramDir,
-            state_.Books[static_cast<size_t>(state_.CurrentBookIndex)].BookPrefName);
-    if (file.isEmpty() || !FileIsReadable(file)) {
-        prompts_.message(QStringLiteral("Please add this book back to your reading list first."));
-        return;
-    }
-    const QString error = PlaceBookMark(file, state_.TempFile, bookmark);
-    if (!error.isEmpty())
-        prompts_.message(QStringLiteral("The bookmark could not be saved.\r") + error);
+    const QString message = PlaceBookmarkOfSpread(state_);
+    if (!message.isEmpty()) prompts_.message(message);
 }
 
 void BookMain::AddItToTheList() {

@@ -1,6 +1,7 @@
 // The geometry of the main window: laying out the controls and the resize handling.
 #include "core/ReaderState.h"
 #include "index/IndexForm.h"
+#include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
@@ -85,7 +86,7 @@ void BookMain::handleResize() {
         if (pagination_->isRunning()) {
             pagination_->requestRestart(); // the run under way starts anew for this size
         } else {
-            pagination_->LoadPageArray(bookmarkTarget());
+            pagination_->LoadPageArray(BookmarkTarget(state_));
             spread_->DisplayPages(1);
             indexForm_->RefreshAfterPagination();
         }

@@ -6,6 +6,7 @@
 #include "index/IndexForm.h"
 #include "open/MoveCopyForm.h"
 #include "open/OpenPipeline.h"
+#include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
@@ -102,7 +103,7 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
 }
 
 void BookMain::LoadPageArray() {
-    pagination_->LoadPageArray(bookmarkTarget());
+    pagination_->LoadPageArray(BookmarkTarget(state_));
 }
 
 void BookMain::UpdateProcessLabel(const QString& text) {
