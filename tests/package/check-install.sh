@@ -66,15 +66,21 @@ cat >"$root/usr/libexec/folvane/folvane" <<'STUB'
 #!/bin/sh
 pwd >"$STUB_LOG"
 ls -A >>"$STUB_LOG"
+printf '%s\n' "$#" "$@" >"$STUB_LOG.args"
 STUB
 chmod +x "$root/usr/libexec/folvane/folvane"
 launch() { # launch EXPECTED-STATUS ARGS...: runs the launcher, at most 30 s
     local want=$1
     shift
-    rm -f "$work/started"
+    rm -f "$work/started" "$work/started.args"
     STUB_LOG=$work/started HOME=$work/home timeout 30 "$@" >"$work/out" 2>&1
     local got=$?
     [ "$got" = "$want" ] || fail "$* ended with $got, not $want: $(cat "$work/out")"
+}
+launch_in_work() { # launch_in_work EXPECTED-STATUS ARGS...: launch, from the work folder
+    local here=$PWD
+    cd "$work" && launch "$@"
+    cd "$here" || exit 1
 }
 started_in() { # started_in DIR: the reader ran with DIR as its current directory
     [ -f "$work/started" ] && [ "$(head -n 1 "$work/started")" = "$(cd "$1" && pwd -P)" ] ||
@@ -98,7 +104,7 @@ same_pictures "$work/home/Folvane"
 # A folder given, with a blank and a missing parent in its name, by a relative path, through
 # a link to the launcher.
 ln -s "$root/usr/bin/folvane" "$work/linked-folvane"
-(cd "$work" && launch 0 "$work/linked-folvane" "new parent/my books")
+launch_in_work 0 "$work/linked-folvane" "new parent/my books"
 started_in "$work/new parent/my books"
 same_pictures "$work/new parent/my books"
 
@@ -116,15 +122,37 @@ same_pictures "$used" open.bmp
 [ "$(cat "$used/Book.prf")" = $'font line\r' ] || fail "Book.prf was changed"
 [ -z "$(find "$used" -name '*.part')" ] || fail "a partial copy was left behind"
 
-# Folders it cannot use: the reader is not started.
+# Which argument is the folder and which the book: a folder is the program folder; a file, or
+# a name that ends like a book, is the book, handed to the reader by its whole path.
+started_with() { # started_with ARGS...: the reader was given exactly these arguments
+    [ -f "$work/started.args" ] && [ "$(cat "$work/started.args")" = "$(printf '%s\n' "$#" "$@")" ] ||
+        fail "the reader was not given: $* (but: $(cat "$work/started.args" 2>/dev/null))"
+}
 printf 'a book' >"$work/afile"
-launch 1 "$root/usr/bin/folvane" "$work/afile"
+launch 0 "$root/usr/bin/folvane" "$work/afile"
+started_in "$work/home/Folvane"
+started_with "$work/afile"
+launch_in_work 0 "$root/usr/bin/folvane" "missing book.epub"
+started_in "$work/home/Folvane"
+started_with "$work/missing book.epub"
+launch_in_work 0 "$root/usr/bin/folvane" used afile
+started_in "$used"
+started_with "$work/afile"
+launch 0 "$root/usr/bin/folvane" "$used"
+started_with
+launch_in_work 0 "$root/usr/bin/folvane" "no such folder"
+started_in "$work/no such folder"
+started_with
+
+# Folders it cannot use: the reader is not started.
+launch 1 "$root/usr/bin/folvane" "$work/afile" "$work/afile"
 [ ! -e "$work/started" ] || fail "the reader started although the folder is a file"
 launch 2 "$root/usr/bin/folvane" ""
-launch 2 "$root/usr/bin/folvane" one two
-[ ! -e "$work/started" ] || fail "the reader started with two folders given"
+launch 2 "$root/usr/bin/folvane" "" "$work/afile"
+launch 2 "$root/usr/bin/folvane" one two three
+[ ! -e "$work/started" ] || fail "the reader started with three arguments"
 launch 0 "$root/usr/bin/folvane" --help
-grep -q 'Usage: folvane \[FOLDER\]' "$work/out" || fail "--help gives no usage"
+grep -q 'Usage: folvane \[FOLDER\] \[BOOK\]' "$work/out" || fail "--help gives no usage"
 env -u HOME STUB_LOG=$work/started timeout 30 "$root/usr/bin/folvane" >/dev/null 2>&1
 [ $? = 2 ] || fail "without HOME and a folder the launcher did not refuse"
 
