@@ -56,6 +56,12 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     centerLine_->setFrameShadow(QFrame::Plain);
     for (int i = 0; i < 3; ++i)
         spread_->page(i)->setFont(designFont());
+    // A file dropped anywhere on the window opens; the page boxes take no drop of their own.
+    setAcceptDrops(true);
+    for (int i = 0; i < 3; ++i) {
+        spread_->page(i)->setAcceptDrops(false);
+        spread_->page(i)->viewport()->setAcceptDrops(false);
+    }
     resize(toPixels(NormalOuterWidth), toPixels(NormalOuterHeight));
 
     // The index window lives as long as this one and stays above it (a window of its own,

@@ -59,6 +59,14 @@ class BookMain : public QWidget, public ReaderHost {
     // loaded and cut into pages, with its index when it is listed. A book that fails leaves
     // no book open, and the reader is told why.
     void LoadChosenBook(const QString& path);
+    // Opens a book handed over from outside the bookshelf (the command line, a drop, a second
+    // start): as a file picked with Browse Drive, or as the listed book when the reading list
+    // holds it. A file that cannot be read is refused with a message. While a book is being
+    // opened or a dialog is up it waits, and opens once that is over.
+    void OpenBookFromOutside(const QString& path);
+    // A later start of the reader on this program directory handed over a book (empty: none):
+    // the window comes to the front and opens it.
+    void TakeHandedBook(const QString& book);
     // The steps of the open command that act on the window.
     bool SuccessfullyOpenedFile(const QString& path, BookLoadType fileType);
     void LoadPageArray();
@@ -89,12 +97,16 @@ class BookMain : public QWidget, public ReaderHost {
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void SetupGeneral();
     bool SetUpToolBar();
     void shutDown();
     void abandonBook(const QString& message);
+    bool openBusy() const;
+    void openWaitingBook();
     void setBusyPointer(bool busy);
     ControlSizes controlSizes() const;
 
@@ -117,4 +129,6 @@ class BookMain : public QWidget, public ReaderHost {
     bool indexBeforeHold_ = false;
     bool started_ = false;
     bool shuttingDown_ = false;
+    bool opening_ = false; // the open command runs (it lets events run)
+    QString waitingBook_;  // handed over while the reader was busy; opens after
 };

@@ -6,23 +6,46 @@
 #include "index/IndexForm.h"
 #include "open/MoveCopyForm.h"
 #include "open/OpenPipeline.h"
+#include "open/OutsideBook.h"
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
+#include "platform/Files.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
 #include "shelf/BookListForm.h"
 #include "shell/BookMain.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <utility>
+
+namespace {
+// Marks the open command as running for as long as it lives.
+struct Opening {
+    explicit Opening(bool& flag) : flag_(flag), was_(std::exchange(flag, true)) {}
+    ~Opening() { flag_ = was_; }
+    Opening(const Opening&) = delete;
+    Opening& operator=(const Opening&) = delete;
+    bool& flag_;
+    bool was_;
+};
+} // namespace
 
 void BookMain::OpenAndLoadABook() {
+    const Opening opening(opening_);
     // The bookshelf closes the book that was open and marks the chosen one open.
     const QString chosen = bookListForm()->OfferBookList();
     if (!chosen.isEmpty()) LoadChosenBook(chosen);
 }
 
 void BookMain::LoadChosenBook(const QString& path) {
+    const Opening opening(opening_);
     state_.CurrentBookPath = path;
 
     // A markup or EPUB book is turned into a text file in the book directory, which is then
@@ -115,4 +138,92 @@ void BookMain::setBusyPointer(bool busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+bool BookMain::openBusy() const {
+    return opening_ || pagination_->isRunning() || QApplication::activeModalWidget() != nullptr ||
+           (bookListForm_ && bookListForm_->isVisible()) || !started_ || shuttingDown_;
+}
+
+void BookMain::openWaitingBook() {
+    if (waitingBook_.isEmpty() || shuttingDown_) return;
+    if (openBusy()) {
+        QTimer::singleShot(200, this, [this] { openWaitingBook(); });
+        return;
+    }
+    const QString path = std::exchange(waitingBook_, QString());
+    OpenBookFromOutside(path);
+}
+
+void BookMain::OpenBookFromOutside(const QString& path) {
+    if (openBusy()) {
+        // Never a second open inside the first: the latest book handed over waits.
+        const bool timerRuns = !waitingBook_.isEmpty();
+        waitingBook_ = path;
+        if (!timerRuns) QTimer::singleShot(200, this, [this] { openWaitingBook(); });
+        return;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString refusal = OutsideBookRefusal(absolute);
+    if (!refusal.isEmpty()) {
+        prompts_.message(refusal);
+        return;
+    }
+    // The reading list as the bookshelf reads it when it opens.
+    state_.LastBookIndex = bookListForm()->LoadBookListForm() - 1;
+    const int listed = ListedEntryFor(state_.Books, state_.BookDir, absolute);
+    CloseCurrentBook(true);
+    if (listed >= 0 && FileIsReadable(state_.Books[static_cast<size_t>(listed)].BookPath)) {
+        state_.CurrentBookIndex = listed;
+        state_.BookIsListed = true;
+        state_.BookIsOpen = true;
+        LoadChosenBook(state_.Books[static_cast<size_t>(listed)].BookPath);
+    } else {
+        state_.BookIsListed = false;
+        LoadChosenBook(absolute);
+    }
+}
+
+namespace {
+// The local files a drag carries, in order.
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+} // namespace
+
+void BookMain::dragEnterEvent(QDragEnterEvent* e) {
+    // Links and text are taken too, so that the reader is told why they do not open.
+    const QMimeData* data = e->mimeData();
+    if (data && (data->hasUrls() || data->hasText())) e->acceptProposedAction();
+}
+
+void BookMain::dropEvent(QDropEvent* e) {
+    const QStringList files = droppedFiles(e->mimeData());
+    if (files.isEmpty()) {
+        e->ignore();
+        prompts_.message(QStringLiteral("Only a book file can be dropped here."));
+        return;
+    }
+    e->acceptProposedAction();
+    // The drop ends before the book opens: the open may ask questions of its own.
+    const QString first = files.first();
+    const qsizetype count = files.size();
+    QTimer::singleShot(0, this, [this, first, count] {
+        if (count > 1)
+            prompts_.message(QStringLiteral("%1 files were dropped; only the first is opened:\r%2")
+                                 .arg(count)
+                                 .arg(first));
+        OpenBookFromOutside(first);
+    });
+}
+
+void BookMain::TakeHandedBook(const QString& book) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (!book.isEmpty()) OpenBookFromOutside(book);
 }

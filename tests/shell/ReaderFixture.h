@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 class ReaderFixture : public ::testing::Test {
   protected:
@@ -40,6 +41,7 @@ class ReaderFixture : public ::testing::Test {
         QDir::setCurrent(dir.path());
     }
     void TearDown() override {
+        delete std::exchange(waiting(), nullptr);
         w.reset();
         QDir::setCurrent(oldCwd);
         EXPECT_TRUE(prompts.done()) << prompts.remaining() << " scripted prompts never came";
@@ -112,8 +114,10 @@ class ReaderFixture : public ::testing::Test {
 
     // Runs fn once a visible top-level window with this object name exists: the way tests
     // drive a modal dialog from inside its event loop.
+    // A waiting fn that never ran ends with its test.
     static void whenVisible(const QString& objectName, std::function<void(QWidget*)> fn) {
-        auto* timer = new QTimer;
+        if (!waiting()) waiting() = new QObject;
+        auto* timer = new QTimer(waiting());
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [timer, objectName, fn] {
             for (QWidget* t : QApplication::topLevelWidgets()) {
@@ -126,6 +130,10 @@ class ReaderFixture : public ::testing::Test {
             }
         });
         timer->start();
+    }
+    static QObject*& waiting() {
+        static QObject* owner = nullptr;
+        return owner;
     }
 };
 

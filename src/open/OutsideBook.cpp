@@ -1,0 +1,48 @@
+#include "open/OutsideBook.h"
+
+#include "open/Import.h"
+#include "open/OpenPipeline.h"
+#include "open/PathRoutines.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// One spelling of a path for comparing: the file it names once links are followed, or the
+// cleaned absolute path of a file that is not there.
+QString comparable(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+int ListedEntryFor(const std::vector<BookEntry>& books, const QString& bookDir,
+                   const QString& path) {
+    QStringList candidates = {comparable(path), comparable(ImportTargetPath(bookDir, path))};
+    if (!ConversionStatus(path).isEmpty())
+        candidates << comparable(
+            QDir(bookDir).filePath(GetShortName(path) + QStringLiteral(".txt")));
+    for (size_t i = 0; i < books.size(); ++i)
+        if (candidates.contains(comparable(books[i].BookPath))) return static_cast<int>(i);
+    return -1;
+}
+
+QString OutsideBookRefusal(const QString& path) {
+    QFile file;
+    QString why;
+    const ReadStatus status = openRegularFile(file, path, &why);
+    if (status != ReadStatus::Ok) {
+        // The message names the file: the reason without its name, as a sentence.
+        QString reason = readFailureReason(path, status, why);
+        reason[0] = reason[0].toUpper();
+        return bookNotOpenedMessage(path, reason + QLatin1Char('.'));
+    }
+    if (file.size() == 0 && file.read(1).isEmpty())
+        return bookNotOpenedMessage(path, QStringLiteral("The file is empty."));
+    return QString();
+}
