@@ -1,6 +1,7 @@
 #include "formats/BookFormats.h"
 
 #include "formats/epub/EpubConversion.h"
+#include "formats/fb2/Fb2Conversion.h"
 
 #include <algorithm>
 
@@ -27,6 +28,12 @@ const std::vector<BookFormat>& BookFormats() {
          BookLoadType::PlainText,
          BookConverter{QStringLiteral("Converting EPUB book to text"), ConvertFromEpub,
                        EpubFailureMessage}},
+        // A FictionBook comes as .fb2, or packed alone in a ZIP archive as .fb2.zip.
+        {BookKind::FictionBook,
+         {QStringLiteral("FB2"), QStringLiteral("ZIP")},
+         BookLoadType::PlainText,
+         BookConverter{QStringLiteral("Converting FictionBook book to text"), ConvertFromFb2,
+                       Fb2FailureMessage}},
     };
     return formats;
 }

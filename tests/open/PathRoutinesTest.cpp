@@ -64,7 +64,9 @@ TEST(PathRoutines, LoadTypeByExtension) {
         {"/srv/page.xhtml", 0, 0, false},
         {"/home/me/War.EPUB", 0, 1, false, true},
         {"C:\\Books\\a.epub", 0, 1, false, true},
-        {"/home/me/book.epub.zip", 0, 0, false},
+        // A ZIP archive is read as a packed FictionBook, as plain text once converted.
+        {"/home/me/book.epub.zip", 0, 1, false},
+        {"/home/me/Anna.FB2", 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

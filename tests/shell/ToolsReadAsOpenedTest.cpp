@@ -48,18 +48,23 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
     const QStringList lines = taleLines();
 
     // The same tale as each kind of book, in the book directory so that the open command
-    // asks nothing: Windows-1252 text with runs of blank lines, RTF, markup and EPUB.
+    // asks nothing: Windows-1252 text with runs of blank lines, RTF, markup, EPUB and
+    // FictionBook.
     QByteArray plain, rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\\f0 ";
     QByteArray html = "<!DOCTYPE html>\n<html><body>\n";
+    QByteArray fb2 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<FictionBook xmlns=\""
+                     "http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section>\n";
     std::vector<QByteArray> chapters(4);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         plain += lines[i].toLatin1() + (i % 5 == 4 ? "\n\n\n" : "\n");
         rtf += lines[i].toUtf8().replace("\xc3\xa9", "\\'e9") + "\\par\n";
         html += "<p>" + lines[i].toUtf8() + " <b>&amp;</b></p>\n\n";
+        fb2 += "<p>" + lines[i].toLatin1() + "</p>" + (i % 5 == 4 ? "<empty-line/>\n" : "\n");
         chapters[static_cast<size_t>(i * 4 / lines.size())] += "<p>" + lines[i].toUtf8() + "</p>";
     }
     rtf += "}";
     html += "</body></html>\n";
+    fb2 += "</section></body></FictionBook>\n";
     const QString epub = bookDir + S("novel.epub");
     ASSERT_EQ(writeZip(epub, simpleEpub(chapters, "<dc:title>The Tale</dc:title>")), QString());
     const auto write = [&](const char* name, const QByteArray& bytes) {
@@ -67,7 +72,7 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
         return bookDir + S(name);
     };
     const QStringList books = {write("plain.txt", plain), write("rich.rtf", rtf),
-                               write("page.html", html), epub};
+                               write("page.html", html), epub, write("tale.fb2", fb2)};
     const QStringList words = {S("cat"), S("heron"), S("caf\u00e9"), S("zebra")};
 
     for (const QString& book : books) {
@@ -125,5 +130,5 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
     // open command put there and nothing else.
     EXPECT_EQ(QDir(bookDir).entryList(QDir::Files, QDir::Name),
               QStringList({S("novel.epub"), S("novel.txt"), S("page.html"), S("page.txt"),
-                           S("plain.txt"), S("rich.rtf")}));
+                           S("plain.txt"), S("rich.rtf"), S("tale.fb2"), S("tale.txt")}));
 }

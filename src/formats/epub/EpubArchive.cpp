@@ -70,6 +70,15 @@ zip_int64_t Archive::locate(const QString& name) const {
     return index;
 }
 
+QStringList Archive::names() const {
+    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(i), 0))
+            names << QString::fromUtf8(name);
+    return names;
+}
+
 std::optional<QByteArray> Archive::read(const QString& name) {
     const zip_int64_t index = locate(name);
     if (index < 0) {

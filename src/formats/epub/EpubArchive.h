@@ -6,6 +6,7 @@
 // inside it. Each failure leaves its reason, in words for the reader, on the archive.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <zip.h>
 
@@ -29,6 +30,9 @@ class Archive {
     // The index of the entry of that name (letter case counts unless no entry matches
     // with it), or -1.
     zip_int64_t locate(const QString& name) const;
+
+    // The names of the archive's entries, in the archive's order.
+    QStringList names() const;
 
     // The unpacked bytes of the entry of that name, or nothing with the reason set.
     std::optional<QByteArray> read(const QString& name);

@@ -1,0 +1,312 @@
+#include "formats/fb2/Fb2Conversion.h"
+
+#include "formats/epub/EpubArchive.h"
+#include "formats/html/HtmlEntities.h"
+#include "formats/html/TextSink.h"
+#include "platform/FileReplace.h"
+#include "platform/Files.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+namespace {
+
+bool isZip(const QByteArray& bytes) {
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
+}
+
+// The document's characters: a byte-order mark (or UTF-16 known by its first characters),
+// else the encoding its XML declaration names, else UTF-8. Empty with the reason set when the encoding is not one this reader knows.
+QString decodeDocument(const QByteArray& bytes, QString& error) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringDecoder(QStringDecoder::Utf8).decode(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    // UTF-16 without a mark, known by how "<?" stands in it.
+    if (bytes.startsWith(QByteArray("<\0?\0", 4)))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+    if (bytes.startsWith(QByteArray("\0<\0?", 4)))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
+    QByteArray encoding = "UTF-8";
+    if (bytes.startsWith("<?xml")) {
+        const qsizetype end = bytes.indexOf("?>");
+        const QString declaration = QString::fromLatin1(bytes.left(end < 0 ? 200 : end));
+        static const QRegularExpression named(
+            QStringLiteral(R"(encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+        const QRegularExpressionMatch match = named.match(declaration);
+        if (match.hasMatch()) encoding = match.captured(1).toLatin1();
+    }
+    QStringDecoder decoder(encoding.constData());
+    if (!decoder.isValid()) {
+        error = QStringLiteral("its encoding ") + QString::fromLatin1(encoding) +
+                QStringLiteral(" is not one Folvane knows");
+        return QString();
+    }
+    return decoder.decode(bytes);
+}
+
+// Gathers the text of a FictionBook document, element by element.
+class Fb2Reader {
+  public:
+    explicit Fb2Reader(const QString& document) : xml_(document) {
+        xml_.setEntityResolver(&entities_);
+    }
+
+    Fb2Text read() {
+        Fb2Text result;
+        if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("FictionBook")) {
+            result.error =
+                xml_.hasError() ? damaged() : QStringLiteral("it is not a FictionBook book");
+            return result;
+        }
+        QStringList authors;
+        while (xml_.readNextStartElement()) {
+            const QStringView name = xml_.name();
+            if (name == QLatin1String("description")) {
+                readDescription(result.title, authors);
+            } else if (name == QLatin1String("body")) {
+                const QString kind = xml_.attributes().value(QLatin1String("name")).toString();
+                const bool notes = kind == QLatin1String("notes") ||
+                                   kind == QLatin1String("comments") ||
+                                   kind == QLatin1String("footnotes");
+                TextSink& sink = notes ? notes_ : main_;
+                sink.blockBreak(2);
+                readBlock(sink);
+            } else {
+                xml_.skipCurrentElement(); // pictures and anything else
+            }
+        }
+        if (xml_.hasError()) {
+            result.error = damaged();
+            return result;
+        }
+        result.author = authors.join(QStringLiteral(", "));
+        result.text = main_.take();
+        if (!notes_.isEmpty()) {
+            if (!result.text.isEmpty()) result.text += QStringLiteral("\r\n");
+            result.text += notes_.take();
+        }
+        if (result.text.trimmed().isEmpty()) {
+            result.error = QStringLiteral("it holds no text");
+            return result;
+        }
+        result.ok = true;
+        return result;
+    }
+
+  private:
+    QString damaged() const {
+        return QStringLiteral("it is damaged at line %1 (%2)")
+            .arg(xml_.lineNumber())
+            .arg(xml_.errorString());
+    }
+
+    // The text of the current element, all of it, as one line.
+    QString plainText() {
+        return xml_.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    }
+
+    void readDescription(QString& title, QStringList& authors) {
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() != QLatin1String("title-info")) {
+                xml_.skipCurrentElement();
+                continue;
+            }
+            while (xml_.readNextStartElement()) {
+                if (xml_.name() == QLatin1String("book-title")) {
+                    title = plainText();
+                } else if (xml_.name() == QLatin1String("author")) {
+                    QStringList parts;
+                    QString nickname;
+                    while (xml_.readNextStartElement()) {
+                        const QStringView part = xml_.name();
+                        if (part == QLatin1String("first-name") ||
+                            part == QLatin1String("middle-name") ||
+                            part == QLatin1String("last-name")) {
+                            const QString text = plainText();
+                            if (!text.isEmpty()) parts << text;
+                        } else if (part == QLatin1String("nickname")) {
+                            nickname = plainText();
+                        } else {
+                            xml_.skipCurrentElement();
+                        }
+                    }
+                    const QString author = parts.isEmpty() ? nickname : parts.join(u' ');
+                    if (!author.isEmpty()) authors << author;
+                } else {
+                    xml_.skipCurrentElement();
+                }
+            }
+        }
+    }
+
+    // How an element lays out: its own paragraph, a line of its own, a container of blocks,
+    // a table row, a cell, an empty line, something never shown, or text within a line.
+    enum class Layout { Paragraph, Line, Blocks, Row, Cell, EmptyLine, Hidden, Inline };
+
+    static Layout layoutOf(QStringView name) {
+        static const QStringList paragraphs = {QStringLiteral("p"), QStringLiteral("subtitle"),
+                                               QStringLiteral("text-author"), QStringLiteral("th")};
+        static const QStringList blocks = {
+            QStringLiteral("section"),    QStringLiteral("title"), QStringLiteral("epigraph"),
+            QStringLiteral("cite"),       QStringLiteral("poem"),  QStringLiteral("stanza"),
+            QStringLiteral("annotation"), QStringLiteral("table"), QStringLiteral("body")};
+        const QString n = name.toString();
+        if (paragraphs.contains(n)) return Layout::Paragraph;
+        if (n == QLatin1String("v")) return Layout::Line;
+        if (blocks.contains(n)) return Layout::Blocks;
+        if (n == QLatin1String("tr")) return Layout::Row;
+        if (n == QLatin1String("td")) return Layout::Cell;
+        if (n == QLatin1String("empty-line")) return Layout::EmptyLine;
+        if (n == QLatin1String("image") || n == QLatin1String("binary")) return Layout::Hidden;
+        return Layout::Inline;
+    }
+
+    // Reads the current element's content into the sink, up to its end tag.
+    void readBlock(TextSink& sink) {
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::EndElement) return;
+            if (token == QXmlStreamReader::Characters) {
+                sink.text(xml_.text());
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement) continue;
+            const QStringView name = xml_.name();
+            const bool title = name == QLatin1String("title");
+            switch (layoutOf(name)) {
+            case Layout::Paragraph:
+                sink.blockBreak(2);
+                readBlock(sink);
+                sink.blockBreak(2);
+                break;
+            case Layout::Line:
+                sink.blockBreak(1);
+                readBlock(sink);
+                sink.blockBreak(1);
+                break;
+            case Layout::Blocks:
+                sink.blockBreak(2);
+                if (title)
+                    readTitle(sink);
+                else
+                    readBlock(sink);
+                sink.blockBreak(2);
+                break;
+            case Layout::Row:
+                sink.blockBreak(1);
+                readBlock(sink);
+                sink.blockBreak(1);
+                break;
+            case Layout::Cell:
+                sink.cellStart();
+                readBlock(sink);
+                break;
+            case Layout::EmptyLine:
+                sink.blockBreak(3);
+                xml_.skipCurrentElement();
+                break;
+            case Layout::Hidden:
+                xml_.skipCurrentElement();
+                break;
+            case Layout::Inline:
+                readBlock(sink);
+                break;
+            }
+        }
+    }
+
+    // A title: each of its paragraphs a line, the lines of one title together.
+    void readTitle(TextSink& sink) {
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::EndElement) return;
+            if (token == QXmlStreamReader::Characters) {
+                sink.text(xml_.text());
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (xml_.name() == QLatin1String("empty-line")) {
+                    xml_.skipCurrentElement();
+                    continue;
+                }
+                sink.blockBreak(1);
+                readBlock(sink);
+                sink.blockBreak(1);
+            }
+        }
+    }
+
+    QXmlStreamReader xml_;
+    HtmlEntityResolver entities_;
+    TextSink main_;
+    TextSink notes_;
+};
+
+Fb2Text fromDocument(const QByteArray& bytes) {
+    Fb2Text result;
+    const QString document = decodeDocument(bytes, result.error);
+    if (!result.error.isEmpty()) return result;
+    return Fb2Reader(document).read();
+}
+
+} // namespace
+
+Fb2Text ConvertFb2Data(const QByteArray& bytes, qint64 maxBytes) {
+    if (!isZip(bytes)) return fromDocument(bytes);
+    Fb2Text result;
+    epub::Archive archive(maxBytes);
+    if (!archive.openData(bytes)) {
+        result.error = archive.reason();
+        return result;
+    }
+    QStringList books;
+    for (const QString& name : archive.names())
+        if (name.endsWith(QLatin1String(".fb2"), Qt::CaseInsensitive)) books << name;
+    if (books.isEmpty()) {
+        result.error = QStringLiteral("the archive holds no FictionBook (.fb2) file");
+        return result;
+    }
+    if (books.size() > 1) {
+        result.error =
+            QStringLiteral("the archive holds %1 FictionBook files, not one").arg(books.size());
+        return result;
+    }
+    const std::optional<QByteArray> document = archive.read(books.first());
+    if (!document) {
+        result.error = archive.reason();
+        return result;
+    }
+    return fromDocument(*document);
+}
+
+Fb2Text ConvertFb2File(const QString& path, qint64 maxBytes) {
+    const FileBytes file = readRegularFile(path, maxBytes);
+    if (file.status != ReadStatus::Ok) {
+        Fb2Text result;
+        result.error = readFailureReason(path, file.status, file.error, maxBytes);
+        return result;
+    }
+    return ConvertFb2Data(file.bytes, maxBytes);
+}
+
+QString Fb2FailureMessage(const QString& book, const QString& reason) {
+    return QStringLiteral("The FictionBook book ") + book + QStringLiteral(" cannot be opened: ") +
+           reason + QStringLiteral(".");
+}
+
+ConversionResult ConvertFromFb2(const QString& OldFileName, const QString& NewFileName) {
+    ConversionResult result;
+    const Fb2Text book = ConvertFb2File(OldFileName);
+    if (!book.ok) {
+        result.error = book.error;
+        return result;
+    }
+    result.linesRead = result.linesWritten =
+        static_cast<int>(book.text.count(QLatin1String("\r\n")));
+    const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
+    result.written = failed.error.isEmpty();
+    result.error = failed.message();
+    return result;
+}
