@@ -2,6 +2,7 @@
 
 #include "formats/epub/EpubConversion.h"
 #include "formats/fb2/Fb2Conversion.h"
+#include "formats/mobi/MobiConversion.h"
 
 #include <algorithm>
 
@@ -34,6 +35,11 @@ const std::vector<BookFormat>& BookFormats() {
          BookLoadType::PlainText,
          BookConverter{QStringLiteral("Converting FictionBook book to text"), ConvertFromFb2,
                        Fb2FailureMessage}},
+        {BookKind::Kindle,
+         {QStringLiteral("MOBI"), QStringLiteral("AZW"), QStringLiteral("AZW3")},
+         BookLoadType::PlainText,
+         BookConverter{QStringLiteral("Converting Kindle book to text"), ConvertFromMobi,
+                       MobiFailureMessage}},
     };
     return formats;
 }

@@ -25,7 +25,7 @@ struct BookConverter {
     QString (*failureMessage)(const QString& book, const QString& reason);
 };
 
-enum class BookKind { PlainText, RichText, Markup, Epub, FictionBook };
+enum class BookKind { PlainText, RichText, Markup, Epub, FictionBook, Kindle };
 
 struct BookFormat {
     BookKind kind;

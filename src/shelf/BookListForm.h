@@ -16,12 +16,13 @@ class SummaryForm;
 // folder of books never looks empty; the single kinds follow. (A name without a dot, also
 // read as text, has no pattern: it is chosen by typing its name.)
 inline const QString BrowseFileFilter =
-    QStringLiteral("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip)|*.txt;*.rtf;"
-                   "*.html;*.htm;*.pcgi;*.epub;*.fb2;*.fb2.zip|"
+    QStringLiteral("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip *.mobi *.azw "
+                   "*.azw3)|*.txt;*.rtf;*.html;*.htm;*.pcgi;*.epub;*.fb2;*.fb2.zip;*.mobi;*.azw;"
+                   "*.azw3|"
                    "ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
                    "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
                    "(*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub|FictionBook (*.fb2 *.fb2.zip)|"
-                   "*.fb2;*.fb2.zip");
+                   "*.fb2;*.fb2.zip|Kindle Book (*.mobi *.azw *.azw3)|*.mobi;*.azw;*.azw3");
 
 class BookListForm : public QDialog {
     Q_OBJECT

@@ -434,16 +434,19 @@ TEST(Bookshelf, AnEarlierChoiceNeverCountsAgain) {
 // the single kinds follow as they were.
 TEST(Bookshelf, BrowseOpensOnEveryKindOfBookThenEachKind) {
     EXPECT_EQ(BrowseFileFilter,
-              S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip)|*.txt;*.rtf;"
-                "*.html;*.htm;*.pcgi;*.epub;*.fb2;*.fb2.zip|ASCII Text File (*.txt)|*.txt|Rich "
+              S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip *.mobi *.azw "
+                "*.azw3)|*.txt;*.rtf;*.html;*.htm;*.pcgi;*.epub;*.fb2;*.fb2.zip;*.mobi;*.azw;"
+                "*.azw3|ASCII Text File (*.txt)|*.txt|Rich "
                 "Text File (*.rtf)|*.rtf|Hypertext Markup Language (*.html)|*.html|Hypertext "
                 "Markup Language (*.htm)|*.htm|P C G I (*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub|"
-                "FictionBook (*.fb2 *.fb2.zip)|*.fb2;*.fb2.zip"));
+                "FictionBook (*.fb2 *.fb2.zip)|*.fb2;*.fb2.zip|Kindle Book (*.mobi *.azw "
+                "*.azw3)|*.mobi;*.azw;*.azw3"));
 
     // The real file dialog, in a folder with one book of each kind and a picture.
     QTemporaryDir folder;
     const QStringList books{S("a.epub"), S("b.htm"), S("c.html"), S("d.pcgi"),
-                            S("e.rtf"),  S("f.txt"), S("g.fb2"),  S("h.fb2.zip")};
+                            S("e.rtf"),  S("f.txt"), S("g.fb2"),  S("h.fb2.zip"),
+                            S("i.mobi"), S("j.azw"), S("k.azw3")};
     for (const QString& name : books + QStringList{S("cover.jpg"), S("photos.zip")})
         writeIn(folder, name, "x");
     QString shownFilter;
@@ -465,7 +468,9 @@ TEST(Bookshelf, BrowseOpensOnEveryKindOfBookThenEachKind) {
     QtPrompts prompts;
     EXPECT_EQ(prompts.openFile(BrowseFileFilter), QString());
     ASSERT_TRUE(seen);
-    EXPECT_EQ(shownFilter, S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip)"));
+    EXPECT_EQ(
+        shownFilter,
+        S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip *.mobi *.azw *.azw3)"));
     EXPECT_EQ(shown, books);
 }
 

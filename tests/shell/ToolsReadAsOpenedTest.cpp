@@ -10,6 +10,7 @@
 #include "pages/Paginator.h"
 #include "shelf/BookListForm.h"
 #include "support/EpubMaker.h"
+#include "support/MobiMaker.h"
 #include "support/ToolRun.h"
 
 #include <QJsonDocument>
@@ -48,8 +49,8 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
     const QStringList lines = taleLines();
 
     // The same tale as each kind of book, in the book directory so that the open command
-    // asks nothing: Windows-1252 text with runs of blank lines, RTF, markup, EPUB and
-    // FictionBook.
+    // asks nothing: Windows-1252 text with runs of blank lines, RTF, markup, EPUB,
+    // FictionBook and Kindle.
     QByteArray plain, rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}\\f0 ";
     QByteArray html = "<!DOCTYPE html>\n<html><body>\n";
     QByteArray fb2 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<FictionBook xmlns=\""
@@ -65,6 +66,7 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
     rtf += "}";
     html += "</body></html>\n";
     fb2 += "</section></body></FictionBook>\n";
+    const QByteArray mobi = makeMobi({html, S("The Tale"), S("Ann Author")});
     const QString epub = bookDir + S("novel.epub");
     ASSERT_EQ(writeZip(epub, simpleEpub(chapters, "<dc:title>The Tale</dc:title>")), QString());
     const auto write = [&](const char* name, const QByteArray& bytes) {
@@ -72,7 +74,8 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
         return bookDir + S(name);
     };
     const QStringList books = {write("plain.txt", plain), write("rich.rtf", rtf),
-                               write("page.html", html), epub, write("tale.fb2", fb2)};
+                               write("page.html", html),  epub,
+                               write("tale.fb2", fb2),    write("kindle.azw3", mobi)};
     const QStringList words = {S("cat"), S("heron"), S("caf\u00e9"), S("zebra")};
 
     for (const QString& book : books) {
@@ -129,6 +132,7 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
     // The tools converted in folders of their own: the book directory holds what the reader's
     // open command put there and nothing else.
     EXPECT_EQ(QDir(bookDir).entryList(QDir::Files, QDir::Name),
-              QStringList({S("novel.epub"), S("novel.txt"), S("page.html"), S("page.txt"),
-                           S("plain.txt"), S("rich.rtf"), S("tale.fb2"), S("tale.txt")}));
+              QStringList({S("kindle.azw3"), S("kindle.txt"), S("novel.epub"), S("novel.txt"),
+                           S("page.html"), S("page.txt"), S("plain.txt"), S("rich.rtf"),
+                           S("tale.fb2"), S("tale.txt")}));
 }

@@ -1,0 +1,144 @@
+#include "formats/mobi/MobiConversion.h"
+
+#include "formats/html/TextSink.h"
+#include "formats/html/XhtmlText.h"
+#include "platform/FileReplace.h"
+#include "platform/Files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mobi.h>
+
+namespace {
+
+const QString LockedReason =
+    QStringLiteral("it is locked against copying (DRM): its text is encrypted");
+
+// libmobi's reasons, in plain words.
+QString reasonOf(MOBI_RET code) {
+    switch (code) {
+    case MOBI_FILE_ENCRYPTED:
+    case MOBI_DRM_PIDINV:
+    case MOBI_DRM_KEYNOTFOUND:
+    case MOBI_DRM_UNSUPPORTED:
+    case MOBI_DRM_EXPIRED:
+        return LockedReason;
+    case MOBI_FILE_UNSUPPORTED:
+        return QStringLiteral("it is not a Kindle book");
+    case MOBI_MALLOC_FAILED:
+        return QStringLiteral("there is not enough memory to read it");
+    case MOBI_DATA_CORRUPT:
+    case MOBI_BUFFER_END:
+    default:
+        return QStringLiteral("its records are damaged or it is not a Kindle book");
+    }
+}
+
+struct FreeMobi {
+    void operator()(MOBIData* m) const { mobi_free(m); }
+};
+struct FreeRawml {
+    void operator()(MOBIRawml* r) const { mobi_free_rawml(r); }
+};
+struct CloseFile {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// A text libmobi hands over in memory of its own.
+QString takeText(char* text) {
+    const QString result = text ? QString::fromUtf8(text).simplified() : QString();
+    std::free(text); // NOLINT(cppcoreguidelines-no-malloc): libmobi's memory
+    return result;
+}
+
+} // namespace
+
+MobiText ConvertMobiData(const QByteArray& bytes) {
+    MobiText result;
+    if (bytes.isEmpty()) {
+        result.error = QStringLiteral("the file is empty");
+        return result;
+    }
+    const std::unique_ptr<MOBIData, FreeMobi> m(mobi_init());
+    if (!m) {
+        result.error = reasonOf(MOBI_MALLOC_FAILED);
+        return result;
+    }
+    {
+        // libmobi reads from a FILE; the bytes are only read through it.
+        const std::unique_ptr<FILE, CloseFile> file(fmemopen(
+            const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()), "rb"));
+        if (!file) {
+            result.error = reasonOf(MOBI_MALLOC_FAILED);
+            return result;
+        }
+        const MOBI_RET loaded = mobi_load_file(m.get(), file.get());
+        if (loaded != MOBI_SUCCESS) {
+            result.error = reasonOf(loaded);
+            return result;
+        }
+    }
+    if (mobi_is_encrypted(m.get())) {
+        result.error = LockedReason;
+        return result;
+    }
+    const std::unique_ptr<MOBIRawml, FreeRawml> rawml(mobi_init_rawml(m.get()));
+    if (!rawml) {
+        result.error = reasonOf(MOBI_MALLOC_FAILED);
+        return result;
+    }
+    const MOBI_RET parsed = mobi_parse_rawml(rawml.get(), m.get());
+    if (parsed != MOBI_SUCCESS) {
+        result.error = reasonOf(parsed);
+        return result;
+    }
+    TextSink sink;
+    for (const MOBIPart* part = rawml->markup; part; part = part->next) {
+        if (part->type != T_HTML || !part->data) continue;
+        sink.blockBreak(2);
+        AppendXhtmlText(QByteArray(reinterpret_cast<const char*>(part->data),
+                                   static_cast<qsizetype>(part->size)),
+                        sink);
+    }
+    result.text = sink.take();
+    if (result.text.trimmed().isEmpty()) {
+        result.text.clear();
+        result.error = QStringLiteral("it holds no text");
+        return result;
+    }
+    result.title = takeText(mobi_meta_get_title(m.get()));
+    result.author = takeText(mobi_meta_get_author(m.get()));
+    result.ok = true;
+    return result;
+}
+
+MobiText ConvertMobiFile(const QString& path, qint64 maxBytes) {
+    const FileBytes file = readRegularFile(path, maxBytes);
+    if (file.status != ReadStatus::Ok) {
+        MobiText result;
+        result.error = readFailureReason(path, file.status, file.error, maxBytes);
+        return result;
+    }
+    return ConvertMobiData(file.bytes);
+}
+
+QString MobiFailureMessage(const QString& book, const QString& reason) {
+    return QStringLiteral("The Kindle book ") + book + QStringLiteral(" cannot be opened: ") +
+           reason + QStringLiteral(".");
+}
+
+ConversionResult ConvertFromMobi(const QString& OldFileName, const QString& NewFileName) {
+    ConversionResult result;
+    const MobiText book = ConvertMobiFile(OldFileName);
+    if (!book.ok) {
+        result.error = book.error;
+        return result;
+    }
+    result.linesRead = result.linesWritten =
+        static_cast<int>(book.text.count(QLatin1String("\r\n")));
+    const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
+    result.written = failed.error.isEmpty();
+    result.error = failed.message();
+    return result;
+}

@@ -1,0 +1,100 @@
+// Kindle books made for the test: their text as the reader gets it through libmobi and the
+// HTML reader, their title and author, and the books that are refused, with the reason.
+#include "formats/mobi/MobiConversion.h"
+#include "formats/BookFormats.h"
+#include "support/MobiMaker.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+QStringList lines(const QString& text) {
+    QStringList out = text.split(S("\r\n"));
+    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    return out;
+}
+} // namespace
+
+TEST(Kindle, TheBookAsTextWithItsTitleAndAuthor) {
+    // Long enough for several text records; a paragraph crosses the records' seam.
+    QByteArray html = "<html><head><title>x</title></head><body><h1>Chapter One</h1>"
+                      "<p>Caf\xc3\xa9 <b>au</b> lait.</p><mbp:pagebreak/>";
+    QStringList expected = {S("Chapter One"), S(""), S("Café au lait.")};
+    for (int i = 1; i <= 400; ++i) {
+        html += "<p>Paragraph " + QByteArray::number(i) + " of the Kindle book.</p>";
+        expected << S("") << S("Paragraph %1 of the Kindle book.").arg(i);
+    }
+    html += "</body></html>";
+
+    MobiBook book{html, S("The Test Book"), S("Ann Author")};
+    MobiText text = ConvertMobiData(makeMobi(book));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    EXPECT_EQ(lines(text.text), expected);
+    EXPECT_EQ(text.title, S("The Test Book"));
+    EXPECT_EQ(text.author, S("Ann Author"));
+
+    // The same book in Windows-1252.
+    book.html.replace("Caf\xc3\xa9", "Caf\xe9");
+    book.encoding = 1252;
+    text = ConvertMobiData(makeMobi(book));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    EXPECT_EQ(lines(text.text).mid(0, 3), expected.mid(0, 3));
+
+    // Through the table of formats, as the open command converts it, under each extension.
+    QTemporaryDir dir;
+    for (const char* extension : {"MOBI", "AZW", "AZW3"}) {
+        SCOPED_TRACE(extension);
+        const QString file = dir.path() + S("/book.") + S(extension).toLower();
+        writeBytes(file, makeMobi(book));
+        const BookFormat* format = BookFormatForExtension(S(extension));
+        ASSERT_NE(format, nullptr);
+        ASSERT_TRUE(format->converter.has_value());
+        const QString out = dir.path() + S("/book.txt");
+        const ConversionResult result = format->converter->convert(file, out);
+        EXPECT_TRUE(result.written) << result.error.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(readBytes(out)).startsWith(S("Chapter One\r\n\r\nCafé")));
+    }
+}
+
+// What cannot be read is refused with the reason in plain words, and writes nothing.
+TEST(Kindle, LockedAndDamagedBooksAreRefusedWithTheReason) {
+    const MobiBook sound{"<p>Text.</p>", S("Book"), QString()};
+    MobiBook locked = sound;
+    locked.encryption = 2;
+    MobiBook oldLock = sound;
+    oldLock.encryption = 1;
+    const QByteArray whole = makeMobi(sound);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"locked against copying", makeMobi(locked), "it is locked against copying (DRM)"},
+        {"locked the old way", makeMobi(oldLock), "it is locked against copying (DRM)"},
+        {"cut short", whole.left(100), "its records are damaged or it is not a Kindle book"},
+        {"text, not a Kindle book", QByteArray(2000, 'x'), "it is not a Kindle book"},
+        {"empty", QByteArray(), "the file is empty"},
+        {"no text in it", makeMobi({"<p> </p>", S("Book"), QString()}), "it holds no text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MobiText text = ConvertMobiData(c.bytes);
+        EXPECT_FALSE(text.ok);
+        EXPECT_TRUE(text.error.startsWith(S(c.reason))) << text.error.toStdString();
+    }
+    QTemporaryDir dir;
+    writeBytes(dir.path() + S("/locked.azw"), makeMobi(locked));
+    const ConversionResult result =
+        ConvertFromMobi(dir.path() + S("/locked.azw"), dir.path() + S("/out.txt"));
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(QFile::exists(dir.path() + S("/out.txt")));
+    EXPECT_EQ(MobiFailureMessage(S("/b/locked.azw"), result.error),
+              S("The Kindle book /b/locked.azw cannot be opened: it is locked against copying "
+                "(DRM): its text is encrypted."));
+    EXPECT_EQ(ConvertMobiFile(dir.path() + S("/gone.mobi")).error, S("the file is missing"));
+}
