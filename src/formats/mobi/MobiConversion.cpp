@@ -47,7 +47,7 @@ struct CloseFile {
 
 // A text libmobi hands over in memory of its own.
 QString takeText(char* text) {
-    const QString result = text ? QString::fromUtf8(text).simplified() : QString();
+    QString result = text ? QString::fromUtf8(text).simplified() : QString();
     std::free(text); // NOLINT(cppcoreguidelines-no-malloc): libmobi's memory
     return result;
 }
