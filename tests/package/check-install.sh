@@ -42,8 +42,8 @@ for name in text pages index; do
 done
 desktop-file-validate "$root/usr/share/applications/folvane.desktop" ||
     fail "the menu entry does not validate"
-grep -qx 'Exec=folvane' "$root/usr/share/applications/folvane.desktop" ||
-    fail "the menu entry does not start the launcher"
+grep -qx 'Exec=folvane %f' "$root/usr/share/applications/folvane.desktop" ||
+    fail "the menu entry does not start the launcher on the file opened"
 
 # The installed tools run on their own, without the build tree.
 printf 'The cat sat.\n' >"$work/cat.txt"
