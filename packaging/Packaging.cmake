@@ -36,6 +36,10 @@ foreach(size ${FOLVANE_ICON_SIZES})
           RENAME folvane.png)
 endforeach()
 
+# The licence of everything the package carries, in Debian's machine-readable form.
+set(folvane_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/folvane)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${folvane_doc_dir})
+
 # cpack -G DEB (or the build's "package" target): folvane_<version>_<arch>.deb, its library
 # dependencies read from the reader binary by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

@@ -21,6 +21,7 @@ expected=$(
         for tool in text pages index; do echo "usr/bin/folvane-$tool"; done
         echo usr/libexec/folvane/folvane
         echo usr/share/applications/folvane.desktop
+        echo usr/share/doc/folvane/copyright
         for size in 16 24 32 48 64 128 256; do
             echo "usr/share/icons/hicolor/${size}x${size}/apps/folvane.png"
         done
