@@ -30,6 +30,9 @@ install(PROGRAMS ${PROJECT_BINARY_DIR}/launcher/folvane DESTINATION ${CMAKE_INST
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/folvane.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres show: the summary, the formats read, the screenshots.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.folvane.folvane.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${FOLVANE_ICON_SIZES})
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/folvane-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -22,6 +22,7 @@ expected=$(
         echo usr/libexec/folvane/folvane
         echo usr/share/applications/folvane.desktop
         echo usr/share/doc/folvane/copyright
+        echo usr/share/metainfo/io.github.folvane.folvane.metainfo.xml
         for size in 16 24 32 48 64 128 256; do
             echo "usr/share/icons/hicolor/${size}x${size}/apps/folvane.png"
         done
@@ -45,6 +46,20 @@ desktop-file-validate "$root/usr/share/applications/folvane.desktop" ||
     fail "the menu entry does not validate"
 grep -qx 'Exec=folvane %f' "$root/usr/share/applications/folvane.desktop" ||
     fail "the menu entry does not start the launcher on the file opened"
+
+# The software centre's entry: valid, with no warning and no note, on its own and in the
+# installed tree (where the menu entry it names must be found), for the same formats as the
+# menu entry.
+metainfo=$root/usr/share/metainfo/io.github.folvane.folvane.metainfo.xml
+appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.log" 2>&1 ||
+    fail "the metainfo file does not validate: $(cat "$work/appstream.log")"
+appstreamcli validate-tree --no-net --strict "$root" >"$work/appstream.log" 2>&1 ||
+    fail "the installed tree does not validate: $(cat "$work/appstream.log")"
+mime_types=$(sed -n 's/^MimeType=//p' "$root/usr/share/applications/folvane.desktop" | tr ';' '\n' |
+    sed '/^$/d' | sort)
+media_types=$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo" | sort)
+[ -n "$mime_types" ] && [ "$mime_types" = "$media_types" ] ||
+    fail "the metainfo file and the menu entry name other formats: $media_types / $mime_types"
 
 # The installed tools run on their own, without the build tree.
 printf 'The cat sat.\n' >"$work/cat.txt"
