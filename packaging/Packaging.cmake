@@ -39,6 +39,29 @@ foreach(size ${FOLVANE_ICON_SIZES})
           RENAME folvane.png)
 endforeach()
 
+# Files installed gzip-compressed, as Debian wants manual pages and changelogs, and with no
+# name or time in the gzip header (-n), so that the same text always packs to the same
+# bytes. They are compressed when the build is configured, so that installing needs no
+# build target; a change to one of them configures the build anew.
+find_program(FOLVANE_GZIP gzip REQUIRED)
+function(folvane_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(gzipped ${PROJECT_BINARY_DIR}/gzipped/${name}.gz)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/gzipped)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  execute_process(COMMAND ${FOLVANE_GZIP} -n -9 -c ${source} OUTPUT_FILE ${gzipped}
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot compress ${source}: ${status}")
+  endif()
+  install(FILES ${gzipped} DESTINATION ${destination})
+endfunction()
+
+# A manual page for each command on the path.
+foreach(command folvane folvane-text folvane-pages folvane-index)
+  folvane_install_gzipped(${CMAKE_CURRENT_LIST_DIR}/man/${command}.1 ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
 # The licence of everything the package carries, in Debian's machine-readable form.
 set(folvane_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/folvane)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${folvane_doc_dir})

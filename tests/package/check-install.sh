@@ -13,6 +13,7 @@ fail() {
     failures=$((failures + 1))
 }
 
+commands="folvane folvane-text folvane-pages folvane-index" # the commands on the path
 pictures=$(printf '%s\n' open close addlist bookmark index chfont quit \
     open16 close16 add16 book16 index16 chfont16 quit16 | sed 's/$/.bmp/' | sort)
 expected=$(
@@ -27,6 +28,7 @@ expected=$(
             echo "usr/share/icons/hicolor/${size}x${size}/apps/folvane.png"
         done
         for p in $pictures; do echo "usr/share/folvane/$p"; done
+        for command in $commands; do echo "usr/share/man/man1/$command.1.gz"; done
     } | sort
 )
 
@@ -76,6 +78,28 @@ tool pages "$work/cat.txt" "${box[@]}" | grep -qx '{"pages": 1, "lines_per_page"
 entries=$'{"word": "cat", "entry": "cat - 1"}\n{"word": "dog", "count": 0}'
 [ "$(tool index "$work/cat.txt" "${box[@]}" cat dog)" = "$entries" ] ||
     fail "the installed folvane-index does not index the book"
+
+# The manual pages: each renders without a warning, its synopsis is the usage line its
+# command gives, and each option of that line has its own paragraph.
+usage_of() { # usage_of COMMAND: the usage line of the installed command, without "usage: "
+    if [ "$1" = folvane ]; then
+        "$root/usr/bin/folvane" --help
+    else
+        QT_QPA_PLATFORM=offscreen timeout 30 "$root/usr/bin/$1" 2>&1
+    fi | sed -n 's/^.*[Uu]sage: //p' | head -n 1
+}
+for command in $commands; do
+    page=$root/usr/share/man/man1/$command.1.gz
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page of $command gives warnings: $warnings"
+    text=$(LC_ALL=C MANWIDTH=200 man -l "$page" 2>/dev/null)
+    usage=$(usage_of "$command")
+    [ -n "$usage" ] && sed -n '/^SYNOPSIS/,/^[A-Z]/p' <<<"$text" | grep -qF -- "$usage" ||
+        fail "the synopsis of $command is not its usage line \"$usage\""
+    for option in $(grep -o -- '--[a-z-]*' <<<"$usage"); do
+        grep -q -- "^ *$option\b" <<<"$text" || fail "the manual page of $command lacks $option"
+    done
+done
 
 # The launcher, with a stand-in reader that records where it was started and what it found.
 cat >"$root/usr/libexec/folvane/folvane" <<'STUB'
