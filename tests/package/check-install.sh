@@ -22,6 +22,7 @@ expected=$(
         for tool in text pages index; do echo "usr/bin/folvane-$tool"; done
         echo usr/libexec/folvane/folvane
         echo usr/share/applications/folvane.desktop
+        echo usr/share/doc/folvane/changelog.gz
         echo usr/share/doc/folvane/copyright
         echo usr/share/metainfo/io.github.folvane.folvane.metainfo.xml
         for size in 16 24 32 48 64 128 256; do
