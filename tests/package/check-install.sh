@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what installing Folvane puts on a machine: the installed files, the menu entry, the
-# launcher that makes the program directory and fills it with the toolbar pictures, and the
-# Debian package built from the same tree.
+# software-centre entry, the manual pages, the tools, the launcher that makes the program
+# directory and fills it with the toolbar pictures, and the Debian package built from the
+# same tree, which lintian must pass without an error or a warning.
 # Usage: check-install.sh BUILD-DIR
 set -uo pipefail
 build=$1
@@ -218,11 +219,18 @@ $(diff <(echo "$expected") <(echo "$in_deb"))"
             grep -q -- "^-rwxr-xr-x .* \\./usr/bin/$exe\$" <<<"$listing" ||
                 fail "the packed $exe is not executable"
         done
+        # Debian's own checks of a package: no error and no warning. Run as root, lintian
+        # says first that root is not recommended; that note is no finding and is let be.
+        if ! timeout 300 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+            findings=$(grep -E '^[EW]: ' "$work/lintian.log")
+            fail "lintian finds fault with the package:
+${findings:-$(cat "$work/lintian.log")}"
+        fi
     fi
 else
     cat "$work/cpack.log" >&2
     fail "cpack"
 fi
 
-[ "$failures" = 0 ] && echo "install tree, menu entry, launcher and package as expected"
+[ "$failures" = 0 ] && echo "install tree, menu entry, metainfo, manual pages, launcher and package as expected"
 exit $((failures > 0))
