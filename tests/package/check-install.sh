@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what installing Folvane puts on a machine: the installed files, the menu entry, the
-# launcher that makes the program directory and fills it with the toolbar pictures, and the
-# Debian package built from the same tree.
+# software-centre entry, the manual pages, the tools, the launcher that makes the program
+# directory and fills it with the toolbar pictures, and the Debian package built from the
+# same tree, which lintian must pass without an error or a warning.
 # Usage: check-install.sh BUILD-DIR
 set -uo pipefail
 build=$1
@@ -13,6 +14,7 @@ fail() {
     failures=$((failures + 1))
 }
 
+commands="folvane folvane-text folvane-pages folvane-index" # the commands on the path
 pictures=$(printf '%s\n' open close addlist bookmark index chfont quit \
     open16 close16 add16 book16 index16 chfont16 quit16 | sed 's/$/.bmp/' | sort)
 expected=$(
@@ -21,10 +23,14 @@ expected=$(
         for tool in text pages index; do echo "usr/bin/folvane-$tool"; done
         echo usr/libexec/folvane/folvane
         echo usr/share/applications/folvane.desktop
+        echo usr/share/doc/folvane/changelog.gz
+        echo usr/share/doc/folvane/copyright
+        echo usr/share/metainfo/io.github.folvane.folvane.metainfo.xml
         for size in 16 24 32 48 64 128 256; do
             echo "usr/share/icons/hicolor/${size}x${size}/apps/folvane.png"
         done
         for p in $pictures; do echo "usr/share/folvane/$p"; done
+        for command in $commands; do echo "usr/share/man/man1/$command.1.gz"; done
     } | sort
 )
 
@@ -42,8 +48,22 @@ for name in text pages index; do
 done
 desktop-file-validate "$root/usr/share/applications/folvane.desktop" ||
     fail "the menu entry does not validate"
-grep -qx 'Exec=folvane' "$root/usr/share/applications/folvane.desktop" ||
-    fail "the menu entry does not start the launcher"
+grep -qx 'Exec=folvane %f' "$root/usr/share/applications/folvane.desktop" ||
+    fail "the menu entry does not start the launcher on the file opened"
+
+# The software centre's entry: valid, with no warning and no note, on its own and in the
+# installed tree (where the menu entry it names must be found), for the same formats as the
+# menu entry.
+metainfo=$root/usr/share/metainfo/io.github.folvane.folvane.metainfo.xml
+appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.log" 2>&1 ||
+    fail "the metainfo file does not validate: $(cat "$work/appstream.log")"
+appstreamcli validate-tree --no-net --strict "$root" >"$work/appstream.log" 2>&1 ||
+    fail "the installed tree does not validate: $(cat "$work/appstream.log")"
+mime_types=$(sed -n 's/^MimeType=//p' "$root/usr/share/applications/folvane.desktop" | tr ';' '\n' |
+    sed '/^$/d' | sort)
+media_types=$(sed -n 's|.*<mediatype>\(.*\)</mediatype>.*|\1|p' "$metainfo" | sort)
+[ -n "$mime_types" ] && [ "$mime_types" = "$media_types" ] ||
+    fail "the metainfo file and the menu entry name other formats: $media_types / $mime_types"
 
 # The installed tools run on their own, without the build tree.
 printf 'The cat sat.\n' >"$work/cat.txt"
@@ -60,6 +80,28 @@ tool pages "$work/cat.txt" "${box[@]}" | grep -qx '{"pages": 1, "lines_per_page"
 entries=$'{"word": "cat", "entry": "cat - 1"}\n{"word": "dog", "count": 0}'
 [ "$(tool index "$work/cat.txt" "${box[@]}" cat dog)" = "$entries" ] ||
     fail "the installed folvane-index does not index the book"
+
+# The manual pages: each renders without a warning, its synopsis is the usage line its
+# command gives, and each option of that line has its own paragraph.
+usage_of() { # usage_of COMMAND: the usage line of the installed command, without "usage: "
+    if [ "$1" = folvane ]; then
+        "$root/usr/bin/folvane" --help
+    else
+        QT_QPA_PLATFORM=offscreen timeout 30 "$root/usr/bin/$1" 2>&1
+    fi | sed -n 's/^.*[Uu]sage: //p' | head -n 1
+}
+for command in $commands; do
+    page=$root/usr/share/man/man1/$command.1.gz
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page of $command gives warnings: $warnings"
+    text=$(LC_ALL=C MANWIDTH=200 man -l "$page" 2>/dev/null)
+    usage=$(usage_of "$command")
+    [ -n "$usage" ] && sed -n '/^SYNOPSIS/,/^[A-Z]/p' <<<"$text" | grep -qF -- "$usage" ||
+        fail "the synopsis of $command is not its usage line \"$usage\""
+    for option in $(grep -o -- '--[a-z-]*' <<<"$usage"); do
+        grep -q -- "^ *$option\b" <<<"$text" || fail "the manual page of $command lacks $option"
+    done
+done
 
 # The launcher, with a stand-in reader that records where it was started and what it found.
 cat >"$root/usr/libexec/folvane/folvane" <<'STUB'
@@ -180,11 +222,18 @@ $(diff <(echo "$expected") <(echo "$in_deb"))"
             grep -q -- "^-rwxr-xr-x .* \\./usr/bin/$exe\$" <<<"$listing" ||
                 fail "the packed $exe is not executable"
         done
+        # Debian's own checks of a package: no error and no warning. Run as root, lintian
+        # says first that root is not recommended; that note is no finding and is let be.
+        if ! timeout 300 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+            findings=$(grep -E '^[EW]: ' "$work/lintian.log")
+            fail "lintian finds fault with the package:
+${findings:-$(cat "$work/lintian.log")}"
+        fi
     fi
 else
     cat "$work/cpack.log" >&2
     fail "cpack"
 fi
 
-[ "$failures" = 0 ] && echo "install tree, menu entry, launcher and package as expected"
+[ "$failures" = 0 ] && echo "install tree, menu entry, metainfo, manual pages, launcher and package as expected"
 exit $((failures > 0))
