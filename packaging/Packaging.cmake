@@ -85,7 +85,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Folvane cuts a book into numbered pages that exactly fit two page boxes\n\
 in the font you chose and shows them side by side, an odd page on the left.\n\
 It keeps a reading list with a bookmark, a title, notes and a word index\n\
-for every book. Plain text, rich text (RTF), HTML and EPUB books are read.\n\
+for every book. Plain text, rich text (RTF), HTML, EPUB, FictionBook and\n\
+Kindle books without DRM (MOBI, AZW, AZW3) are read.\n\
 The tools folvane-text, folvane-pages and folvane-index print a book's text,\n\
 its pages and its index entries as the reader makes them.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/folvane/folvane")
