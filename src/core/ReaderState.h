@@ -30,6 +30,10 @@ struct ReaderState {
 
     // The open book.
     QString CurrentBookPath;
+    // The title and authors the open book gives of itself (a converted EPUB, FictionBook or
+    // Kindle book), offered when it is added to the reading list; empty otherwise.
+    QString CurrentBookOwnTitle;
+    QString CurrentBookOwnAuthor;
     BookLoadType BookFileType = BookLoadType::RichText;
     bool BookIsOpen = false;
     bool BookIsListed = false;

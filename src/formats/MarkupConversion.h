@@ -32,6 +32,8 @@ struct ConversionResult {
     QString error;        // why it was not, in words for the reader
     int linesRead = 0;    // source lines converted
     int linesWritten = 0; // lines that reached the text file
+    QString title;        // the book's own title and authors, when its file gives them
+    QString author;
 };
 
 // The text a markup file converts to, in memory: each converted line that is not empty,

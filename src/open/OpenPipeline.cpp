@@ -22,6 +22,8 @@ BookToLoad PrepareBook(const QString& chosen, const QString& textDir, BookLoadTy
     book.converted = true;
     const ConversionResult result = format->converter->convert(chosen, book.path);
     book.tooLong = result.tooLong;
+    book.title = result.title;
+    book.author = result.author;
     if (!result.written) book.error = result.error;
     return book;
 }

@@ -19,6 +19,8 @@ struct BookToLoad {
     bool converted = false;
     bool tooLong = false; // a markup book too long to convert whole: the reader is told
     QString error;        // why the conversion failed; nothing was written, no book opens
+    QString title;        // the title and authors the book gives of itself, when converted
+    QString author;
 };
 
 // The status line while the chosen file is converted, or empty when it loads as it is.

@@ -19,8 +19,11 @@ void AddItToTheList(ReaderHost& host) {
         return;
     }
 
+    // A book that names its own title (an EPUB, FictionBook or Kindle book) offers it.
+    const QString offered =
+        s.CurrentBookOwnTitle.isEmpty() ? GetShortName(s.CurrentBookPath) : s.CurrentBookOwnTitle;
     QString title = prompts.input(QStringLiteral("What title would you like to give this book?"),
-                                  AppTitle, GetShortName(s.CurrentBookPath));
+                                  AppTitle, offered);
     if (title.isEmpty()) return;
     // The title is one line of two files; a pasted line break would split it.
     title.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -37,7 +40,8 @@ void AddItToTheList(ReaderHost& host) {
 
     // The per-book file first, then the entry line: when the second step fails the first is
     // undone, so the reading list never names a file that was not made.
-    QString error = CreatePerBookFile(s.ProgramDir, s.TempFile, entry, font);
+    QString error =
+        CreatePerBookFile(s.ProgramDir, s.TempFile, entry, font, s.CurrentBookOwnAuthor);
     if (error.isEmpty()) {
         error = InsertBookEntry(s.PrefFile, s.TempFile, entry);
         if (!error.isEmpty()) QFile::remove(perBookFilePath(s.ProgramDir, entry.BookPrefName));

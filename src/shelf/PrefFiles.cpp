@@ -317,9 +317,14 @@ QString NewBookPrefFileName(const QString& programDir) {
     }
 }
 
-QStringList newPerBookLines(const BookEntry& entry, const FontSetting& font) {
+QStringList newPerBookLines(const BookEntry& entry, const FontSetting& font,
+                            const QString& author) {
+    // The author is one line of the file, whatever the book gave.
+    QString oneLine = author;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return {QStringLiteral("Title = ") + entry.BookTitle,
-            QStringLiteral("Author = "),
+            QStringLiteral("Author = ") + oneLine.trimmed(),
             QStringLiteral("Path = ") + entry.BookPath,
             QStringLiteral("Preference File = ") + entry.BookPrefName,
             QStringLiteral("Font = ") + font.name,
@@ -332,12 +337,12 @@ QStringList newPerBookLines(const BookEntry& entry, const FontSetting& font) {
 }
 
 QString CreatePerBookFile(const QString& programDir, const QString& tempFile,
-                          const BookEntry& entry, const FontSetting& font) {
+                          const BookEntry& entry, const FontSetting& font, const QString& author) {
     const QString path = perBookFilePath(programDir, entry.BookPrefName);
     if (path.isEmpty())
         return QStringLiteral("\"%1\" is not a valid name for a preference file.")
             .arg(entry.BookPrefName);
-    return replaceFileLines(path, newPerBookLines(entry, font), tempFile);
+    return replaceFileLines(path, newPerBookLines(entry, font, author), tempFile);
 }
 
 qsizetype firstSectionMarker(const QStringList& lines) {

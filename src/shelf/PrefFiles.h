@@ -162,12 +162,14 @@ QString perBookFilePath(const QString& programDir, const QString& prefName);
 // that could be lost (see FileIsAbsent). Creates nothing.
 QString NewBookPrefFileName(const QString& programDir);
 
-// The eleven lines of a new per-book file.
-QStringList newPerBookLines(const BookEntry& entry, const FontSetting& font);
+// The eleven lines of a new per-book file; author: the book's author, when known.
+QStringList newPerBookLines(const BookEntry& entry, const FontSetting& font,
+                            const QString& author = QString());
 
 // Creates (or overwrites) the per-book file programDir + entry.BookPrefName.
 QString CreatePerBookFile(const QString& programDir, const QString& tempFile,
-                          const BookEntry& entry, const FontSetting& font);
+                          const BookEntry& entry, const FontSetting& font,
+                          const QString& author = QString());
 
 // The first line of the notes or index sections ("Notes:", "Notes End:", "Index words:",
 // "Index End:"), or the number of lines when there is none: the lines above it are the ones

@@ -268,6 +268,8 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     ++state_.PagesGeneration;
     state_.CurrentPage = 0;
     state_.BookIsOpen = false;
+    state_.CurrentBookOwnTitle.clear();
+    state_.CurrentBookOwnAuthor.clear();
     rtfPage_.setText(QString());
     pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);

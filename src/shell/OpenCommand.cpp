@@ -54,6 +54,8 @@ void BookMain::LoadChosenBook(const QString& path) {
     if (!status.isEmpty()) UpdateProcessLabel(status);
     const BookToLoad book = PrepareBook(path, state_.BookDir, state_.BookFileType);
     state_.BookFileType = book.type;
+    state_.CurrentBookOwnTitle = book.title;
+    state_.CurrentBookOwnAuthor = book.author;
     if (book.tooLong) prompts_.message(MarkupTooLongMessage);
     if (!book.error.isEmpty()) {
         abandonBook(ConversionFailureMessage(path, book.error));

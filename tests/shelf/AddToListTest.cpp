@@ -73,6 +73,22 @@ TEST(AddToList, WritesTheEntryAndThePerBookFile) {
     EXPECT_EQ(t.host.enableButtonsCalls, 1);
 }
 
+// A converted book that gives its own title and authors: the title is offered instead of the
+// file's short name, and the authors go to the author line, as one line.
+TEST(AddToList, ABookThatNamesItselfOffersItsTitleAndAuthor) {
+    Adding t;
+    t.host.s.CurrentBookOwnTitle = S("Moby-Dick; or, The Whale");
+    t.host.s.CurrentBookOwnAuthor = S("Herman Melville,\r\nAnon");
+    t.host.scripted.expectInputWithDefault(TitlePrompt, S("Moby-Dick; or, The Whale"),
+                                           S("Moby-Dick"));
+    AddItToTheList(t.host);
+    EXPECT_TRUE(t.host.scripted.done());
+    const QList<QByteArray> lines = readBytes(t.dir + S("BK1.PRF")).split('\n');
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Title = Moby-Dick\r");
+    EXPECT_EQ(lines[1], "Author = Herman Melville,  Anon\r");
+}
+
 TEST(AddToList, EmptyTitleChangesNothing) {
     Adding t;
     t.host.scripted.expectInput(TitlePrompt, QString());

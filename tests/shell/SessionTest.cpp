@@ -112,3 +112,37 @@ TEST_F(Session, BrowseCopyAddCloseReopenUnlistQuit) {
                      QStringLiteral("Notes End:"), QStringLiteral("Index words:"),
                      QStringLiteral("Index End:")}));
 }
+
+// A book converted from a kind that names itself (here a FictionBook) offers its own title
+// when it is added to the reading list, and its authors fill the per-book file's author
+// line; the next book, which names nothing, offers its file's short name again.
+TEST_F(Session, AConvertedBookOffersItsOwnTitleAndAuthor) {
+    ASSERT_TRUE(start());
+    QDir(dir.path()).mkdir(QStringLiteral("books"));
+    const QString book = path(QStringLiteral("books/tolstoy.fb2"));
+    writeBytes(book,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FictionBook><description><title-info>"
+               "<author><first-name>Leo</first-name><last-name>Tolstoy</last-name></author>"
+               "<book-title>War and Peace</book-title></title-info></description><body><section>" +
+                   numberedLines(100).toUtf8().replace("\n", "<empty-line/>") +
+                   "</section></body></FictionBook>\n");
+    const QString plain = path(QStringLiteral("books/plain.txt"));
+    writeBytes(plain, numberedLines(100).toUtf8());
+
+    const auto openAndAdd = [&](const QString& file, const QString& offered) {
+        prompts.expectOpenFile(file, BrowseFileFilter);
+        whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) { click(f, "TitleButton2"); });
+        w->toolbarClick(QStringLiteral("open"));
+        ASSERT_TRUE(state.BookIsOpen);
+        prompts.expectInputWithDefault(
+            QStringLiteral("What title would you like to give this book?"), offered, offered);
+        w->toolbarClick(QStringLiteral("addtolist"));
+        EXPECT_TRUE(prompts.done());
+    };
+    openAndAdd(book, QStringLiteral("War and Peace"));
+    EXPECT_EQ(fileLines(path(QStringLiteral("BK0.PRF"))).mid(0, 2),
+              QStringList({QStringLiteral("Title = War and Peace"),
+                           QStringLiteral("Author = Leo Tolstoy")}));
+    openAndAdd(plain, QStringLiteral("plain"));
+    EXPECT_EQ(fileLines(path(QStringLiteral("BK1.PRF")))[1], QStringLiteral("Author = "));
+}

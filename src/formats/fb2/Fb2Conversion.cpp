@@ -17,7 +17,8 @@ bool isZip(const QByteArray& bytes) {
 }
 
 // The document's characters: a byte-order mark (or UTF-16 known by its first characters),
-// else the encoding its XML declaration names, else UTF-8. Empty with the reason set when the encoding is not one this reader knows.
+// else the encoding its XML declaration names, else UTF-8. Empty with the reason set when the
+// encoding is not one this reader knows.
 QString decodeDocument(const QByteArray& bytes, QString& error) {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QStringDecoder(QStringDecoder::Utf8).decode(bytes.mid(3));
@@ -305,6 +306,8 @@ ConversionResult ConvertFromFb2(const QString& OldFileName, const QString& NewFi
     }
     result.linesRead = result.linesWritten =
         static_cast<int>(book.text.count(QLatin1String("\r\n")));
+    result.title = book.title;
+    result.author = book.author;
     const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
     result.written = failed.error.isEmpty();
     result.error = failed.message();

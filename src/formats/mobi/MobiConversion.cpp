@@ -137,6 +137,8 @@ ConversionResult ConvertFromMobi(const QString& OldFileName, const QString& NewF
     }
     result.linesRead = result.linesWritten =
         static_cast<int>(book.text.count(QLatin1String("\r\n")));
+    result.title = book.title;
+    result.author = book.author;
     const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
     result.written = failed.error.isEmpty();
     result.error = failed.message();
