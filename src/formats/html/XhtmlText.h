@@ -10,7 +10,9 @@
 // - <br> ends the line, so two of them give an empty line;
 // - the cells of a table row are joined by a tab;
 // - an image stands for its alt text, when it has one;
-// - the head, scripts and styles are left out;
+// - the head, scripts and styles are left out, and so is an element that the page hides (the
+//   hidden attribute, or "display: none" in its style attribute) with all it holds: the
+//   landmarks and page list of a book's navigation, for one;
 // - character references, numbered and named (the HTML names such as &nbsp; included), give
 //   their characters.
 //

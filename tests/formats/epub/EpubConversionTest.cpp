@@ -112,6 +112,30 @@ TEST_F(Epub, Epub2WithRolesAnHtmlDocumentAndObfuscatedFonts) {
     EXPECT_EQ(text.notWellFormed, 1);
 }
 
+// The navigation document read as part of the book: its table of contents shows, the
+// landmarks and the page list that the book hides give no text (one book printed a line for
+// each of its printed pages before its first chapter).
+TEST_F(Epub, NavigationTheBookHidesGivesNoText) {
+    QByteArray pages;
+    for (int page = 1; page <= 92; ++page)
+        pages += "<li><a href=\"2.xhtml#p" + QByteArray::number(page) + "\">" +
+                 QByteArray::number(page) + "</a></li>";
+    std::vector<ZipFile> files = simpleEpub({{}, "<h1>Chapter One</h1><p>It began.</p>"});
+    files[2].bytes =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
+        "xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>Contents</title>"
+        "</head><body><nav epub:type=\"toc\" id=\"toc\"><h1>Contents</h1><ol><li>"
+        "<a href=\"2.xhtml\">Chapter One</a></li></ol></nav>\n"
+        "<nav epub:type=\"landmarks\" hidden=\"\"><h2>Guide</h2><ol><li><a "
+        "epub:type=\"bodymatter\" href=\"2.xhtml\">Start</a></li></ol></nav>\n"
+        "<nav epub:type=\"page-list\" hidden=\"\"><ol>" +
+        pages + "</ol></nav></body></html>\n";
+    const EpubText text = ConvertEpubFile(book(files));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    EXPECT_EQ(text.notWellFormed, 0);
+    EXPECT_EQ(text.text, s("Contents\r\n\r\nChapter One\r\n\r\nChapter One\r\n\r\nIt began.\r\n"));
+}
+
 // Every bad book gives its reason and writes nothing; an earlier text of the same name stays.
 TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     const auto withPackage = [](const QByteArray& manifest, const QByteArray& spine,

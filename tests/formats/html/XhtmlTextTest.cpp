@@ -44,6 +44,19 @@ TEST(XhtmlText, StructureGivesLinesAndParagraphsByBothReaders) {
         {"<p>a<!-- <p>hidden</p> -->b<![CDATA[ <c> ]]></p>", "ab <c>\r\n"},
         {"", ""},
         {"<p> </p><div></div>", ""},
+        // Hidden elements give no text, nor does anything inside them; aria-hidden hides
+        // nothing on the page.
+        {"<p>a<span hidden=\"\">secret</span>b<img hidden=\"\" alt=\"a map\"/></p>"
+         "<div hidden=\"hidden\"><p>gone</p><div>deeper</div></div>"
+         "<nav hidden=\"\"><ol><li><a href=\"#p1\">1</a></li><li>2</li></ol></nav>"
+         "<p aria-hidden=\"true\">c</p>",
+         "ab\r\n\r\nc\r\n"},
+        {"<p style=\"color: red; DISPLAY : None ;margin:0\">x</p>"
+         "<p>y<span style=\"display:none !important\">z</span></p>"
+         "<div style=\"display:none\"><p>in</p><p>in</p></div>"
+         "<p style=\"display: block\">shown</p><p style=\"x-display:none;content:'display:none'\">"
+         "kept</p>",
+         "y\r\n\r\nshown\r\n\r\nkept\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -79,6 +92,13 @@ TEST(XhtmlText, TagSoupOfOldHtml) {
         {"<p>a < b and c<d</p><p>x", "a < b and c\r\n\r\nx\r\n"},
         {"<p>cut off <b class=\"x", "cut off\r\n"},
         {"<p>text</p><!-- never closed <p>lost</p>", "text\r\n"},
+        // A hidden element ends where a browser ends it: at its end tag, counted by name, or
+        // where a paragraph or list item would end without one.
+        {"<p hidden>gone<p>one<ul><li hidden>gone<li>two</ul><div><p hidden>gone</div>three "
+         "<DIV HIDDEN><div>in</div>gone</DIV> <span style=display:none>gone</span> four "
+         "<ol><li hidden>gone</ol>five",
+         "one\r\n\r\ntwo\r\n\r\nthree four\r\n\r\nfive\r\n"},
+        {"<p>kept</p><div hidden>never closed<p>lost", "kept\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -89,6 +109,20 @@ TEST(XhtmlText, TagSoupOfOldHtml) {
     // Binary bytes give no text at all.
     static const char binary[] = "\x00\x01\x02\x03<p>x\x00\x00\x05\x06";
     EXPECT_EQ(XhtmlToText(QByteArray(binary, sizeof binary - 1)), QString());
+}
+
+// The head, scripts and styles give no text, wherever they stand, in both readers.
+TEST(XhtmlText, HeadScriptsAndStylesGiveNoText) {
+    const QByteArray doc =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Title</title>"
+        "<style>p { color: red }</style><script>var a = 1;</script>stray words</head>"
+        "<body><p>text<script>b();</script><style>.a{}</style></p></body></html>";
+    TextSink sink;
+    EXPECT_TRUE(AppendXhtmlText(doc, sink));
+    EXPECT_EQ(sink.finish(), s("text\r\n"));
+    TextSink soup;
+    EXPECT_FALSE(AppendXhtmlText(doc + "<span>", soup));
+    EXPECT_EQ(soup.finish(), s("text\r\n"));
 }
 
 TEST(XhtmlText, XhtmlOneWithItsDoctypeKnowsTheHtmlNames) {
