@@ -70,10 +70,13 @@ bool displaysNone(QStringView style) {
 struct Attributes {
     std::optional<QString> alt; // an image's alt text
     bool hidden = false;        // hidden, or display: none: no text from it or what it holds
+    bool link = false;          // it has an href
 
     void take(QStringView name, QStringView value) {
         if (name.compare(u"alt", Qt::CaseInsensitive) == 0)
             alt = value.toString();
+        else if (name.compare(u"href", Qt::CaseInsensitive) == 0)
+            link = true;
         else if (name.compare(u"hidden", Qt::CaseInsensitive) == 0)
             hidden = true;
         else if (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value))
@@ -116,6 +119,9 @@ class Walker {
         case Kind::Head:
             dropped_ = 1;
             return true;
+        case Kind::Inline:
+            inlineEdge(name, true, attributes.link);
+            break;
         default:
             break;
         }
@@ -130,6 +136,7 @@ class Walker {
         const Kind kind = kindOf(name);
         blockEdge(kind);
         if (kind == Kind::Pre && pre_ > 0) --pre_;
+        if (kind == Kind::Inline) inlineEdge(name, false, false);
     }
 
     void text(QStringView s) {
@@ -151,9 +158,30 @@ class Walker {
             sink_.blockBreak(2);
     }
 
+    // Where an inline element starts or ends (see TextSink::elementEdge). What sits on the
+    // text it follows is no edge: sub- and superscripts (an exponent, a note mark, H2O),
+    // formulas, and links (a note reference).
+    void inlineEdge(QStringView name, bool opening, bool link) {
+        if (name.compare(u"sub", Qt::CaseInsensitive) == 0 ||
+            name.compare(u"sup", Qt::CaseInsensitive) == 0 ||
+            name.compare(u"math", Qt::CaseInsensitive) == 0) {
+            attached_ = opening ? attached_ + 1 : std::max(0, attached_ - 1);
+            return;
+        }
+        if (name.compare(u"a", Qt::CaseInsensitive) == 0) {
+            // Links do not nest: the next one, or its end, ends the one before.
+            const bool wasLink = inLink_;
+            inLink_ = opening && link;
+            if (inLink_ || wasLink) return;
+        }
+        if (attached_ == 0 && !inLink_) sink_.elementEdge();
+    }
+
     TextSink& sink_;
     int dropped_ = 0; // depth inside an element that is left out
     int pre_ = 0;
+    int attached_ = 0;    // depth inside sub- and superscripts and formulas
+    bool inLink_ = false; // inside a link
 };
 
 bool readAsXml(const QByteArray& document, TextSink& sink) {

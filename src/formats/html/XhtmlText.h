@@ -7,6 +7,11 @@
 // - paragraphs, headings, block quotes, lists, tables and rules stand apart from what comes
 //   before and after them by an empty line; other blocks (div, section, li, tr...) start a
 //   line of their own;
+// - text runs on across inline elements ("<b>W</b>ord" is one word), except a number that
+//   inline elements hold alone and that meets a word with no white space between: a line
+//   number set beside a line of verse ("Hofgarten,<span>10</span>") is set apart by a blank
+//   (TextSink::elementEdge has the rule); sub- and superscripts, formulas and links are no
+//   such elements ("H<sub>2</sub>O", a note mark);
 // - <br> ends the line, so two of them give an empty line;
 // - the cells of a table row are joined by a tab;
 // - an image stands for its alt text, when it has one;

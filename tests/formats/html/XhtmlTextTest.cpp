@@ -44,6 +44,23 @@ TEST(XhtmlText, StructureGivesLinesAndParagraphsByBothReaders) {
         {"<p>a<!-- <p>hidden</p> -->b<![CDATA[ <c> ]]></p>", "ab <c>\r\n"},
         {"", ""},
         {"<p> </p><div></div>", ""},
+        // A number that an element holds alone, set beside a line of verse, does not run into
+        // the line's text: a blank stands between them.
+        {"<p>into the Hofgarten,<span class=\"linenum\">10</span></p>"
+         "<p><span class=\"linenum\">20</span>And drank coffee</p>"
+         "<p>a handful of dust.<span><a id=\"l30\">30</a></span>end<span>40</span>Begin "
+         "lamp<span>50 </span></p>",
+         "into the Hofgarten, 10\r\n\r\n20 And drank coffee\r\n\r\n"
+         "a handful of dust. 30 end 40 Begin lamp 50\r\n"},
+        {"<pre>Unreal City,<span>60</span>\n<span>61</span>Under  the fog</pre>",
+         "Unreal City, 60\r\n61 Under  the fog\r\n"},
+        // Words and numbers written across inline elements stay whole: parts of a word, a
+        // formula, an exponent, a note mark, digits of one number, a number and the mark
+        // that closes it.
+        {"<p><b>W</b>ord <i>un</i>believable H<sub>2</sub>O x<sup>2</sup> Morning.<sup>"
+         "<a href=\"#n\">1</a></sup> note<a href=\"#n2\">2</a> <span>1</span><span>2</span> "
+         "(<span>3</span>) <b>4</b>. in 19<b>th</b> 5<i>%</i> 1<span>,</span>000</p>",
+         "Word unbelievable H2O x2 Morning.1 note2 12 (3) 4. in 19th 5% 1,000\r\n"},
         // Hidden elements give no text, nor does anything inside them; aria-hidden hides
         // nothing on the page.
         {"<p>a<span hidden=\"\">secret</span>b<img hidden=\"\" alt=\"a map\"/></p>"
