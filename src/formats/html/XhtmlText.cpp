@@ -37,7 +37,8 @@ Kind kindOf(QStringView name) {
               "fieldset", "legend", "details", "summary",  "hgroup",     "menu",    "form",
               "option",   "dialog", "listing", "plaintext"})
             k.insert(QString::fromLatin1(n), Kind::Line);
-        for (const char* n : {"script", "style", "title", "template"})
+        // A picture drawn in SVG keeps its title, description and metadata for tools.
+        for (const char* n : {"script", "style", "title", "template", "desc", "metadata"})
             k.insert(QString::fromLatin1(n), Kind::Dropped);
         k.insert(QStringLiteral("pre"), Kind::Pre);
         k.insert(QStringLiteral("td"), Kind::Cell);
@@ -63,6 +64,24 @@ bool displaysNone(QStringView style) {
         if (bang >= 0) value = value.left(bang).trimmed();
         if (value.compare(u"none", Qt::CaseInsensitive) == 0) return true;
     }
+    return false;
+}
+
+// An image's alt text that says nothing of the picture: a file name, or a bare word such as
+// "cover" or "image", numbered or not.
+bool describesNothing(QStringView alt) {
+    const QString text = alt.trimmed().toString().toLower();
+    for (const char* extension :
+         {".jpg", ".jpeg", ".png", ".gif", ".svg", ".webp", ".bmp", ".tif", ".tiff"})
+        if (text.endsWith(QLatin1String(extension))) return true;
+    QString word;
+    for (const QChar c : text)
+        if (!c.isSpace() && c != u'_' && c != u'-') word += c;
+    while (!word.isEmpty() && word.back().isDigit())
+        word.chop(1);
+    for (const char* bare : {"cover", "coverimage", "image", "img", "picture", "titlepage", "logo",
+                             "illustration", "figure", "photo"})
+        if (word == QLatin1String(bare)) return true;
     return false;
 }
 
@@ -113,7 +132,7 @@ class Walker {
             sink_.lineBreak();
             break;
         case Kind::Image:
-            if (attributes.alt) sink_.text(*attributes.alt);
+            if (attributes.alt && !describesNothing(*attributes.alt)) sink_.text(*attributes.alt);
             break;
         case Kind::Dropped:
         case Kind::Head:

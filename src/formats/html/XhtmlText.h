@@ -14,7 +14,9 @@
 //   such elements ("H<sub>2</sub>O", a note mark);
 // - <br> ends the line, so two of them give an empty line;
 // - the cells of a table row are joined by a tab;
-// - an image stands for its alt text, when it has one;
+// - an image stands for its alt text when that describes the picture: an alt text that is a
+//   file name ("1125paperwhite3.jpg") or a bare word ("cover", "Title Page", "image 2")
+//   gives nothing; a picture drawn in SVG gives no text but the text it draws;
 // - the head, scripts and styles are left out, and so is an element that the page hides (the
 //   hidden attribute, or "display: none" in its style attribute) with all it holds: the
 //   landmarks and page list of a book's navigation, for one;

@@ -136,6 +136,91 @@ TEST_F(Epub, NavigationTheBookHidesGivesNoText) {
     EXPECT_EQ(text.text, s("Contents\r\n\r\nChapter One\r\n\r\nChapter One\r\n\r\nIt began.\r\n"));
 }
 
+// A book made as books are made: a cover page, a cover drawn in SVG, a title page with a
+// publisher's logo, the navigation document in the spine with its landmarks and page list
+// hidden, and verse with its line numbers beside the lines. Its text holds the book's words
+// once each, and nothing of its pictures, its hidden lists or its markup.
+TEST_F(Epub, BookMadeLikeARealOne) {
+    const auto document = [](const QByteArray& body) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<html "
+               "xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/"
+               "ops\" xml:lang=\"en\"><head><title>The Waste Land</title><link rel=\"stylesheet\" "
+               "type=\"text/css\" href=\"../Styles/style.css\"/></head>\n<body>" +
+               body + "</body></html>\n";
+    };
+    std::vector<ZipFile> files = epubFrame(QStringLiteral("OEBPS/content.opf"));
+    files.push_back({QStringLiteral("OEBPS/Text/cover.xhtml"),
+                     document("<div class=\"cover\"><img src=\"../Images/cover.jpg\" "
+                              "alt=\"cover\"/></div>")});
+    files.push_back(
+        {QStringLiteral("OEBPS/Text/titlepage.xhtml"),
+         document("<div><svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3."
+                  "org/1999/xlink\" version=\"1.1\" width=\"100%\" height=\"100%\" "
+                  "viewBox=\"0 0 1072 1448\" preserveAspectRatio=\"none\"><title>"
+                  "1125paperwhite3.jpg</title><image width=\"1072\" height=\"1448\" "
+                  "xlink:href=\"../Images/1125paperwhite3.jpg\"/></svg></div>")});
+    files.push_back({QStringLiteral("OEBPS/Text/title.xhtml"),
+                     document("<section epub:type=\"titlepage\"><p><img src=\"../Images/"
+                              "1125paperwhite3.jpg\" alt=\"1125paperwhite3.jpg\"/></p>"
+                              "<h1 class=\"title\">The Waste "
+                              "Land</h1>\n<p class=\"author\">T. S. Eliot</p>\n<p><img "
+                              "src=\"../Images/logo.png\" alt=\"titlepage\"/></p></section>")});
+    QByteArray pages;
+    for (int page = 1; page <= 30; ++page)
+        pages += "<li><a href=\"Text/ch1.xhtml#p" + QByteArray::number(page) + "\">" +
+                 QByteArray::number(page) + "</a></li>\n";
+    files.push_back(
+        {QStringLiteral("OEBPS/nav.xhtml"),
+         document("<nav epub:type=\"toc\" id=\"toc\"><h1>Contents</h1><ol><li><a "
+                  "href=\"Text/ch1.xhtml\">I. The Burial of the Dead</a></li></ol></nav>\n"
+                  "<nav epub:type=\"landmarks\" hidden=\"\"><ol><li><a epub:type=\"cover\" "
+                  "href=\"Text/cover.xhtml\">cover</a></li><li><a epub:type=\"titlepage\" "
+                  "href=\"Text/title.xhtml\">titlepage</a></li></ol></nav>\n"
+                  "<nav epub:type=\"page-list\" hidden=\"\"><ol>" +
+                  pages + "</ol></nav>")});
+    files.push_back(
+        {QStringLiteral("OEBPS/Text/ch1.xhtml"),
+         document("<h2>I. The Burial of the Dead</h2>\n<div class=\"poem\">\n"
+                  "<span epub:type=\"pagebreak\" id=\"p1\" title=\"1\"/>"
+                  "<p class=\"line\">Summer surprised us, coming over the Starnbergersee</p>\n"
+                  "<p class=\"line\">With a shower of rain; we stopped in the colonnade,</p>\n"
+                  "<p class=\"line\">And went on in sunlight, into the Hofgarten,"
+                  "<span class=\"linenum\">10</span></p>\n"
+                  "<p class=\"line\">I will show you fear in a handful of dust."
+                  "<span class=\"linenum\">30</span></p>\n</div>")});
+    files.push_back({QStringLiteral("OEBPS/Images/cover.jpg"), QByteArray("\xff\xd8\xff", 3)});
+    files.push_back(
+        {QStringLiteral("OEBPS/content.opf"),
+         packageDocument("<dc:title>The Waste Land</dc:title><dc:creator>T. S. Eliot"
+                         "</dc:creator>",
+                         "<item id=\"cover\" href=\"Text/cover.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"titlepage\" href=\"Text/titlepage.xhtml\" "
+                         "media-type=\"application/xhtml+xml\" properties=\"svg\"/>"
+                         "<item id=\"title\" href=\"Text/title.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"nav\" href=\"nav.xhtml\" "
+                         "media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+                         "<item id=\"ch1\" href=\"Text/ch1.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"img\" href=\"Images/cover.jpg\" media-type=\"image/jpeg\"/>",
+                         "<itemref idref=\"cover\"/><itemref idref=\"titlepage\"/>"
+                         "<itemref idref=\"title\"/><itemref idref=\"nav\"/>"
+                         "<itemref idref=\"ch1\"/>")});
+    const EpubText text = ConvertEpubFile(book(files));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    EXPECT_EQ(text.notWellFormed, 0);
+    EXPECT_EQ(text.documents, 5);
+    EXPECT_EQ(text.text.toStdString(), "The Waste Land\r\nT. S. Eliot\r\n\r\n"
+                                       "The Waste Land\r\n\r\nT. S. Eliot\r\n\r\n"
+                                       "Contents\r\n\r\nI. The Burial of the Dead\r\n\r\n"
+                                       "I. The Burial of the Dead\r\n\r\n"
+                                       "Summer surprised us, coming over the Starnbergersee\r\n\r\n"
+                                       "With a shower of rain; we stopped in the colonnade,\r\n\r\n"
+                                       "And went on in sunlight, into the Hofgarten, 10\r\n\r\n"
+                                       "I will show you fear in a handful of dust. 30\r\n");
+}
+
 // Every bad book gives its reason and writes nothing; an earlier text of the same name stays.
 TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     const auto withPackage = [](const QByteArray& manifest, const QByteArray& spine,

@@ -61,6 +61,21 @@ TEST(XhtmlText, StructureGivesLinesAndParagraphsByBothReaders) {
          "<a href=\"#n\">1</a></sup> note<a href=\"#n2\">2</a> <span>1</span><span>2</span> "
          "(<span>3</span>) <b>4</b>. in 19<b>th</b> 5<i>%</i> 1<span>,</span>000</p>",
          "Word unbelievable H2O x2 Morning.1 note2 12 (3) 4. in 19th 5% 1,000\r\n"},
+        // An image's alt text shows only when it describes the picture: not a file name, not
+        // a bare word such as "cover", numbered or not. A picture drawn in SVG gives none of
+        // the words it keeps for tools (its title and description).
+        {"<p><img src=\"c.jpg\" alt=\"cover\"/></p><p><img alt=\"1125paperwhite3.jpg\"/></p>"
+         "<div><img alt=\"Title Page\"/><img alt=\"IMAGE01\"/><img alt=\"figure 3\"/>"
+         "<img alt=\"logo_2\"/><img alt=\"images/Photo.WEBP\"/><img alt=\" titlepage \"/>"
+         "<img alt=\"Cover Image\"/><img alt=\" \"/><img/></div><p>A<img alt=\"picture\"/>B</p>"
+         "<svg viewBox=\"0 0 10 10\"><title>1125paperwhite3.jpg</title><desc>cover</desc>"
+         "<metadata><rdf>x</rdf></metadata><image href=\"1125paperwhite3.jpg\"/></svg>",
+         "AB\r\n"},
+        {"<p><img alt=\"A map of Moscow in 1812\"/></p><p><img alt=\"Cover of the first "
+         "edition\"/></p><p><img alt=\"photo.jpg, taken in May\"/></p>"
+         "<svg><text x=\"1\" y=\"5\">Drawn words</text></svg>",
+         "A map of Moscow in 1812\r\n\r\nCover of the first edition\r\n\r\n"
+         "photo.jpg, taken in May\r\n\r\nDrawn words\r\n"},
         // Hidden elements give no text, nor does anything inside them; aria-hidden hides
         // nothing on the page.
         {"<p>a<span hidden=\"\">secret</span>b<img hidden=\"\" alt=\"a map\"/></p>"
