@@ -96,9 +96,8 @@ struct Attributes {
             alt = value.toString();
         else if (name.compare(u"href", Qt::CaseInsensitive) == 0)
             link = true;
-        else if (name.compare(u"hidden", Qt::CaseInsensitive) == 0)
-            hidden = true;
-        else if (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value))
+        else if (name.compare(u"hidden", Qt::CaseInsensitive) == 0 ||
+                 (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value)))
             hidden = true;
     }
 };
