@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QSet>
+#include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -43,6 +45,62 @@ bool namesNoFile(const QString& href) {
     return QStringView(href).left(hash < 0 ? href.size() : hash).trimmed().isEmpty();
 }
 
+// How many lines at the top of the book's text are looked at for its title and authors: a
+// title page's worth.
+constexpr int TitlePageLines = 10;
+
+// The words of a text, to compare a title or a name with the lines of a page: its runs of
+// letters and digits, case-folded, so that case, white space and punctuation do not count.
+QStringList wordsOf(QStringView text) {
+    QStringList words;
+    QString word;
+    const QString normal = text.toString().normalized(QString::NormalizationForm_KC);
+    for (const QChar c : normal) {
+        if (c.isLetterOrNumber() || c.isMark()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words.append(word.toCaseFolded());
+            word.clear();
+        }
+    }
+    if (!word.isEmpty()) words.append(word.toCaseFolded());
+    return words;
+}
+
+// Whether the first lines of the book's first page of text (empty lines not counted) hold
+// the title, as whole lines, and the name of every author.
+bool firstPageHolds(QStringView page, const QString& title, const QStringList& authors) {
+    std::vector<QStringList> lines;
+    for (qsizetype from = 0; from < page.size() && lines.size() < TitlePageLines;) {
+        qsizetype end = page.indexOf(u"\r\n", from);
+        if (end < 0) end = page.size();
+        QStringList words = wordsOf(page.mid(from, end - from));
+        if (!words.isEmpty()) lines.push_back(std::move(words));
+        from = end + 2;
+    }
+    if (!title.isEmpty()) {
+        const QStringList titleWords = wordsOf(title);
+        bool found = false;
+        for (size_t first = 0; first < lines.size() && !found; ++first) {
+            QStringList run;
+            for (size_t last = first; last < lines.size() && run.size() < titleWords.size();
+                 ++last) {
+                run += lines[last];
+                found = run == titleWords;
+            }
+        }
+        if (!found) return false;
+    }
+    QStringList all;
+    for (const QStringList& line : lines)
+        all += line;
+    return std::all_of(authors.begin(), authors.end(), [&all](const QString& author) {
+        const QStringList name = wordsOf(author);
+        return !name.isEmpty() &&
+               std::search(all.begin(), all.end(), name.begin(), name.end()) != all.end();
+    });
+}
+
 EpubText convert(Archive& archive) {
     EpubText result;
     const auto fail = [&result](const QString& reason) {
@@ -64,13 +122,7 @@ EpubText convert(Archive& archive) {
     TextSink sink;
     result.title = package->title;
     result.author = package->authors.join(QStringLiteral(", "));
-    if (!result.title.isEmpty()) {
-        sink.text(result.title);
-        sink.blockBreak(1);
-    }
-    sink.text(result.author);
-    sink.blockBreak(2);
-    const TextSink::Mark beforeBody = sink.mark();
+    qsizetype firstPageEnd = -1; // where the first document that gives text ends
 
     std::vector<QString> order = package->linear;
     order.insert(order.end(), package->nonLinear.begin(), package->nonLinear.end());
@@ -103,10 +155,25 @@ EpubText convert(Archive& archive) {
         sink.blockBreak(2);
         if (!AppendXhtmlText(*document, sink)) ++result.notWellFormed;
         ++result.documents;
+        if (firstPageEnd < 0 && !sink.isEmpty()) {
+            sink.blockBreak(2); // its last word is settled: its text stays as it is
+            firstPageEnd = sink.mark().size;
+        }
     }
-    const TextSink::Mark afterBody = sink.mark();
-    if (afterBody.size == beforeBody.size) return fail(QStringLiteral("it holds no text"));
+    if (sink.isEmpty()) return fail(QStringLiteral("it holds no text"));
     result.text = sink.take();
+
+    // The title and the authors on lines of their own, then an empty line, unless the book
+    // begins with them.
+    TextSink head;
+    if (!result.title.isEmpty()) {
+        head.text(result.title);
+        head.blockBreak(1);
+    }
+    head.text(result.author);
+    if (!head.isEmpty() && !firstPageHolds(QStringView(result.text).left(firstPageEnd),
+                                           result.title, package->authors))
+        result.text.prepend(head.take() + QLatin1String("\r\n"));
     result.ok = true;
     return result;
 }

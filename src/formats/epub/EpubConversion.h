@@ -5,7 +5,10 @@
 // which lists the book's files (the manifest), its title and authors, and the order in which
 // its documents are read (the spine). Each document of the spine is XHTML and becomes text
 // by the rules of XhtmlText.h; the documents follow one another with an empty line between
-// them. The title and the authors, when the package gives them, are the first lines.
+// them. The title and the authors, when the package gives them, are the first lines, unless
+// the book's first page of text (its first document that gives text) holds them already in
+// its first lines: the title as whole lines, each author anywhere, compared word by word
+// whatever the case, white space and punctuation. Then they are not written twice.
 //
 // The spine may mark documents as not part of the reading order (linear="no": notes,
 // answers, pop-ups). They are not left out: they follow the linear documents, in spine

@@ -2,6 +2,88 @@
 
 #include <utility>
 
+namespace {
+
+bool allDigits(QStringView word) {
+    for (const QChar c : word)
+        if (!c.isDigit()) return false;
+    return true;
+}
+
+// A number set apart from the word before it: a word ending in a letter or in a mark that
+// closes a word or a sentence.
+bool endsApartFromNumber(QChar c) {
+    if (c.isLetter()) return true;
+    switch (c.category()) {
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+        return true;
+    default:
+        break;
+    }
+    const char16_t u = c.unicode();
+    return u == u'.' || u == u',' || u == u';' || u == u':' || u == u'!' || u == u'?' ||
+           u == u'"' || u == u'\'' || u == u'\u2026' || u == u'\u2014' || u == u'\u2015';
+}
+
+// A number set apart from the word after it: a word starting with a letter or with a mark
+// that opens a word or a sentence.
+bool startsApartFromNumber(QChar c) {
+    if (c.isLetter()) return true;
+    switch (c.category()) {
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_InitialQuote:
+        return true;
+    default:
+        break;
+    }
+    const char16_t u = c.unicode();
+    return u == u'"' || u == u'\'' || u == u'\u00bf' || u == u'\u00a1';
+}
+
+} // namespace
+
+bool TextSink::blankAtGlue(qsizetype end, bool edgeAfter) const {
+    const qsizetype at = words_.glue;
+    if (at < 0) return false;
+    while (end > at && isHtmlSpace(out_[end - 1]))
+        --end;
+    const QStringView before = QStringView(out_).mid(words_.prevStart, at - words_.prevStart);
+    const QStringView after = QStringView(out_).mid(at, end - at);
+    if (before.isEmpty() || after.isEmpty()) return false;
+    const bool numberBefore = allDigits(before);
+    if (numberBefore == allDigits(after)) return false;
+    // The number must stand between edges (or an edge and the end of the line) on its
+    // other side too: the whole text of its element.
+    if (numberBefore) return words_.prevEdgeBefore && startsApartFromNumber(after.front());
+    return edgeAfter && endsApartFromNumber(before.back());
+}
+
+void TextSink::settleWord(qsizetype end, bool edgeAfter) {
+    if (words_.glue < 0) return;
+    const bool blank = blankAtGlue(end, edgeAfter);
+    const qsizetype at = words_.glue;
+    words_.glue = -1;
+    if (!blank) return;
+    out_.insert(at, QLatin1Char(' '));
+    if (words_.start >= at) ++words_.start;
+}
+
+void TextSink::beginWord(bool joined) {
+    if (joined && !words_.edgeSinceChar) return; // the same word goes on
+    settleWord(out_.size(), words_.edgeSinceChar);
+    if (joined) {
+        words_.prevStart = words_.start;
+        words_.prevEdgeBefore = words_.edgeBefore;
+        words_.glue = out_.size();
+        words_.edgeBefore = true;
+    } else {
+        words_.edgeBefore = words_.edgeSinceChar;
+    }
+    words_.start = out_.size();
+    words_.edgeSinceChar = false;
+}
+
 void TextSink::flushBreaks() {
     if (breaks_ == 0) return;
     if (!out_.isEmpty())
@@ -28,6 +110,7 @@ void TextSink::text(QStringView s, bool preformatted) {
             }
             preStart_ = false;
             flushBreaks();
+            if (!isHtmlSpace(c)) beginWord(lineHasText_ && !isHtmlSpace(out_.back()));
             out_ += c;
             lineHasText_ = true;
             spaceAllowed_ = !isHtmlSpace(c);
@@ -39,11 +122,14 @@ void TextSink::text(QStringView s, bool preformatted) {
         }
         // Words with single blanks between them go out in one piece.
         qsizetype end = i + 1;
+        qsizetype firstBlank = -1, lastBlank = -1;
         while (end < s.size()) {
             if (!isHtmlSpace(s[end])) {
                 ++end;
             } else if (s[end] == QLatin1Char(' ') && end + 1 < s.size() &&
                        !isHtmlSpace(s[end + 1])) {
+                if (firstBlank < 0) firstBlank = end;
+                lastBlank = end;
                 end += 2;
             } else {
                 break;
@@ -51,9 +137,19 @@ void TextSink::text(QStringView s, bool preformatted) {
         }
         preStart_ = false;
         flushBreaks();
+        const bool joined = !space_ && lineHasText_ && !isHtmlSpace(out_.back());
         if (space_) out_ += QLatin1Char(' ');
         space_ = false;
+        beginWord(joined);
+        const qsizetype at = out_.size();
         out_ += s.mid(i, end - i);
+        if (firstBlank >= 0) {
+            // The first word of the piece ends at its first blank; the last one is written.
+            const qsizetype size = out_.size();
+            settleWord(at + firstBlank - i, false);
+            words_.start = at + lastBlank - i + 1 + (out_.size() - size);
+            words_.edgeBefore = false;
+        }
         spaceAllowed_ = true;
         lineHasText_ = true;
         i = end - 1;
@@ -61,12 +157,16 @@ void TextSink::text(QStringView s, bool preformatted) {
 }
 
 void TextSink::blockBreak(int lines) {
+    settleWord(out_.size(), words_.edgeSinceChar);
+    words_.edgeSinceChar = false;
     space_ = false;
     if (lines > breaks_) breaks_ = lines;
     preStart_ = lines == 2;
 }
 
 void TextSink::lineBreak() {
+    settleWord(out_.size(), words_.edgeSinceChar);
+    words_.edgeSinceChar = false;
     space_ = false;
     preStart_ = false;
     ++breaks_;
@@ -74,16 +174,22 @@ void TextSink::lineBreak() {
 
 void TextSink::cellStart() {
     if (!lineHasText_ || breaks_ > 0) return;
+    settleWord(out_.size(), words_.edgeSinceChar);
+    words_.edgeSinceChar = false;
     space_ = false;
     spaceAllowed_ = false;
     out_ += QLatin1Char('\t');
 }
 
 QString TextSink::finish() const {
-    return out_.isEmpty() ? out_ : out_ + QLatin1String("\r\n");
+    if (out_.isEmpty()) return out_;
+    QString text = out_;
+    if (blankAtGlue(out_.size(), words_.edgeSinceChar)) text.insert(words_.glue, QLatin1Char(' '));
+    return text + QLatin1String("\r\n");
 }
 
 QString TextSink::take() {
+    settleWord(out_.size(), words_.edgeSinceChar);
     if (!out_.isEmpty()) out_ += QLatin1String("\r\n");
     QString text = std::move(out_);
     *this = TextSink();
@@ -91,7 +197,7 @@ QString TextSink::take() {
 }
 
 TextSink::Mark TextSink::mark() const {
-    return {out_.size(), breaks_, space_, spaceAllowed_, lineHasText_, preStart_};
+    return {out_.size(), breaks_, space_, spaceAllowed_, lineHasText_, preStart_, words_};
 }
 
 void TextSink::rollBack(const Mark& m) {
@@ -101,4 +207,5 @@ void TextSink::rollBack(const Mark& m) {
     spaceAllowed_ = m.spaceAllowed;
     lineHasText_ = m.lineHasText;
     preStart_ = m.preStart;
+    words_ = m.words;
 }

@@ -17,9 +17,30 @@ inline bool isHtmlSpace(QChar c) {
 // Collects the text of one or more documents, keeping the line and paragraph rules across
 // element and document boundaries.
 class TextSink {
+    // The word being written, and the one before it when the two meet at an element edge
+    // with no white space between them. A word here is a run of characters without white
+    // space or an element edge inside it.
+    struct Words {
+        qsizetype start = 0;         // where the word being written starts
+        bool edgeBefore = false;     // an element edge stands between it and the text before
+        bool edgeSinceChar = false;  // an element edge since the last character that is no space
+        qsizetype glue = -1;         // where it meets the word before it at an edge, or -1
+        qsizetype prevStart = 0;     // where that word before it starts
+        bool prevEdgeBefore = false; // an element edge stands before that word
+    };
+
   public:
     // Text as it stands in the document; `preformatted` keeps its blanks and line breaks.
     void text(QStringView s, bool preformatted = false);
+    // The start or end of an inline element. Words that meet at an edge run on as one, as
+    // "<b>W</b>ord" does, except a number that inline elements hold alone (a line number
+    // set beside a line of verse) meeting a word with no white space between them: a blank
+    // goes between, so "Hofgarten,<span>10</span>" is "Hofgarten, 10" and
+    // "<span>20</span>And" is "20 And". The word before the number must end in a letter or a
+    // closing mark (. , ; : ! ? a closing quote or bracket, an em dash), the word after it
+    // start with a letter or an opening quote or bracket: "(<span>3</span>)" and
+    // "<b>4</b>." stay as they are.
+    void elementEdge() { words_.edgeSinceChar = true; }
     // The end or start of a block: the next text starts on a new line (lines = 1) or after
     // an empty line (lines = 2). Nothing is written before the first text.
     void blockBreak(int lines);
@@ -38,12 +59,22 @@ class TextSink {
         qsizetype size;
         int breaks;
         bool space, spaceAllowed, lineHasText, preStart;
+        Words words;
     };
     Mark mark() const;
     void rollBack(const Mark& m);
 
   private:
     void flushBreaks();
+    // Before a character that is no space: a new word starts unless this one goes on
+    // (`joined`: no white space or line end since the last character) without an edge.
+    void beginWord(bool joined);
+    // The word that meets the one before it at an edge has ended at `end` (white space at
+    // the end not counted); `edgeAfter` tells whether an element edge follows it. Puts the
+    // blank between the two when they stand apart.
+    void settleWord(qsizetype end, bool edgeAfter);
+    bool blankAtGlue(qsizetype end, bool edgeAfter) const;
+    Words words_;
     QString out_;
     int breaks_ = 0;            // line ends wanted before the next character
     bool space_ = false;        // a blank is wanted before the next character

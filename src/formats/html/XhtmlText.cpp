@@ -37,7 +37,8 @@ Kind kindOf(QStringView name) {
               "fieldset", "legend", "details", "summary",  "hgroup",     "menu",    "form",
               "option",   "dialog", "listing", "plaintext"})
             k.insert(QString::fromLatin1(n), Kind::Line);
-        for (const char* n : {"script", "style", "title", "template"})
+        // A picture drawn in SVG keeps its title, description and metadata for tools.
+        for (const char* n : {"script", "style", "title", "template", "desc", "metadata"})
             k.insert(QString::fromLatin1(n), Kind::Dropped);
         k.insert(QStringLiteral("pre"), Kind::Pre);
         k.insert(QStringLiteral("td"), Kind::Cell);
@@ -50,15 +51,72 @@ Kind kindOf(QStringView name) {
     return kinds.value(name.toString().toLower(), Kind::Inline);
 }
 
+// A style attribute that says "display: none" among its declarations, in any case and with
+// any blanks, "!important" or not.
+bool displaysNone(QStringView style) {
+    for (QStringView declaration : style.tokenize(u';')) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0) continue;
+        if (declaration.left(colon).trimmed().compare(u"display", Qt::CaseInsensitive) != 0)
+            continue;
+        QStringView value = declaration.mid(colon + 1).trimmed();
+        const qsizetype bang = value.indexOf(u'!');
+        if (bang >= 0) value = value.left(bang).trimmed();
+        if (value.compare(u"none", Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+// An image's alt text that says nothing of the picture: a file name, or a bare word such as
+// "cover" or "image", numbered or not.
+bool describesNothing(QStringView alt) {
+    const QString text = alt.trimmed().toString().toLower();
+    for (const char* extension :
+         {".jpg", ".jpeg", ".png", ".gif", ".svg", ".webp", ".bmp", ".tif", ".tiff"})
+        if (text.endsWith(QLatin1String(extension))) return true;
+    QString word;
+    for (const QChar c : text)
+        if (!c.isSpace() && c != u'_' && c != u'-') word += c;
+    while (!word.isEmpty() && word.back().isDigit())
+        word.chop(1);
+    for (const char* bare : {"cover", "coverimage", "image", "img", "picture", "titlepage", "logo",
+                             "illustration", "figure", "photo"})
+        if (word == QLatin1String(bare)) return true;
+    return false;
+}
+
+// What the attributes of an element say about its text.
+struct Attributes {
+    std::optional<QString> alt; // an image's alt text
+    bool hidden = false;        // hidden, or display: none: no text from it or what it holds
+    bool link = false;          // it has an href
+
+    void take(QStringView name, QStringView value) {
+        if (name.compare(u"alt", Qt::CaseInsensitive) == 0)
+            alt = value.toString();
+        else if (name.compare(u"href", Qt::CaseInsensitive) == 0)
+            link = true;
+        else if (name.compare(u"hidden", Qt::CaseInsensitive) == 0 ||
+                 (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value)))
+            hidden = true;
+    }
+};
+
 // Follows the elements of a document and passes its text to the sink.
 class Walker {
   public:
     explicit Walker(TextSink& sink) : sink_(sink) {}
 
-    void start(QStringView name, const std::optional<QString>& alt) {
+    // Returns true when the element gives no text, nor anything it holds.
+    bool start(QStringView name, const Attributes& attributes) {
         if (dropped_ > 0) {
             ++dropped_;
-            return;
+            return true;
+        }
+        // A hidden element makes no box on the page: not even a line break.
+        if (attributes.hidden) {
+            dropped_ = 1;
+            return true;
         }
         const Kind kind = kindOf(name);
         blockEdge(kind);
@@ -73,15 +131,19 @@ class Walker {
             sink_.lineBreak();
             break;
         case Kind::Image:
-            if (alt) sink_.text(*alt);
+            if (attributes.alt && !describesNothing(*attributes.alt)) sink_.text(*attributes.alt);
             break;
         case Kind::Dropped:
         case Kind::Head:
             dropped_ = 1;
+            return true;
+        case Kind::Inline:
+            inlineEdge(name, true, attributes.link);
             break;
         default:
             break;
         }
+        return false;
     }
 
     void end(QStringView name) {
@@ -92,6 +154,7 @@ class Walker {
         const Kind kind = kindOf(name);
         blockEdge(kind);
         if (kind == Kind::Pre && pre_ > 0) --pre_;
+        if (kind == Kind::Inline) inlineEdge(name, false, false);
     }
 
     void text(QStringView s) {
@@ -113,9 +176,30 @@ class Walker {
             sink_.blockBreak(2);
     }
 
+    // Where an inline element starts or ends (see TextSink::elementEdge). What sits on the
+    // text it follows is no edge: sub- and superscripts (an exponent, a note mark, H2O),
+    // formulas, and links (a note reference).
+    void inlineEdge(QStringView name, bool opening, bool link) {
+        if (name.compare(u"sub", Qt::CaseInsensitive) == 0 ||
+            name.compare(u"sup", Qt::CaseInsensitive) == 0 ||
+            name.compare(u"math", Qt::CaseInsensitive) == 0) {
+            attached_ = opening ? attached_ + 1 : std::max(0, attached_ - 1);
+            return;
+        }
+        if (name.compare(u"a", Qt::CaseInsensitive) == 0) {
+            // Links do not nest: the next one, or its end, ends the one before.
+            const bool wasLink = inLink_;
+            inLink_ = opening && link;
+            if (inLink_ || wasLink) return;
+        }
+        if (attached_ == 0 && !inLink_) sink_.elementEdge();
+    }
+
     TextSink& sink_;
     int dropped_ = 0; // depth inside an element that is left out
     int pre_ = 0;
+    int attached_ = 0;    // depth inside sub- and superscripts and formulas
+    bool inLink_ = false; // inside a link
 };
 
 bool readAsXml(const QByteArray& document, TextSink& sink) {
@@ -123,15 +207,14 @@ bool readAsXml(const QByteArray& document, TextSink& sink) {
     HtmlEntityResolver resolver;
     xml.setEntityResolver(&resolver);
     Walker walker(sink);
-    const QString altName = QStringLiteral("alt");
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
-            std::optional<QString> alt;
+            Attributes taken;
             const QXmlStreamAttributes attributes = xml.attributes();
             for (const QXmlStreamAttribute& a : attributes)
-                if (a.name() == altName && a.namespaceUri().isEmpty()) alt = a.value().toString();
-            walker.start(xml.name(), alt);
+                if (a.namespaceUri().isEmpty()) taken.take(a.name(), a.value());
+            walker.start(xml.name(), taken);
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -154,8 +237,49 @@ bool readAsXml(const QByteArray& document, TextSink& sink) {
     return !xml.hasError();
 }
 
+// The elements that hold no text and have no end tag in HTML.
+bool isVoid(QStringView name) {
+    for (const char* v : {"br", "hr", "img", "input", "meta", "link", "wbr", "col", "area", "base",
+                          "embed", "param", "source", "track"})
+        if (name == QLatin1String(v)) return true;
+    return false;
+}
+
+// Whether the start tag `next` ends an open element `open` whose end tag was left out, as
+// browsers read old HTML: a paragraph ends at the next block, a list item at the next item.
+bool startEnds(QStringView open, QStringView next) {
+    if (open == u"p") {
+        const Kind kind = kindOf(next);
+        return kind == Kind::Paragraph || kind == Kind::Line || kind == Kind::Pre ||
+               kind == Kind::Cell;
+    }
+    if (open == u"li" || open == u"option" || open == u"tr") return next == open;
+    if (open == u"dt" || open == u"dd") return next == u"dt" || next == u"dd";
+    if (open == u"td" || open == u"th") return next == u"td" || next == u"th" || next == u"tr";
+    return false;
+}
+
+// Whether the end tag `closing` ends an open element `open` whose end tag was left out: the
+// end of the list, table or block that holds it.
+bool endEnds(QStringView open, QStringView closing) {
+    if (closing == u"body" || closing == u"html") return true;
+    if (open == u"p") {
+        const Kind kind = kindOf(closing);
+        return kind == Kind::Paragraph || kind == Kind::Line || kind == Kind::Cell;
+    }
+    if (open == u"li") return closing == u"ul" || closing == u"ol" || closing == u"menu";
+    if (open == u"dt" || open == u"dd") return closing == u"dl";
+    if (open == u"option") return closing == u"select" || closing == u"datalist";
+    if (open == u"tr" || open == u"td" || open == u"th")
+        return closing == u"table" || closing == u"tbody" || closing == u"thead" ||
+               closing == u"tfoot" || (open != u"tr" && closing == u"tr");
+    return false;
+}
+
 // The forgiving reader: tags, comments and declarations are found by their brackets, in a
-// single pass; nothing needs to be closed or nested right.
+// single pass; nothing needs to be closed or nested right. An element that gives no text
+// (hidden, or one whose content is left out) ends at its end tag, counted by name among the
+// elements of that name it holds, or where a browser would end it without one.
 class SoupReader {
   public:
     SoupReader(const QString& text, TextSink& sink) : s_(text), n_(text.size()), walker_(sink) {}
@@ -217,10 +341,16 @@ class SoupReader {
             const QString name = view(p_ + 2, e).toString().toLower();
             p_ = e;
             skipPast(">");
-            if (name == QLatin1String("head"))
+            if (skipDepth_ > 0) {
+                if (name == skipName_ ? --skipDepth_ == 0 : endEnds(skipName_, name)) {
+                    endSkip();
+                    if (name != skipName_) walker_.end(name);
+                }
+            } else if (name == QLatin1String("head")) {
                 walker_.body();
-            else if (!walker_.dropping())
+            } else if (!walker_.dropping()) {
                 walker_.end(name);
+            }
         } else if (isLetter(p_ + 1)) {
             startTag();
         } else {
@@ -233,7 +363,7 @@ class SoupReader {
         const qsizetype e = nameEnd(p_ + 1);
         const QString name = view(p_ + 1, e).toString().toLower();
         p_ = e;
-        std::optional<QString> alt;
+        Attributes attributes;
         bool selfClosing = false;
         // Attributes: a name, then "=" and a value quoted with ' or ", or unquoted.
         for (;;) {
@@ -254,6 +384,7 @@ class SoupReader {
             const QString attribute = view(p_, ae).toString().toLower();
             p_ = ae;
             skipSpaces();
+            if (p_ >= n_ || s_[p_] != QLatin1Char('=')) attributes.take(attribute, {});
             if (p_ < n_ && s_[p_] == QLatin1Char('=')) {
                 ++p_;
                 skipSpaces();
@@ -268,11 +399,13 @@ class SoupReader {
                         ++ve;
                     p_ = ve;
                 }
-                if (attribute == QLatin1String("alt"))
-                    alt = DecodeCharacterReferences(view(vs, ve));
+                attributes.take(attribute, DecodeCharacterReferences(view(vs, ve)));
             }
         }
-        if (name == QLatin1String("body")) walker_.body();
+        if (name == QLatin1String("body")) {
+            skipDepth_ = 0;
+            walker_.body();
+        }
         // Scripts, styles and titles hold raw text up to their end tag, not elements.
         if (name == QLatin1String("script") || name == QLatin1String("style") ||
             name == QLatin1String("title") || name == QLatin1String("template") ||
@@ -286,22 +419,42 @@ class SoupReader {
             skipPast(">");
             return;
         }
+        if (skipDepth_ > 0) {
+            const bool opens = !selfClosing && !isVoid(name);
+            if (opens && name == skipName_ && !startEnds(skipName_, name)) {
+                ++skipDepth_;
+                return;
+            }
+            if (!startEnds(skipName_, name)) return;
+            endSkip();
+        }
         if (name == QLatin1String("head")) {
-            walker_.start(name, alt);
+            walker_.start(name, attributes);
             return;
         }
         if (walker_.dropping()) return;
-        walker_.start(name, alt);
+        const bool givesNoText = walker_.start(name, attributes);
         // Elements that hold nothing have no end tag to wait for.
-        if (selfClosing || name == QLatin1String("br") || name == QLatin1String("hr") ||
-            name == QLatin1String("img"))
+        if (selfClosing || isVoid(name)) {
             walker_.end(name);
+        } else if (givesNoText) {
+            skipName_ = name;
+            skipDepth_ = 1;
+        }
+    }
+
+    // The element that gives no text has ended.
+    void endSkip() {
+        skipDepth_ = 0;
+        walker_.end(skipName_);
     }
 
     const QString& s_;
     const qsizetype n_;
     qsizetype p_ = 0;
     Walker walker_;
+    QString skipName_; // the element that gives no text, while skipDepth_ > 0
+    int skipDepth_ = 0;
 };
 
 } // namespace

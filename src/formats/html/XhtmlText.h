@@ -7,10 +7,19 @@
 // - paragraphs, headings, block quotes, lists, tables and rules stand apart from what comes
 //   before and after them by an empty line; other blocks (div, section, li, tr...) start a
 //   line of their own;
+// - text runs on across inline elements ("<b>W</b>ord" is one word), except a number that
+//   inline elements hold alone and that meets a word with no white space between: a line
+//   number set beside a line of verse ("Hofgarten,<span>10</span>") is set apart by a blank
+//   (TextSink::elementEdge has the rule); sub- and superscripts, formulas and links are no
+//   such elements ("H<sub>2</sub>O", a note mark);
 // - <br> ends the line, so two of them give an empty line;
 // - the cells of a table row are joined by a tab;
-// - an image stands for its alt text, when it has one;
-// - the head, scripts and styles are left out;
+// - an image stands for its alt text when that describes the picture: an alt text that is a
+//   file name ("1125paperwhite3.jpg") or a bare word ("cover", "Title Page", "image 2")
+//   gives nothing; a picture drawn in SVG gives no text but the text it draws;
+// - the head, scripts and styles are left out, and so is an element that the page hides (the
+//   hidden attribute, or "display: none" in its style attribute) with all it holds: the
+//   landmarks and page list of a book's navigation, for one;
 // - character references, numbered and named (the HTML names such as &nbsp; included), give
 //   their characters.
 //

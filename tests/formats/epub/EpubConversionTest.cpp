@@ -112,6 +112,197 @@ TEST_F(Epub, Epub2WithRolesAnHtmlDocumentAndObfuscatedFonts) {
     EXPECT_EQ(text.notWellFormed, 1);
 }
 
+// The navigation document read as part of the book: its table of contents shows, the
+// landmarks and the page list that the book hides give no text (one book printed a line for
+// each of its printed pages before its first chapter).
+TEST_F(Epub, NavigationTheBookHidesGivesNoText) {
+    QByteArray pages;
+    for (int page = 1; page <= 92; ++page)
+        pages += "<li><a href=\"2.xhtml#p" + QByteArray::number(page) + "\">" +
+                 QByteArray::number(page) + "</a></li>";
+    std::vector<ZipFile> files = simpleEpub({{}, "<h1>Chapter One</h1><p>It began.</p>"});
+    files[2].bytes =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/"
+        "xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\"><head><title>Contents</title>"
+        "</head><body><nav epub:type=\"toc\" id=\"toc\"><h1>Contents</h1><ol><li>"
+        "<a href=\"2.xhtml\">Chapter One</a></li></ol></nav>\n"
+        "<nav epub:type=\"landmarks\" hidden=\"\"><h2>Guide</h2><ol><li><a "
+        "epub:type=\"bodymatter\" href=\"2.xhtml\">Start</a></li></ol></nav>\n"
+        "<nav epub:type=\"page-list\" hidden=\"\"><ol>" +
+        pages + "</ol></nav></body></html>\n";
+    const EpubText text = ConvertEpubFile(book(files));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    EXPECT_EQ(text.notWellFormed, 0);
+    EXPECT_EQ(text.text, s("Contents\r\n\r\nChapter One\r\n\r\nChapter One\r\n\r\nIt began.\r\n"));
+}
+
+// A book made as books are made: a cover page, a cover drawn in SVG, a title page with a
+// publisher's logo, the navigation document in the spine with its landmarks and page list
+// hidden, and verse with its line numbers beside the lines. Its text holds the book's words
+// once each (the title page gives the title and author, which are not written above it
+// again), and nothing of its pictures, its hidden lists or its markup.
+TEST_F(Epub, BookMadeLikeARealOne) {
+    const auto document = [](const QByteArray& body) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<html "
+               "xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/"
+               "ops\" xml:lang=\"en\"><head><title>The Waste Land</title><link rel=\"stylesheet\" "
+               "type=\"text/css\" href=\"../Styles/style.css\"/></head>\n<body>" +
+               body + "</body></html>\n";
+    };
+    std::vector<ZipFile> files = epubFrame(QStringLiteral("OEBPS/content.opf"));
+    files.push_back({QStringLiteral("OEBPS/Text/cover.xhtml"),
+                     document("<div class=\"cover\"><img src=\"../Images/cover.jpg\" "
+                              "alt=\"cover\"/></div>")});
+    files.push_back(
+        {QStringLiteral("OEBPS/Text/titlepage.xhtml"),
+         document("<div><svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3."
+                  "org/1999/xlink\" version=\"1.1\" width=\"100%\" height=\"100%\" "
+                  "viewBox=\"0 0 1072 1448\" preserveAspectRatio=\"none\"><title>"
+                  "1125paperwhite3.jpg</title><image width=\"1072\" height=\"1448\" "
+                  "xlink:href=\"../Images/1125paperwhite3.jpg\"/></svg></div>")});
+    files.push_back({QStringLiteral("OEBPS/Text/title.xhtml"),
+                     document("<section epub:type=\"titlepage\"><p><img src=\"../Images/"
+                              "1125paperwhite3.jpg\" alt=\"1125paperwhite3.jpg\"/></p>"
+                              "<h1 class=\"title\">The Waste "
+                              "Land</h1>\n<p class=\"author\">T. S. Eliot</p>\n<p><img "
+                              "src=\"../Images/logo.png\" alt=\"titlepage\"/></p></section>")});
+    QByteArray pages;
+    for (int page = 1; page <= 30; ++page)
+        pages += "<li><a href=\"Text/ch1.xhtml#p" + QByteArray::number(page) + "\">" +
+                 QByteArray::number(page) + "</a></li>\n";
+    files.push_back(
+        {QStringLiteral("OEBPS/nav.xhtml"),
+         document("<nav epub:type=\"toc\" id=\"toc\"><h1>Contents</h1><ol><li><a "
+                  "href=\"Text/ch1.xhtml\">I. The Burial of the Dead</a></li></ol></nav>\n"
+                  "<nav epub:type=\"landmarks\" hidden=\"\"><ol><li><a epub:type=\"cover\" "
+                  "href=\"Text/cover.xhtml\">cover</a></li><li><a epub:type=\"titlepage\" "
+                  "href=\"Text/title.xhtml\">titlepage</a></li></ol></nav>\n"
+                  "<nav epub:type=\"page-list\" hidden=\"\"><ol>" +
+                  pages + "</ol></nav>")});
+    files.push_back(
+        {QStringLiteral("OEBPS/Text/ch1.xhtml"),
+         document("<h2>I. The Burial of the Dead</h2>\n<div class=\"poem\">\n"
+                  "<span epub:type=\"pagebreak\" id=\"p1\" title=\"1\"/>"
+                  "<p class=\"line\">Summer surprised us, coming over the Starnbergersee</p>\n"
+                  "<p class=\"line\">With a shower of rain; we stopped in the colonnade,</p>\n"
+                  "<p class=\"line\">And went on in sunlight, into the Hofgarten,"
+                  "<span class=\"linenum\">10</span></p>\n"
+                  "<p class=\"line\">I will show you fear in a handful of dust."
+                  "<span class=\"linenum\">30</span></p>\n</div>")});
+    files.push_back({QStringLiteral("OEBPS/Images/cover.jpg"), QByteArray("\xff\xd8\xff", 3)});
+    files.push_back(
+        {QStringLiteral("OEBPS/content.opf"),
+         packageDocument("<dc:title>The Waste Land</dc:title><dc:creator>T. S. Eliot"
+                         "</dc:creator>",
+                         "<item id=\"cover\" href=\"Text/cover.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"titlepage\" href=\"Text/titlepage.xhtml\" "
+                         "media-type=\"application/xhtml+xml\" properties=\"svg\"/>"
+                         "<item id=\"title\" href=\"Text/title.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"nav\" href=\"nav.xhtml\" "
+                         "media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+                         "<item id=\"ch1\" href=\"Text/ch1.xhtml\" "
+                         "media-type=\"application/xhtml+xml\"/>"
+                         "<item id=\"img\" href=\"Images/cover.jpg\" media-type=\"image/jpeg\"/>",
+                         "<itemref idref=\"cover\"/><itemref idref=\"titlepage\"/>"
+                         "<itemref idref=\"title\"/><itemref idref=\"nav\"/>"
+                         "<itemref idref=\"ch1\"/>")});
+    const EpubText text = ConvertEpubFile(book(files));
+    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    EXPECT_EQ(text.notWellFormed, 0);
+    EXPECT_EQ(text.documents, 5);
+    EXPECT_EQ(text.text.toStdString(), "The Waste Land\r\n\r\nT. S. Eliot\r\n\r\n"
+                                       "Contents\r\n\r\nI. The Burial of the Dead\r\n\r\n"
+                                       "I. The Burial of the Dead\r\n\r\n"
+                                       "Summer surprised us, coming over the Starnbergersee\r\n\r\n"
+                                       "With a shower of rain; we stopped in the colonnade,\r\n\r\n"
+                                       "And went on in sunlight, into the Hofgarten, 10\r\n\r\n"
+                                       "I will show you fear in a handful of dust. 30\r\n");
+}
+
+// The title and the authors that the package gives are the first lines of the text, unless
+// the book's own first page of text already holds them: then they are not written twice.
+// That page is the first document that gives text; its first lines are compared word by
+// word, whatever the case, white space and punctuation.
+TEST_F(Epub, TitleAndAuthorsComeOnceAtTheTop) {
+    const QByteArray wasteLand = "<dc:title>The Waste Land</dc:title>"
+                                 "<dc:creator>T. S. Eliot</dc:creator>";
+    const QByteArray header = "The Waste Land\r\nT. S. Eliot\r\n\r\n";
+    QByteArray longFirstPage;
+    for (int i = 1; i <= 10; ++i)
+        longFirstPage += "<p>Praise, " + QByteArray::number(i) + "</p>";
+    struct Case {
+        const char* what;
+        QByteArray metadata;
+        std::vector<QByteArray> bodies;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"a title page with the title and the author",
+         wasteLand,
+         {"<h1>The Waste Land</h1><p class=\"author\">T. S. Eliot</p>", "<p>April</p>"},
+         "The Waste Land\r\n\r\nT. S. Eliot\r\n\r\nApril\r\n"},
+        {"in other case, white space and stops",
+         wasteLand,
+         {"<h1>THE  WASTE\n LAND</h1>\n\n<p>  t.s.   eliot </p>"},
+         "THE WASTE LAND\r\n\r\nt.s. eliot\r\n"},
+        {"after a cover page that gives no text",
+         wasteLand,
+         {"<div><img src=\"c.jpg\" alt=\"cover\"/></div>",
+          "<p>T. S. Eliot</p><h1>The Waste Land</h1>"},
+         "T. S. Eliot\r\n\r\nThe Waste Land\r\n"},
+        {"a title over two lines, by its author, other quotes",
+         "<dc:title>Swann's Way</dc:title><dc:creator>Marcel Proust</dc:creator>",
+         {"<p>In Search of Lost Time</p><h1>Swann\xe2\x80\x99s<br/>Way</h1><p>by MARCEL "
+          "PROUST</p>"},
+         "In Search of Lost Time\r\n\r\nSwann\xe2\x80\x99s\r\nWay\r\n\r\nby MARCEL PROUST\r\n"},
+        {"two authors on one line",
+         "<dc:title>Storms</dc:title><dc:creator>Ann Author</dc:creator>"
+         "<dc:creator>Bob Second</dc:creator>",
+         {"<h1>Storms</h1><p>Ann Author and Bob Second</p>"},
+         "Storms\r\n\r\nAnn Author and Bob Second\r\n"},
+        {"a title and no author",
+         "<dc:title>Storms</dc:title>",
+         {"<h1>Storms</h1><p>Rain.</p>"},
+         "Storms\r\n\r\nRain.\r\n"},
+        // The lines stay where the first page does not hold them all.
+        {"a first page that does not repeat the title",
+         wasteLand,
+         {"<h1>Chapter One</h1><p>It began.</p>"},
+         header + "Chapter One\r\n\r\nIt began.\r\n"},
+        {"the title without the author",
+         wasteLand,
+         {"<h1>The Waste Land</h1><p>April</p>"},
+         header + "The Waste Land\r\n\r\nApril\r\n"},
+        {"the title inside a longer line",
+         wasteLand,
+         {"<h1>Notes on The Waste Land</h1><p>T. S. Eliot</p>"},
+         header + "Notes on The Waste Land\r\n\r\nT. S. Eliot\r\n"},
+        {"another author of a like name",
+         "<dc:title>Storms</dc:title><dc:creator>Ann Author</dc:creator>",
+         {"<h1>Storms</h1><p>Anne Author</p>"},
+         "Storms\r\nAnn Author\r\n\r\nStorms\r\n\r\nAnne Author\r\n"},
+        {"the title only in the second document",
+         wasteLand,
+         {"<p>A note on the text</p>", "<h1>The Waste Land</h1><p>T. S. Eliot</p>"},
+         header + "A note on the text\r\n\r\nThe Waste Land\r\n\r\nT. S. Eliot\r\n"},
+        {"the title below the first lines",
+         wasteLand,
+         {longFirstPage + "<h1>The Waste Land</h1><p>T. S. Eliot</p>"},
+         header + longFirstPage.replace("<p>", "").replace("</p>", "\r\n\r\n") +
+             "The Waste Land\r\n\r\nT. S. Eliot\r\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EpubText text = ConvertEpubFile(
+            book(simpleEpub(c.bodies, c.metadata), QStringLiteral("t%1.epub").arg(++n)));
+        ASSERT_TRUE(text.ok) << text.error.toStdString();
+        EXPECT_EQ(text.text.toStdString(), c.text.toStdString());
+    }
+}
+
 // Every bad book gives its reason and writes nothing; an earlier text of the same name stays.
 TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     const auto withPackage = [](const QByteArray& manifest, const QByteArray& spine,
@@ -322,8 +513,8 @@ TEST_F(Epub, BooksMadeByPandocFromASharedBook) {
     ASSERT_EQ(paragraphs.size(), 240);
 
     QString html = QStringLiteral("<html><head><title>x</title></head><body>");
-    QString expected = s("Swann\xe2\x80\x99s Way\r\nMarcel Proust\r\n\r\n"
-                         "Swann\xe2\x80\x99s Way\r\n\r\nMarcel Proust\r\n\r\n");
+    // Pandoc's title page holds the title and the author: they are not written again above it.
+    QString expected = s("Swann\xe2\x80\x99s Way\r\n\r\nMarcel Proust\r\n\r\n");
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         if (i % 80 == 0) {
             const QString heading = QStringLiteral("Part %1").arg(i / 80 + 1);

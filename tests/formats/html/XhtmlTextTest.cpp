@@ -44,6 +44,51 @@ TEST(XhtmlText, StructureGivesLinesAndParagraphsByBothReaders) {
         {"<p>a<!-- <p>hidden</p> -->b<![CDATA[ <c> ]]></p>", "ab <c>\r\n"},
         {"", ""},
         {"<p> </p><div></div>", ""},
+        // A number that an element holds alone, set beside a line of verse, does not run into
+        // the line's text: a blank stands between them.
+        {"<p>into the Hofgarten,<span class=\"linenum\">10</span></p>"
+         "<p><span class=\"linenum\">20</span>And drank coffee</p>"
+         "<p>a handful of dust.<span><a id=\"l30\">30</a></span>end<span>40</span>Begin "
+         "lamp<span>50 </span></p>",
+         "into the Hofgarten, 10\r\n\r\n20 And drank coffee\r\n\r\n"
+         "a handful of dust. 30 end 40 Begin lamp 50\r\n"},
+        {"<pre>Unreal City,<span>60</span>\n<span>61</span>Under  the fog</pre>",
+         "Unreal City, 60\r\n61 Under  the fog\r\n"},
+        // Words and numbers written across inline elements stay whole: parts of a word, a
+        // formula, an exponent, a note mark, digits of one number, a number and the mark
+        // that closes it.
+        {"<p><b>W</b>ord <i>un</i>believable H<sub>2</sub>O x<sup>2</sup> Morning.<sup>"
+         "<a href=\"#n\">1</a></sup> note<a href=\"#n2\">2</a> <span>1</span><span>2</span> "
+         "(<span>3</span>) <b>4</b>. in 19<b>th</b> 5<i>%</i> 1<span>,</span>000</p>",
+         "Word unbelievable H2O x2 Morning.1 note2 12 (3) 4. in 19th 5% 1,000\r\n"},
+        // An image's alt text shows only when it describes the picture: not a file name, not
+        // a bare word such as "cover", numbered or not. A picture drawn in SVG gives none of
+        // the words it keeps for tools (its title and description).
+        {"<p><img src=\"c.jpg\" alt=\"cover\"/></p><p><img alt=\"1125paperwhite3.jpg\"/></p>"
+         "<div><img alt=\"Title Page\"/><img alt=\"IMAGE01\"/><img alt=\"figure 3\"/>"
+         "<img alt=\"logo_2\"/><img alt=\"images/Photo.WEBP\"/><img alt=\" titlepage \"/>"
+         "<img alt=\"Cover Image\"/><img alt=\" \"/><img/></div><p>A<img alt=\"picture\"/>B</p>"
+         "<svg viewBox=\"0 0 10 10\"><title>1125paperwhite3.jpg</title><desc>cover</desc>"
+         "<metadata><rdf>x</rdf></metadata><image href=\"1125paperwhite3.jpg\"/></svg>",
+         "AB\r\n"},
+        {"<p><img alt=\"A map of Moscow in 1812\"/></p><p><img alt=\"Cover of the first "
+         "edition\"/></p><p><img alt=\"photo.jpg, taken in May\"/></p>"
+         "<svg><text x=\"1\" y=\"5\">Drawn words</text></svg>",
+         "A map of Moscow in 1812\r\n\r\nCover of the first edition\r\n\r\n"
+         "photo.jpg, taken in May\r\n\r\nDrawn words\r\n"},
+        // Hidden elements give no text, nor does anything inside them; aria-hidden hides
+        // nothing on the page.
+        {"<p>a<span hidden=\"\">secret</span>b<img hidden=\"\" alt=\"a map\"/></p>"
+         "<div hidden=\"hidden\"><p>gone</p><div>deeper</div></div>"
+         "<nav hidden=\"\"><ol><li><a href=\"#p1\">1</a></li><li>2</li></ol></nav>"
+         "<p aria-hidden=\"true\">c</p>",
+         "ab\r\n\r\nc\r\n"},
+        {"<p style=\"color: red; DISPLAY : None ;margin:0\">x</p>"
+         "<p>y<span style=\"display:none !important\">z</span></p>"
+         "<div style=\"display:none\"><p>in</p><p>in</p></div>"
+         "<p style=\"display: block\">shown</p><p style=\"x-display:none;content:'display:none'\">"
+         "kept</p>",
+         "y\r\n\r\nshown\r\n\r\nkept\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -79,6 +124,13 @@ TEST(XhtmlText, TagSoupOfOldHtml) {
         {"<p>a < b and c<d</p><p>x", "a < b and c\r\n\r\nx\r\n"},
         {"<p>cut off <b class=\"x", "cut off\r\n"},
         {"<p>text</p><!-- never closed <p>lost</p>", "text\r\n"},
+        // A hidden element ends where a browser ends it: at its end tag, counted by name, or
+        // where a paragraph or list item would end without one.
+        {"<p hidden>gone<p>one<ul><li hidden>gone<li>two</ul><div><p hidden>gone</div>three "
+         "<DIV HIDDEN><div>in</div>gone</DIV> <span style=display:none>gone</span> four "
+         "<ol><li hidden>gone</ol>five",
+         "one\r\n\r\ntwo\r\n\r\nthree four\r\n\r\nfive\r\n"},
+        {"<p>kept</p><div hidden>never closed<p>lost", "kept\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -89,6 +141,20 @@ TEST(XhtmlText, TagSoupOfOldHtml) {
     // Binary bytes give no text at all.
     static const char binary[] = "\x00\x01\x02\x03<p>x\x00\x00\x05\x06";
     EXPECT_EQ(XhtmlToText(QByteArray(binary, sizeof binary - 1)), QString());
+}
+
+// The head, scripts and styles give no text, wherever they stand, in both readers.
+TEST(XhtmlText, HeadScriptsAndStylesGiveNoText) {
+    const QByteArray doc =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Title</title>"
+        "<style>p { color: red }</style><script>var a = 1;</script>stray words</head>"
+        "<body><p>text<script>b();</script><style>.a{}</style></p></body></html>";
+    TextSink sink;
+    EXPECT_TRUE(AppendXhtmlText(doc, sink));
+    EXPECT_EQ(sink.finish(), s("text\r\n"));
+    TextSink soup;
+    EXPECT_FALSE(AppendXhtmlText(doc + "<span>", soup));
+    EXPECT_EQ(soup.finish(), s("text\r\n"));
 }
 
 TEST(XhtmlText, XhtmlOneWithItsDoctypeKnowsTheHtmlNames) {
