@@ -143,6 +143,7 @@ class BookMain : public QWidget, public ReaderHost {
     QString settingsFile_;
     // The window as it was before full screen: what the layout file keeps meanwhile.
     Qt::WindowStates stateBeforeFullScreen_ = Qt::WindowNoState;
+    bool stateKeptForFullScreen_ = false; // SetFullScreen kept it
     QSize sizeBeforeFullScreen_;
     int frameWidthBeforeFullScreen_ = 0;
     QLabel* processLabel_ = nullptr;

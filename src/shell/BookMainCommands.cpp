@@ -127,6 +127,9 @@ void BookMain::SetFullScreen(bool on) {
         return;
     }
     if (on) {
+        // Kept here: a window manager may drop the maximised state on its way to full screen.
+        stateBeforeFullScreen_ = windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen);
+        stateKeptForFullScreen_ = true;
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
     } else {
         setWindowState(stateBeforeFullScreen_);

@@ -54,8 +54,9 @@ void BookMain::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange) return;
     const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
-    if (isFullScreen() && !(old & Qt::WindowFullScreen))
-        stateBeforeFullScreen_ = old & ~Qt::WindowMinimized;
+    if (isFullScreen() && !(old & Qt::WindowFullScreen) && !stateKeptForFullScreen_)
+        stateBeforeFullScreen_ = old & ~Qt::WindowMinimized; // full screen by other means
+    if (!isFullScreen() && (old & Qt::WindowFullScreen)) stateKeptForFullScreen_ = false;
     followFullScreen();
     if (!state_.ProgramDir.isEmpty()) handleResize();
 }
