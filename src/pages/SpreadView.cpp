@@ -195,6 +195,26 @@ void SpreadView::onPagingKey(int key) {
     DisplayPages(target);
 }
 
+void SpreadView::turnSpread(bool forward) {
+    onPagingKey(forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+}
+
+void SpreadView::setPageColours(PageColours colours) {
+    const PagePalette p = pagePaletteOf(colours);
+    for (PageBox* page : pages_)
+        page->setColours(p.paper, p.ink);
+    if (colours == PageColours::Day) {
+        pageLabel_->setPalette(QPalette()); // the window's own, as it always was
+        pageLabel_->setAutoFillBackground(false);
+        return;
+    }
+    QPalette pal = pageLabel_->palette();
+    pal.setColor(QPalette::Window, p.paper);
+    pal.setColor(QPalette::WindowText, p.ink);
+    pageLabel_->setPalette(pal);
+    pageLabel_->setAutoFillBackground(true);
+}
+
 void SpreadView::hideGotoLabels() {
     gotoLabels_[0]->hide();
     gotoLabels_[1]->hide();

@@ -2,6 +2,8 @@
 // The two pages of the open book, the page counter, the page slider and the page-turn
 // arrows, and moving through the book with them. The widgets are children of the main
 // window, which places them; the pagination run (PaginationRun) fills the page store.
+#include "platform/ReaderSettings.h"
+
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -69,6 +71,12 @@ class SpreadView : public QObject {
     void setArrowsFor(int current);
     // The counter reads CurrentPage " of " PageCount.
     void setPageLabel();
+    // Turns one spread forward or back, as the paging keys do.
+    void turnSpread(bool forward);
+    // The colours of the page boxes and the page counter. The counter stands on paper of
+    // the pages' colour unless the colours are the window's usual look (Day). No page is cut
+    // anew: only the colours change.
+    void setPageColours(PageColours colours);
 
   private:
     void fitPageLabel();

@@ -26,11 +26,7 @@ PageBox::PageBox(QWidget* parent) : QPlainTextEdit(parent) {
     option.setTextDirection(Qt::LayoutDirectionAuto);
     document()->setDefaultTextOption(option);
     setUndoRedoEnabled(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    setPalette(pal);
+    setColours(Qt::white, Qt::black);
     setAutoFillBackground(true);
     // A page always shows from its first line: nothing (a drag past the edge, a key, the
     // wheel) scrolls it.
@@ -39,6 +35,14 @@ PageBox::PageBox(QWidget* parent) : QPlainTextEdit(parent) {
             if (value != 0) bar->setValue(0);
         });
     }
+}
+
+void PageBox::setColours(const QColor& paper, const QColor& ink) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, paper);
+    pal.setColor(QPalette::Window, paper);
+    pal.setColor(QPalette::Text, ink);
+    setPalette(pal);
 }
 
 void PageBox::wheelEvent(QWheelEvent* e) {

@@ -17,6 +17,9 @@ class PageBox : public QPlainTextEdit {
     void setText(const QString& text);
     // The text exactly as it was given to setText.
     const QString& text() const { return text_; }
+    // The paper and the ink of the page (white and black unless the reader chose others).
+    // Only the colours change: the text is laid out as before.
+    void setColours(const QColor& paper, const QColor& ink);
 
     // The font, line width and text option this box lays its text out with, for a
     // TextMeasurer that must wrap exactly as the box does. Works on a hidden box too.

@@ -95,8 +95,12 @@ bool BookMain::Load() {
         endProcess();
         return false;
     }
+    SetUpCommands();
     EnableButtons();
     SetUpPreferences();
+    settingsFile_ = state_.ProgramDir + ReaderSettings::fileName();
+    settings_.read(settingsFile_);
+    SetPageColours(settings_.pageColours());
     toolbar_->setFixedHeight(toPixels(ToolbarHeight));
     if (FileIsReadable(state_.LayoutFile) && SetupPreviousLayout()) {
         QCoreApplication::processEvents();
@@ -147,7 +151,7 @@ bool BookMain::SetUpToolBar() {
         QAction* a = toolbar_->addAction(QIcon(picture), QString());
         a->setObjectName(def.key);
         a->setData(def.key);
-        a->setToolTip(def.tooltip);
+        a->setToolTip(tooltipWithKey(static_cast<ToolButton>(i)));
         // Assistive tools name a picture button by its tooltip.
         if (QWidget* b = toolbar_->widgetForAction(a)) {
             b->setAccessibleName(def.tooltip);

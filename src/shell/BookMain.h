@@ -3,16 +3,20 @@
 // and wires the toolbar commands to the folders that do the work.
 #include "core/ReaderHost.h"
 #include "formats/RichTextControl.h"
+#include "platform/ReaderSettings.h"
+#include "shell/Commands.h"
 #include "shell/Geometry.h"
 #include "shell/Toolbar.h"
 
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 class QToolBar;
 class PaginationRun;
 class SpreadView;
@@ -76,6 +80,17 @@ class BookMain : public QWidget, public ReaderHost {
     void ChangeUserFont();
     void SetDisplayFont(const QString& name, double size);
 
+    // The commands with their keys (Commands.h), and the page boxes' context menu.
+    void RunCommand(ReaderCommand command);
+    QAction* commandAction(ReaderCommand command) const;
+    QMenu* pageMenu() const { return pageMenu_; }
+    // The page colours: applied to the pages and kept in the settings file.
+    void SetPageColours(PageColours colours);
+    // Full screen on or off. The book is cut anew for the new size, as on any resize; the
+    // layout file keeps the window as it was before full screen.
+    void SetFullScreen(bool on);
+    const ReaderSettings& settings() const { return settings_; }
+
     // Layout
     void SizeAndPosition();
     void handleResize();
@@ -103,6 +118,10 @@ class BookMain : public QWidget, public ReaderHost {
   private:
     void SetupGeneral();
     bool SetUpToolBar();
+    void SetUpCommands();
+    void SetUpPageMenu();
+    void SaveSettings();
+    void followFullScreen();
     void shutDown();
     void abandonBook(const QString& message);
     bool openBusy() const;
@@ -117,12 +136,24 @@ class BookMain : public QWidget, public ReaderHost {
     PaginationRun* pagination_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::array<QAction*, ToolButtonCount> buttons_{};
+    std::vector<QAction*> commands_; // in the order of readerCommands()
+    QMenu* pageMenu_ = nullptr;
+    std::array<QAction*, 3> colourActions_{}; // Day, Sepia, Night
+    ReaderSettings settings_;
+    QString settingsFile_;
+    // The window as it was before full screen: what the layout file keeps meanwhile.
+    Qt::WindowStates stateBeforeFullScreen_ = Qt::WindowNoState;
+    bool stateKeptForFullScreen_ = false; // SetFullScreen kept it
+    QSize sizeBeforeFullScreen_;
+    int frameWidthBeforeFullScreen_ = 0;
     QLabel* processLabel_ = nullptr;
     QFrame* centerLine_ = nullptr;
     BookListForm* bookListForm_ = nullptr;
     IndexForm* indexForm_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
+    QSize lastInnerSize_;         // of the last layout pass
+    bool beenFullScreen_ = false; // the window has been full screen in this run
     // DisableButtons holds every button off for a load or a pagination; EnableButtons ends
     // the hold and gives the index button back the state it had before.
     bool buttonsHeld_ = false;

@@ -61,8 +61,14 @@ void BookMain::AddItToTheList() {
 }
 
 void BookMain::SaveCurrentLayout() {
-    const MainLayout l = computeLayout(toTwips(width()), toTwips(height()), controlSizes());
-    const double state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    // Full screen is for this run only: the file keeps the window as it was before it.
+    const bool full = isFullScreen();
+    const QSize inner = full ? sizeBeforeFullScreen_ : size();
+    const int outerWidth = full ? frameWidthBeforeFullScreen_ : frameGeometry().width();
+    const Qt::WindowStates ws = full ? stateBeforeFullScreen_ : windowState();
+    const MainLayout l =
+        computeLayout(toTwips(inner.width()), toTwips(inner.height()), controlSizes());
+    const double state = (ws & Qt::WindowMinimized) ? 1 : (ws & Qt::WindowMaximized) ? 2 : 0;
     const QRect page0 = l.page0, page1 = l.page1;
     const LayoutValues v{
         state,
@@ -79,7 +85,7 @@ void BookMain::SaveCurrentLayout() {
         double(l.turnPage1.x()),
         double(l.turnPage0.y()),
         double(l.turnPage1.y()),
-        toTwips(frameGeometry().width()) / 2.0,
+        toTwips(outerWidth) / 2.0,
         double(page0.width()),
         double(page0.height()),
         double(ToolbarHeight),

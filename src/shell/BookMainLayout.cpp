@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolBar>
+#include <QWindowStateChangeEvent>
 
 ControlSizes BookMain::controlSizes() const {
     ControlSizes s;
@@ -51,12 +52,22 @@ void BookMain::resizeEvent(QResizeEvent* e) {
 
 void BookMain::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange && !state_.ProgramDir.isEmpty()) handleResize();
+    if (e->type() != QEvent::WindowStateChange) return;
+    const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+    if (isFullScreen() && !(old & Qt::WindowFullScreen) && !stateKeptForFullScreen_)
+        stateBeforeFullScreen_ = old & ~Qt::WindowMinimized; // full screen by other means
+    if (!isFullScreen() && (old & Qt::WindowFullScreen)) stateKeptForFullScreen_ = false;
+    followFullScreen();
+    if (!state_.ProgramDir.isEmpty()) handleResize();
 }
 
 void BookMain::handleResize() {
     if (isMinimized() || shuttingDown_) return;
     const QRect outer = frameGeometry();
+    if (!isFullScreen()) { // what the layout file keeps while the window is full screen
+        sizeBeforeFullScreen_ = size();
+        frameWidthBeforeFullScreen_ = outer.width();
+    }
     const int outerW = toTwips(outer.width());
     const int outerH = toTwips(outer.height());
     const int frameW = outer.width() - width();
@@ -71,7 +82,13 @@ void BookMain::handleResize() {
         resize(std::max(outer.width(), minW) - frameW, std::max(outer.height(), minH) - frameH);
         return; // the resize that follows lays the window out
     }
-    if (outerW == LastFormWidth && outerH == LastFormHeight) return;
+    // Full screen keeps the outer size of a maximised window but drops its frame, and the
+    // state changes before the size does: once the window has been full screen, the inner
+    // size too tells whether the pages changed.
+    if (isFullScreen()) beenFullScreen_ = true;
+    const bool sameInner = size() == lastInnerSize_ || !beenFullScreen_;
+    if (outerW == LastFormWidth && outerH == LastFormHeight && sameInner) return;
+    lastInnerSize_ = size();
     if (windowState() == Qt::WindowNoState) CenterForm(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     LastFormWidth = outerW;

@@ -212,7 +212,7 @@ void BookMain::dropEvent(QDropEvent* e) {
     }
     e->acceptProposedAction();
     // The drop ends before the book opens: the open may ask questions of its own.
-    const QString first = files.first();
+    const QString& first = files.first(); // the lambda keeps a copy
     const qsizetype count = files.size();
     QTimer::singleShot(0, this, [this, first, count] {
         if (count > 1)

@@ -10,7 +10,7 @@
 
 namespace {
 // A handed book is one line of UTF-8; the answer is "ok".
-constexpr qint64 MaxMessageBytes = 64 * 1024;
+constexpr qint64 MaxMessageBytes = qint64{64} * 1024;
 
 QString canonicalDir(const QString& dir) {
     const QString canonical = QFileInfo(dir).canonicalFilePath();

@@ -1,0 +1,144 @@
+// The main window's commands by key and by the page boxes' context menu, the page colours
+// and the full screen.
+#include "core/ReaderState.h"
+#include "pages/SpreadView.h"
+#include "platform/PageBox.h"
+#include "platform/Prompts.h"
+#include "shell/BookMain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+namespace {
+constexpr std::array<PageColours, 3> AllColours{PageColours::Day, PageColours::Sepia,
+                                                PageColours::Night};
+const std::array<QString, 3> ColourTexts{QStringLiteral("Day"), QStringLiteral("Sepia"),
+                                         QStringLiteral("Night")};
+} // namespace
+
+// One action a command, held by the window so that its key works wherever the focus is in
+// it. The action of a toolbar command follows its button's enabled state.
+void BookMain::SetUpCommands() {
+    for (const CommandDef& def : readerCommands()) {
+        auto* a = new QAction(def.text, this);
+        a->setObjectName(def.name);
+        a->setShortcut(def.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        const ReaderCommand command = def.command;
+        if (def.button != ToolButtonCount) {
+            QAction* button = buttons_[def.button];
+            a->setEnabled(button->isEnabled());
+            connect(button, &QAction::enabledChanged, a, &QAction::setEnabled);
+        }
+        connect(a, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        commands_.push_back(a);
+    }
+    QAction* full = commandAction(ReaderCommand::FullScreen);
+    full->setCheckable(true);
+    commandAction(ReaderCommand::LeaveFullScreen)->setEnabled(false);
+    SetUpPageMenu();
+}
+
+QAction* BookMain::commandAction(ReaderCommand command) const {
+    const auto& all = readerCommands();
+    for (size_t i = 0; i < all.size() && i < commands_.size(); ++i)
+        if (all[i].command == command) return commands_[i];
+    return nullptr;
+}
+
+void BookMain::RunCommand(ReaderCommand command) {
+    const CommandDef& def = commandDef(command);
+    if (def.button != ToolButtonCount) {
+        // A key while its button is disabled does nothing.
+        if (buttons_[def.button]->isEnabled()) Button_Click(def.button);
+        return;
+    }
+    switch (command) {
+    case ReaderCommand::NextSpread:
+        spread_->turnSpread(true);
+        break;
+    case ReaderCommand::PreviousSpread:
+        spread_->turnSpread(false);
+        break;
+    case ReaderCommand::FullScreen:
+        SetFullScreen(!isFullScreen());
+        break;
+    case ReaderCommand::LeaveFullScreen:
+        SetFullScreen(false);
+        break;
+    default:
+        break;
+    }
+}
+
+// The menu of the two visible page boxes: every command that has a text, the page colours
+// and the full screen.
+void BookMain::SetUpPageMenu() {
+    pageMenu_ = new QMenu(this);
+    pageMenu_->setObjectName(QStringLiteral("PageMenu"));
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const CommandDef& def = readerCommands()[i];
+        if (def.text.isEmpty() || def.command == ReaderCommand::FullScreen) continue;
+        if (def.command == ReaderCommand::NextSpread) pageMenu_->addSeparator();
+        pageMenu_->addAction(commands_[i]);
+    }
+    pageMenu_->addSeparator();
+    QMenu* colours = pageMenu_->addMenu(QStringLiteral("Page colours"));
+    colours->setObjectName(QStringLiteral("PageColoursMenu"));
+    auto* group = new QActionGroup(colours);
+    group->setExclusive(true);
+    for (size_t i = 0; i < AllColours.size(); ++i) {
+        QAction* a = colours->addAction(ColourTexts[i]);
+        a->setCheckable(true);
+        group->addAction(a);
+        const PageColours c = AllColours[i];
+        connect(a, &QAction::triggered, this, [this, c] { SetPageColours(c); });
+        colourActions_[i] = a;
+    }
+    pageMenu_->addAction(commandAction(ReaderCommand::FullScreen));
+    for (int i = 0; i < 2; ++i) {
+        PageBox* page = spread_->page(i);
+        page->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(page, &QWidget::customContextMenuRequested, this,
+                [this, page](QPoint pos) { pageMenu_->popup(page->viewport()->mapToGlobal(pos)); });
+    }
+}
+
+void BookMain::SetPageColours(PageColours colours) {
+    spread_->setPageColours(colours);
+    for (size_t i = 0; i < AllColours.size(); ++i)
+        if (colourActions_[i]) colourActions_[i]->setChecked(AllColours[i] == colours);
+    if (settings_.pageColours() == colours) return;
+    settings_.setPageColours(colours);
+    SaveSettings();
+}
+
+void BookMain::SaveSettings() {
+    const QString error = settings_.write(settingsFile_, state_.TempFile);
+    if (!error.isEmpty())
+        prompts_.message(QStringLiteral("The reader's settings could not be saved.\r") + error);
+}
+
+void BookMain::SetFullScreen(bool on) {
+    if (on == isFullScreen()) {
+        followFullScreen();
+        return;
+    }
+    if (on) {
+        // Kept here: a window manager may drop the maximised state on its way to full screen.
+        stateBeforeFullScreen_ = windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen);
+        stateKeptForFullScreen_ = true;
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    } else {
+        setWindowState(stateBeforeFullScreen_);
+    }
+    followFullScreen();
+}
+
+// The menu's check and the Esc key follow the window, whoever changed its state.
+void BookMain::followFullScreen() {
+    if (QAction* a = commandAction(ReaderCommand::FullScreen)) a->setChecked(isFullScreen());
+    if (QAction* a = commandAction(ReaderCommand::LeaveFullScreen)) a->setEnabled(isFullScreen());
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The reader's commands with their keys: the seven toolbar commands, turning the pages and
+// the full screen. Each has one key, shown in the toolbar tooltip and in the page boxes'
+// context menu. A command of a toolbar button is enabled exactly when its button is.
+//
+// A new command is one more row here and one more case in BookMain::RunCommand.
+#include "shell/Toolbar.h"
+
+#include <QKeySequence>
+#include <QString>
+#include <vector>
+
+enum class ReaderCommand {
+    Open,
+    Close,
+    AddToList,
+    Bookmark,
+    Index,
+    ChangeFont,
+    Quit,
+    NextSpread,
+    PreviousSpread,
+    FullScreen,
+    LeaveFullScreen,
+};
+
+struct CommandDef {
+    ReaderCommand command;
+    QString name;      // the object name of its action
+    QString text;      // in the context menu; empty: not in the menu
+    QKeySequence key;  // the key that gives it from anywhere in the window
+    ToolButton button; // its toolbar button; ToolButtonCount for none
+};
+
+// Every command in the order of the context menu.
+const std::vector<CommandDef>& readerCommands();
+const CommandDef& commandDef(ReaderCommand command);
+
+// A toolbar button's tooltip with its key: "View the Reading List (Ctrl+O)".
+QString tooltipWithKey(ToolButton button);
