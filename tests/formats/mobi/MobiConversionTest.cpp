@@ -60,6 +60,30 @@ TEST(Kindle, TheBookAsTextWithItsTitleAndAuthor) {
     }
 }
 
+// Books as a Kindle converter writes them: a KF8 book (AZW3), and a book that holds both the
+// older part and a KF8 one, of which the KF8 part is read.
+TEST(Kindle, BooksOfBothGenerations) {
+    const QStringList tale = {S("Chapter One"),
+                              S(""),
+                              S("It was a quiet morning in the café by the river."),
+                              S(""),
+                              S("The second paragraph has italic and bold words."),
+                              S(""),
+                              S("Chapter Two"),
+                              S(""),
+                              S("The heron stood still in the shallow water."),
+                              S(""),
+                              S("Last line of the tale.")};
+    for (const char* name : {"tale.azw3", "tale.mobi"}) {
+        SCOPED_TRACE(name);
+        const MobiText book = ConvertMobiFile(S(FOLVANE_TEST_DATA "/kindle/") + S(name));
+        ASSERT_TRUE(book.ok) << book.error.toStdString();
+        EXPECT_EQ(lines(book.text).mid(0, tale.size()), tale);
+        EXPECT_EQ(book.title, S("The Kindle Tale"));
+        EXPECT_EQ(book.author, S("Ann Author"));
+    }
+}
+
 // What cannot be read is refused with the reason in plain words, and writes nothing.
 TEST(Kindle, LockedAndDamagedBooksAreRefusedWithTheReason) {
     const MobiBook sound{"<p>Text.</p>", S("Book"), QString()};
