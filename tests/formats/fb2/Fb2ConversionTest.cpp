@@ -47,7 +47,9 @@ TEST(FictionBook, TheBookAsText) {
           "<image l:href=\"#cover.jpg\"/>"
           "<poem><stanza><v>Verse one</v><v>Verse two</v></stanza><stanza><v>Verse three</v>"
           "</stanza></poem><cite><p>A citation.</p></cite>"
-          "<table><tr><td>a</td><td>b</td></tr></table></section></body>"
+          "<table><tr><td>a</td><td>b</td></tr></table>"
+          "<section><title><p>Part A</p></title><section><p>Nested twice.</p></section></section>"
+          "</section></body>"
           "<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title><p>The note.</p>"
           "</section></body>");
     const QStringList expected = {S("Война и мир"),
@@ -72,6 +74,10 @@ TEST(FictionBook, TheBookAsText) {
                                   S("A citation."),
                                   S(""),
                                   S("a\tb"),
+                                  S(""),
+                                  S("Part A"),
+                                  S(""),
+                                  S("Nested twice."),
                                   S(""),
                                   S("1"),
                                   S(""),
