@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace {
 QPixmap arrowPicture(bool forward) {
@@ -155,6 +156,18 @@ void SpreadView::DisplayPages(int pageNumber) {
     state_.CurrentPage = pageNumber;
     setPageLabel();
     state_.DisplayBusy = false;
+}
+
+void SpreadView::selectInPage(int pageNumber, int from, int to) {
+    if (state_.CurrentPage < 1 || pageNumber < state_.CurrentPage ||
+        pageNumber > std::min(state_.CurrentPage + 1, state_.PageCount))
+        return;
+    pages_[pageNumber - state_.CurrentPage]->selectText(from, to);
+}
+
+void SpreadView::clearSelections() {
+    pages_[0]->clearSelection();
+    pages_[1]->clearSelection();
 }
 
 void SpreadView::onArrow(int index) {
