@@ -33,6 +33,11 @@ class ReaderHost {
     virtual void DisplayPages(int /*pageNumber*/) {}
     // The toolbar's "index" button.
     virtual void setIndexButtonEnabled(bool /*enabled*/) {}
+    // What the find window asks of the window. Selects the characters [from, to) of page
+    // pageNumber's page string in the page box that shows it (nothing when that page is not
+    // on show), and takes every selection away from the pages.
+    virtual void SelectInPage(int /*pageNumber*/, int /*from*/, int /*to*/) {}
+    virtual void ClearPageSelections() {}
     // Adds the open book to the reading list, asking for its title (BookIsListed tells
     // afterwards whether it was added).
     virtual void AddItToTheList() {}
