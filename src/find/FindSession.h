@@ -61,7 +61,7 @@ class FindSession {
     FindSession& operator=(const FindSession&) = delete;
 
     // How much one step takes on: characters of new text folded or searched, hits added.
-    static constexpr qsizetype StepChars = 256 * 1024;
+    static constexpr qsizetype StepChars = qsizetype{256} * 1024;
     static constexpr int StepHits = 4000;
 
     // A new search; the hits of the last one go.
