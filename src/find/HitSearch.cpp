@@ -4,6 +4,10 @@
 
 #include <QChar>
 #include <algorithm>
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 void HitSearch::clear() {
     query_.clear();
@@ -27,13 +31,6 @@ void HitSearch::start(const QString& query, FindOptions options) {
         strict_ = CharFolder(options);
         strictNeedle_ = strict_.foldText(query);
     }
-    // How far the window moves on when its last character is c: from the last place of c
-    // in the needle (but its own last place) to the needle's end. Characters are told apart
-    // by their low byte, which only ever makes a move shorter.
-    const size_t n = needle_.size();
-    shift_.fill(n);
-    for (size_t j = 0; j + 1 < n; ++j)
-        shift_[needle_[j] & 0xFFu] = n - 1 - j;
 }
 
 bool HitSearch::caughtUp(const BookText& book) const {
@@ -46,43 +43,76 @@ bool HitSearch::confirmed(const BookText& book, const Hit& hit) {
     return strict_.foldText(found) == strictNeedle_;
 }
 
+namespace {
+// The first window at or after `from`, starting at most at `last`, whose first and last
+// characters are those of the needle and whose characters between match too; npos for none.
+size_t nextWindow(const char16_t* hay, size_t from, size_t last, const std::u16string& needle) {
+    const size_t n = needle.size();
+    const char16_t head = needle.front();
+    const char16_t tail = needle.back();
+    const auto matches = [&](size_t at) {
+        return n <= 2 || std::equal(needle.begin() + 1, needle.end() - 1, hay + at + 1);
+    };
+    size_t i = from;
+#ifdef __SSE2__
+    // Eight windows at a time: their first characters and their last ones are compared with
+    // the needle's at once, and only the windows where both agree are looked at closer.
+    const __m128i heads = _mm_set1_epi16(static_cast<short>(head));
+    const __m128i tails = _mm_set1_epi16(static_cast<short>(tail));
+    for (; i + 7 <= last; i += 8) {
+        const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+        const __m128i lasts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + n - 1));
+        auto both = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(firsts, heads), _mm_cmpeq_epi16(lasts, tails))));
+        while (both) {
+            const int bit = std::countr_zero(both);
+            const size_t at = i + static_cast<size_t>(bit) / 2;
+            if (matches(at)) return at;
+            both &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        if (hay[i] == head && hay[i + n - 1] == tail && matches(i)) return i;
+    return std::u16string::npos;
+}
+} // namespace
+
 int HitSearch::searchMore(const BookText& book, size_t budget, int maxHits) {
     if (!active()) return 0;
     const FoldedText& folded = book.folded();
     const std::u16string& text = folded.folded();
     const size_t n = needle_.size();
-    const char16_t last = needle_[n - 1];
-    const char16_t* hay = text.data();
-    const char16_t* needle = needle_.data();
-    // Windows end by here.
-    const size_t stop = from_ + n - 1 + std::min(budget, text.size());
-    const size_t windowsEnd = std::min(text.size(), stop);
+    // The windows looked at this time end by here.
+    const size_t windowsEnd = std::min(text.size(), from_ + n - 1 + std::min(budget, text.size()));
+    if (windowsEnd < from_ + n) return 0;
+    const size_t last = windowsEnd - n; // the last window's start
     const QString& original = book.text();
     int added = 0;
     size_t i = from_;
-    while (i + n <= windowsEnd && added < maxHits) {
-        const char16_t c = hay[i + n - 1];
-        if (c != last || !std::equal(needle, needle + n - 1, hay + i)) {
-            i += shift_[c & 0xFFu];
-            continue;
+    while (added < maxHits) {
+        const size_t at =
+            i <= last ? nextWindow(text.data(), i, last, needle_) : std::u16string::npos;
+        if (at == std::u16string::npos) {
+            i = std::max(i, last + 1);
+            break;
         }
         Hit hit;
-        hit.start = static_cast<int>(folded.originalAt(i));
-        qsizetype end = folded.originalAt(i + n - 1) + 1;
+        hit.start = static_cast<int>(folded.originalAt(at));
+        qsizetype end = folded.originalAt(at + n - 1) + 1;
         // The marks on the last letter go with it.
         while (end < original.size() && original.at(end).isMark())
             ++end;
         hit.end = static_cast<int>(end);
-        hit.foldedEnd = static_cast<int>(i + n);
+        hit.foldedEnd = static_cast<int>(at + n);
         if (!confirmed(book, hit)) {
-            ++i;
+            i = at + 1;
             continue;
         }
         hits_.push_back(hit);
         ++added;
-        i += n;
+        i = at + n;
     }
-    // Horspool's moves only pass windows that cannot match whatever text follows.
     from_ = i;
     return added;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Looking for a query in the folded book, a stretch at a time.
 //
-// The query is folded as the book was and looked for in the folded text with Horspool's
-// method (the last character of the window decides how far to move on), a few characters
-// compared where most searches compare every one. A place found is mapped back to the book's
+// The query is folded as the book was and looked for in the folded text eight places at a
+// time: the first and the last character of each window are compared with the needle's at
+// once (SSE2, where the processor has it), and only where both agree is the rest compared.
+// Few windows get that far, even for a common word. A place found is mapped back to the book's
 // characters; a hit takes the marks that follow its last letter with it. With "Match case"
 // or "Match accents" the place is then checked in that stricter form. Hits do not overlap:
 // the search goes on after the end of each one.
@@ -14,7 +15,6 @@
 #include "find/Folding.h"
 
 #include <QString>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -56,7 +56,6 @@ class HitSearch {
     std::u16string needle_;       // the query folded the default way
     std::u16string strictNeedle_; // the query in the stricter form, when one is asked for
     CharFolder strict_;
-    std::array<size_t, 256> shift_{};
     size_t from_ = 0; // the first folded place not yet looked at
     std::vector<Hit> hits_;
 };
