@@ -1,6 +1,7 @@
 #pragma once
 // What the dialogs and commands of other folders may ask of the main window. BookMain
 // implements it; tests may implement it with a small fake.
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -38,6 +39,8 @@ class ReaderHost {
     // on show), and takes every selection away from the pages.
     virtual void SelectInPage(int /*pageNumber*/, int /*from*/, int /*to*/) {}
     virtual void ClearPageSelections() {}
+    // Where the selection in the pages stands on the screen (empty for none).
+    virtual QRect PageSelectionOnScreen() { return {}; }
     // Adds the open book to the reading list, asking for its title (BookIsListed tells
     // afterwards whether it was added).
     virtual void AddItToTheList() {}

@@ -79,6 +79,11 @@ class HitDelegate : public QStyledItemDelegate {
         draw(fm.elidedText(after, Qt::ElideRight, std::max(0, r.right() - x)), plain, fm);
         painter->restore();
     }
+
+    // As wide as the list, whatever the context: the row is cut to fit.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
 };
 } // namespace
 
@@ -114,6 +119,7 @@ FindForm::FindForm(ReaderHost& host, QWidget* parent)
     hitList_->setModel(&session_.model());
     hitList_->setItemDelegate(new HitDelegate(hitList_));
     hitList_->setUniformItemSizes(true); // a long list costs nothing to lay out
+    hitList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // rows are cut to fit
     hitList_->setSelectionMode(QAbstractItemView::SingleSelection);
     hitList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -173,6 +179,40 @@ void FindForm::placeBesidePages() {
         at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - height())));
     }
     move(at);
+}
+
+QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader,
+                    const QRect& screen) {
+    const QRect around = hit.adjusted(-12, -12, 12, 12);
+    if (hit.isEmpty() || !frame.intersects(around)) return frame.topLeft();
+    // The far edges as x() + width(): right() and bottom() stop one pixel short.
+    const int left = reader.x() + 40, right = reader.x() + reader.width() - frame.width() - 40;
+    const int top = reader.y() + 90, bottom = reader.y() + reader.height() - frame.height() - 40;
+    const int otherSide = frame.center().x() > reader.center().x() ? left : right;
+    const int sameSide = frame.left();
+    const int screenRight = screen.x() + screen.width() - frame.width();
+    const int screenBottom = screen.y() + screen.height() - frame.height();
+    const QPoint places[] = {{otherSide, frame.top()},    {sameSide, top},
+                             {sameSide, bottom},          {otherSide, top},
+                             {otherSide, bottom},         {screen.left(), screen.top()},
+                             {screenRight, screen.top()}, {screen.left(), screenBottom},
+                             {screenRight, screenBottom}};
+    for (QPoint place : places) {
+        place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screenRight)));
+        place.setY(std::clamp(place.y(), screen.top(), std::max(screen.top(), screenBottom)));
+        if (!QRect(place, frame.size()).intersects(around)) return place;
+    }
+    return frame.topLeft();
+}
+
+void FindForm::keepClearOf(const QRect& hit) {
+    const QWidget* main = host_.mainWindow();
+    if (!isVisible() || !main) return;
+    const QScreen* screen = main->screen();
+    const QRect room = screen ? screen->availableGeometry() : main->frameGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint place = placeClearOf(frame, hit, main->frameGeometry(), room);
+    if (place != frame.topLeft()) move(place);
 }
 
 void FindForm::startSearch() {
@@ -253,6 +293,7 @@ void FindForm::GoToHit(int row) {
     // A hit that runs on from a left page goes on on the right one.
     if (place.nextTo > 0 && place.page == spread)
         host_.SelectInPage(place.page + 1, PageHeadLength, place.nextTo);
+    keepClearOf(host_.PageSelectionOnScreen());
     showStatus();
 }
 

@@ -9,7 +9,8 @@
 // pagination hands over more pages. Enter or F3 goes to the next hit, Shift+Enter or
 // Shift+F3 to the previous one, a click in the list to that hit: the spread that holds it
 // comes on show (unless it is on show already) and the hit is selected in its page box.
-// Escape closes the window and gives the keyboard back to the pages.
+// Escape closes the window and gives the keyboard back to the pages. When the window stands
+// over the hit on show, it moves out of its way.
 #include "find/FindSession.h"
 
 #include <QTimer>
@@ -21,6 +22,12 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class ReaderHost;
+
+// Where a window with this frame stands out of the way of the hit: where it is when it
+// leaves the hit in view, else the first of a few places that do (the other side of the
+// reader's window, its top and its bottom, then the corners of the screen), kept on the
+// screen.
+QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader, const QRect& screen);
 
 class FindForm : public QWidget {
     Q_OBJECT
@@ -64,6 +71,7 @@ class FindForm : public QWidget {
     void showStatus();
     void giveKeyboardBack();
     void placeBesidePages();
+    void keepClearOf(const QRect& hit);
 
     ReaderHost& host_;
     FindSession session_;

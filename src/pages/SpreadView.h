@@ -66,6 +66,8 @@ class SpreadView : public QObject {
     void selectInPage(int pageNumber, int from, int to);
     // Takes the selection away from both pages.
     void clearSelections();
+    // Where the selection of the pages stands on the screen; empty for none.
+    QRect selectionOnScreen() const;
 
     // Hides the "Go to:" labels (the pointer is over a page box or the bare window).
     void hideGotoLabels();

@@ -266,6 +266,10 @@ void BookMain::ClearPageSelections() {
     spread_->clearSelections();
 }
 
+QRect BookMain::PageSelectionOnScreen() {
+    return spread_->selectionOnScreen();
+}
+
 void BookMain::Find() {
     findForm_->ShowFind();
 }

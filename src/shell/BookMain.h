@@ -51,6 +51,7 @@ class BookMain : public QWidget, public ReaderHost {
     void AddItToTheList() override;
     void SelectInPage(int pageNumber, int from, int to) override;
     void ClearPageSelections() override;
+    QRect PageSelectionOnScreen() override;
 
     // Commands
     void Button_Click(ToolButton button);

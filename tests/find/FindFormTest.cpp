@@ -126,3 +126,35 @@ TEST_F(FindFormTest, AHitWhosePageIsNotCutYetComesOnShowWhenItIs) {
     EXPECT_EQ(host.selections, std::vector<Selection>({{6, 6, 13}}));
     EXPECT_EQ(status(), QStringLiteral("5 of 6"));
 }
+
+TEST(FindPlacement, TheWindowStandsOutOfTheHitsWay) {
+    const QRect screen(0, 0, 1280, 900);
+    const QRect reader(0, 0, 1280, 900); // maximised
+    const QSize size(460, 380);
+    struct Case {
+        const char* name;
+        QPoint at; // where the window stands
+        QRect hit;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"clear of the hit: it stays", {780, 90}, {100, 500, 60, 18}, {780, 90}},
+        {"over a hit on the right page: to the left", {780, 90}, {1000, 300, 60, 18}, {40, 90}},
+        {"over a hit on the left page: to the right", {40, 90}, {100, 200, 60, 18}, {780, 90}},
+        {"over the middle: to the bottom", {410, 90}, {300, 200, 680, 18}, {410, 480}},
+        {"a small reader's window: a corner of the screen",
+         {200, 100},
+         {250, 150, 60, 18},
+         {820, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect small(100, 50, 618, 432);
+        const QRect room =
+            QString::fromLatin1(c.name).contains(QLatin1String("small")) ? small : reader;
+        const QPoint place = placeClearOf(QRect(c.at, size), c.hit, room, screen);
+        EXPECT_EQ(place, c.expected);
+        EXPECT_FALSE(QRect(place, size).intersects(c.hit));
+        EXPECT_TRUE(screen.contains(QRect(place, size)));
+    }
+}

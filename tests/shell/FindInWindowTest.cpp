@@ -1,8 +1,8 @@
 // Find in the real reader, through its widgets: Ctrl+F opens the find window over an open
 // book (and does nothing without one), typing searches, Enter and F3 go on, Shift+Enter and
 // Shift+F3 go back, a click in the list goes to that hit, each hit comes on its spread selected
-// in its page box, Escape gives the keyboard back to the pages, a resize maps the hits to
-// the new pages, and closing the book clears the search.
+// in its page box, Escape gives the keyboard back to the pages,
+// a resize maps the hits to the new pages, and closing the book clears the search.
 #include "ReaderFixture.h"
 
 #include "find/FindForm.h"
@@ -114,6 +114,7 @@ TEST_F(FindInWindow, CtrlFTypingAndTheKeysGoFromHitToHit) {
                   step.row == 3 ? QStringLiteral("natasha") : QStringLiteral("natásha"));
         EXPECT_EQ(status(), QStringLiteral("%1 of 5").arg(step.row + 1));
         EXPECT_EQ(form()->hitList()->currentIndex().row(), step.row);
+        EXPECT_FALSE(w->PageSelectionOnScreen().isEmpty()); // where the find window keeps off
     }
     // The second hit on a spread: no page turned, the selection moves on in its page.
     key(form()->findText(), Qt::Key_F3);
