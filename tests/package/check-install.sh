@@ -14,7 +14,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-commands="folvane folvane-text folvane-pages folvane-index" # the commands on the path
+commands="folvane folvane-text folvane-pages folvane-index folvane-find" # the commands on the path
 pictures=$(printf '%s\n' open close addlist bookmark index chfont quit \
     open16 close16 add16 book16 index16 chfont16 quit16 | sed 's/$/.bmp/' | sort)
 expected=$(
