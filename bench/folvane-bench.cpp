@@ -18,7 +18,8 @@
 //                           CHAPTER heading) is read into text: megabytes (10^6 bytes of
 //                           UTF-8) of the text made per second, median of the runs;
 //                           "folvane-bench --epub [BOOK]" runs this part alone
-// and the index figures of index-bench.cpp; "folvane-bench --index [BOOK]" runs them alone.
+// and the index figures of index-bench.cpp; "folvane-bench --index [BOOK]" runs them alone;
+// and the Find figures of find-bench.cpp; "folvane-bench --find [BOOK]" runs them alone.
 #include "../tests/pages/LiteralPagination.h"
 #include "BenchFigures.h"
 #include "formats/RichTextControl.h"
@@ -45,6 +46,7 @@
 
 int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds);
 void indexBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text);
+void findBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text);
 
 namespace {
 
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     const bool epubOnly = args.removeAll(QStringLiteral("--epub")) > 0;
     const bool indexOnly = args.removeAll(QStringLiteral("--index")) > 0;
+    const bool findOnly = args.removeAll(QStringLiteral("--find")) > 0;
     const bool window = args.removeAll(QStringLiteral("--window")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
@@ -192,6 +195,10 @@ int main(int argc, char** argv) {
 
     if (indexOnly) {
         indexBench(measurer, frame, text);
+        return 0;
+    }
+    if (findOnly) {
+        findBench(measurer, frame, text);
         return 0;
     }
 
@@ -242,5 +249,7 @@ int main(int argc, char** argv) {
     benchEpub(*book.text);
     std::fflush(stdout);
     indexBench(measurer, frame, text);
+    std::fflush(stdout);
+    findBench(measurer, frame, text);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the dialogs and commands of other folders may ask of the main window. BookMain
 // implements it; tests may implement it with a small fake.
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -33,6 +34,13 @@ class ReaderHost {
     virtual void DisplayPages(int /*pageNumber*/) {}
     // The toolbar's "index" button.
     virtual void setIndexButtonEnabled(bool /*enabled*/) {}
+    // What the find window asks of the window. Selects the characters [from, to) of page
+    // pageNumber's page string in the page box that shows it (nothing when that page is not
+    // on show), and takes every selection away from the pages.
+    virtual void SelectInPage(int /*pageNumber*/, int /*from*/, int /*to*/) {}
+    virtual void ClearPageSelections() {}
+    // Where the selection in the pages stands on the screen (empty for none).
+    virtual QRect PageSelectionOnScreen() { return {}; }
     // Adds the open book to the reading list, asking for its title (BookIsListed tells
     // afterwards whether it was added).
     virtual void AddItToTheList() {}

@@ -131,11 +131,13 @@ void PaginationRun::runOnce(double bookmarkTarget) {
             view_.setArrowsFor(state_.CurrentPage);
             view_.setPageLabel();
         }
+        emit pagesHandedOver();
         QCoreApplication::processEvents();
         sincePause.restart();
         if (restart_) return;
     }
     view_.page(2)->setText(cutter.measuringBoxText());
+    emit pagesHandedOver();
 
     if (state_.PageCount <= 2) {
         view_.DisplayPages(1);

@@ -49,6 +49,9 @@ class PaginationRun : public QObject {
     void cutStarted();
     // The last cut of a run is done and no new one is pending: the commands may act again.
     void cutEnded();
+    // More pages are in the page store: sent at every pause of a run and after its last
+    // page. Pages [0, PageCount) are whole then and stay as they are until the next cut.
+    void pagesHandedOver();
     // A run has cut the whole book (a run that starts anew finishes once); after cutEnded.
     void runFinished();
 

@@ -34,6 +34,13 @@ QString paginationSource(const QString& text) {
     return text.size() <= WholeTextLimit ? collapseLfRuns(text) : text;
 }
 
+QStringView pageTextOf(const QString& pageString) {
+    // The number indent and the number hold no line break: the last CR LF CR LF is the foot.
+    const qsizetype foot = pageString.lastIndexOf(u"\r\n\r\n");
+    if (!pageString.startsWith(u"\r\n") || foot < PageHeadLength) return {};
+    return QStringView(pageString).sliced(PageHeadLength, foot - PageHeadLength);
+}
+
 int linesPerPage(double boxHeight, double lineHeight) {
     if (!(lineHeight > 0) || !std::isfinite(boxHeight)) return -4;
     float quotient = static_cast<float>(boxHeight) / static_cast<float>(lineHeight);

@@ -35,6 +35,14 @@ class ParagraphLayouts;
 // Every run of two or more LF becomes one LF; CR LF pairs are left alone.
 QString collapseLfRuns(const QString& text);
 
+// The book's text on a page string: what stands between its head (CR LF) and its foot (CR LF,
+// CR LF, the number indent and the page number). Page after page these join up into the text
+// that was cut, the last page's text ending with its fill of line breaks. Empty for a string
+// that is no page string.
+QStringView pageTextOf(const QString& pageString);
+// Where a page's text begins in its page string.
+constexpr int PageHeadLength = 2;
+
 // The longest text that is measured whole; longer ones are fed in chunks.
 constexpr int WholeTextLimit = 32766;
 constexpr int ChunkSize = 30000;

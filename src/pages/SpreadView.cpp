@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextCursor>
+#include <algorithm>
 
 namespace {
 QPixmap arrowPicture(bool forward) {
@@ -155,6 +157,35 @@ void SpreadView::DisplayPages(int pageNumber) {
     state_.CurrentPage = pageNumber;
     setPageLabel();
     state_.DisplayBusy = false;
+}
+
+void SpreadView::selectInPage(int pageNumber, int from, int to) {
+    if (state_.CurrentPage < 1 || pageNumber < state_.CurrentPage ||
+        pageNumber > std::min(state_.CurrentPage + 1, state_.PageCount))
+        return;
+    pages_[pageNumber - state_.CurrentPage]->selectText(from, to);
+}
+
+void SpreadView::clearSelections() {
+    pages_[0]->clearSelection();
+    pages_[1]->clearSelection();
+}
+
+QRect SpreadView::selectionOnScreen() const {
+    QRect all;
+    for (int i = 0; i < 2; ++i) {
+        const PageBox* box = pages_[i];
+        const QTextCursor selection = box->textCursor();
+        if (!selection.hasSelection() || !box->isVisible()) continue;
+        QTextCursor at(selection);
+        at.setPosition(selection.selectionStart());
+        QRect r = box->cursorRect(at);
+        at.setPosition(selection.selectionEnd());
+        r = r.united(box->cursorRect(at));
+        const QPoint origin = box->viewport()->mapToGlobal(QPoint(0, 0));
+        all = all.united(r.translated(origin));
+    }
+    return all;
 }
 
 void SpreadView::onArrow(int index) {

@@ -63,6 +63,14 @@ class SpreadView : public QObject {
     void placePageLabel(const QRect& place);
     void setPageLabelText(const QString& text);
 
+    // Selects the characters [from, to) of page pageNumber's page string in the page box that
+    // shows it; nothing when that page is not on show.
+    void selectInPage(int pageNumber, int from, int to);
+    // Takes the selection away from both pages.
+    void clearSelections();
+    // Where the selection of the pages stands on the screen; empty for none.
+    QRect selectionOnScreen() const;
+
     // Hides the "Go to:" labels (the pointer is over a page box or the bare window).
     void hideGotoLabels();
     // Gives the keyboard to the slider, whose keys turn the pages, when it is on show.

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -88,6 +89,29 @@ void PageBox::setText(const QString& text) {
     }
     text_ = text;
     setPlainText(text);
+}
+
+int PageBox::documentPosition(int position) const {
+    position = std::clamp(position, 0, static_cast<int>(text_.size()));
+    int pairs = 0;
+    for (qsizetype i = text_.indexOf(u"\r\n"); i >= 0 && i + 2 <= position;
+         i = text_.indexOf(u"\r\n", i + 2))
+        ++pairs;
+    return position - pairs;
+}
+
+void PageBox::selectText(int from, int to) {
+    QTextCursor cursor(document());
+    cursor.setPosition(documentPosition(from));
+    cursor.setPosition(documentPosition(to), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void PageBox::clearSelection() {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) return;
+    cursor.clearSelection();
+    setTextCursor(cursor);
 }
 
 // A hidden widget gets its resize events only when it is shown, and the document takes

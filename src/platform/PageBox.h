@@ -21,6 +21,14 @@ class PageBox : public QPlainTextEdit {
     // Only the colours change: the text is laid out as before.
     void setColours(const QColor& paper, const QColor& ink);
 
+    // Where the character at `position` of the text stands in the box's document, which
+    // takes a CR LF pair as one line break.
+    int documentPosition(int position) const;
+    // Selects the characters [from, to) of the text, as a double-click selects a word.
+    void selectText(int from, int to);
+    // Takes the selection away.
+    void clearSelection();
+
     // The font, line width and text option this box lays its text out with, for a
     // TextMeasurer that must wrap exactly as the box does. Works on a hidden box too.
     MeasureConfig measureConfig();

@@ -1,6 +1,7 @@
 #include "shell/BookMain.h"
 
 #include "core/ReaderState.h"
+#include "find/FindForm.h"
 #include "index/IndexForm.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
@@ -71,6 +72,29 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     // The keys turn the pages: the slider has the keyboard whenever a book comes on show,
     // and the focus given to the window itself (as a closing dialog does) goes to it.
     connect(pagination_, &PaginationRun::runFinished, this, [this] { spread_->focusSlider(); });
+
+    // The find window, owned like the index window, follows every pagination; its commands
+    // are actions of this window, so that the keys work wherever the keyboard is in it.
+    findForm_ = new FindForm(*this, this);
+    connect(pagination_, &PaginationRun::cutStarted, findForm_, &FindForm::PaginationStarted);
+    connect(pagination_, &PaginationRun::pagesHandedOver, findForm_, &FindForm::PagesHandedOver);
+    connect(pagination_, &PaginationRun::runFinished, findForm_, &FindForm::PaginationEnded);
+    const auto addCommand = [this](const QString& name, const QString& text,
+                                   const QKeySequence& keys, void (BookMain::*slot)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    findAction_ = addCommand(QStringLiteral("FindAction"), QStringLiteral("Find..."),
+                             QKeySequence::Find, &BookMain::Find);
+    findNextAction_ = addCommand(QStringLiteral("FindNextAction"), QStringLiteral("Find Next"),
+                                 QKeySequence(Qt::Key_F3), &BookMain::FindNext);
+    findPreviousAction_ =
+        addCommand(QStringLiteral("FindPreviousAction"), QStringLiteral("Find Previous"),
+                   QKeySequence(Qt::SHIFT | Qt::Key_F3), &BookMain::FindPrevious);
     setFocusProxy(spread_->slider());
     for (int i = 0; i < 2; ++i) {
         connect(spread_->page(i), &PageBox::doubleClicked, this, [this, i] {
@@ -79,10 +103,11 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     }
 }
 
-// The bookshelf and the index are windows of their own, not children of this one.
+// The bookshelf, the index and Find are windows of their own, not children of this one.
 BookMain::~BookMain() {
     delete bookListForm_;
     delete indexForm_;
+    delete findForm_;
 }
 
 bool BookMain::Load() {
@@ -237,6 +262,30 @@ void BookMain::DisplayPages(int pageNumber) {
     spread_->DisplayPages(pageNumber);
 }
 
+void BookMain::SelectInPage(int pageNumber, int from, int to) {
+    spread_->selectInPage(pageNumber, from, to);
+}
+
+void BookMain::ClearPageSelections() {
+    spread_->clearSelections();
+}
+
+QRect BookMain::PageSelectionOnScreen() {
+    return spread_->selectionOnScreen();
+}
+
+void BookMain::Find() {
+    findForm_->ShowFind();
+}
+
+void BookMain::FindNext() {
+    if (state_.BookIsOpen) findForm_->FindNext();
+}
+
+void BookMain::FindPrevious() {
+    if (state_.BookIsOpen) findForm_->FindPrevious();
+}
+
 void BookMain::ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) {
     switch (changeWhat) {
     case UiChange::BookCaption: {
@@ -276,6 +325,8 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     state_.CurrentBookOwnAuthor.clear();
     rtfPage_.setText(QString());
     pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
+    findForm_->ForgetBook();
+    findForm_->hide();
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(UiChange::NoBook, QString());
 }

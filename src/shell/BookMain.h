@@ -22,6 +22,7 @@ class PaginationRun;
 class SpreadView;
 
 class BookListForm;
+class FindForm;
 class IndexForm;
 
 class BookMain : public QWidget, public ReaderHost {
@@ -52,6 +53,9 @@ class BookMain : public QWidget, public ReaderHost {
     void DisplayPages(int pageNumber) override;
     void setIndexButtonEnabled(bool enabled) override;
     void AddItToTheList() override;
+    void SelectInPage(int pageNumber, int from, int to) override;
+    void ClearPageSelections() override;
+    QRect PageSelectionOnScreen() override;
 
     // Commands
     void Button_Click(ToolButton button);
@@ -79,6 +83,14 @@ class BookMain : public QWidget, public ReaderHost {
     void AddABookMark();
     void ChangeUserFont();
     void SetDisplayFont(const QString& name, double size);
+    // Find in the book (Ctrl+F; nothing while no book is open), and the next and the
+    // previous hit (F3, Shift+F3). Each is also an action of this window, for a menu.
+    void Find();
+    void FindNext();
+    void FindPrevious();
+    QAction* findAction() const { return findAction_; }
+    QAction* findNextAction() const { return findNextAction_; }
+    QAction* findPreviousAction() const { return findPreviousAction_; }
 
     // The commands with their keys (Commands.h), and the page boxes' context menu.
     void RunCommand(ReaderCommand command);
@@ -106,6 +118,7 @@ class BookMain : public QWidget, public ReaderHost {
     QLabel* processLabel() const { return processLabel_; }
     BookListForm* bookListForm();
     IndexForm* indexForm() const { return indexForm_; }
+    FindForm* findForm() const { return findForm_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -150,6 +163,10 @@ class BookMain : public QWidget, public ReaderHost {
     QFrame* centerLine_ = nullptr;
     BookListForm* bookListForm_ = nullptr;
     IndexForm* indexForm_ = nullptr;
+    FindForm* findForm_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     QSize lastInnerSize_;         // of the last layout pass

@@ -2,6 +2,7 @@
 // import, the load, the pages and the index. Each step of open/ hands back its outcome, and
 // the window acts on it here.
 #include "core/ReaderState.h"
+#include "find/FindForm.h"
 #include "formats/MarkupConversion.h"
 #include "index/IndexForm.h"
 #include "open/MoveCopyForm.h"
@@ -83,6 +84,7 @@ void BookMain::LoadChosenBook(const QString& path) {
     }
     DisableButtons();
     indexForm_->ClearLists();
+    findForm_->ForgetBook();
     ModifyUserInterface(UiChange::BookCaption, OpenBookCaption(state_));
     UpdateProcessLabel(QStringLiteral("Formatting pages"));
     LoadPageArray();

@@ -55,6 +55,10 @@ class FakeHost : public ReaderHost {
     void AddItToTheList() override {
         if (addToList) addToList();
     }
+    void SelectInPage(int pageNumber, int from, int to) override {
+        selections.push_back({pageNumber, from, to});
+    }
+    void ClearPageSelections() override { selections.clear(); }
 
     QTemporaryDir tmp;
     ReaderState s;
@@ -69,6 +73,11 @@ class FakeHost : public ReaderHost {
     std::vector<bool> closeCalls;
     std::vector<std::pair<UiChange, QString>> modified;
     std::vector<int> shown;
+    struct Selection {
+        int page, from, to;
+        bool operator==(const Selection&) const = default;
+    };
+    std::vector<Selection> selections; // what the pages select now
     bool indexButton = false;
     std::vector<bool> indexButtonChanges;
 };

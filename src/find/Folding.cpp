@@ -1,0 +1,203 @@
+#include "find/Folding.h"
+
+#include <QChar>
+#include <QString>
+#include <algorithm>
+
+namespace {
+constexpr char16_t Unknown = 0xFFFE;
+constexpr char16_t Several = 0xFFFF;
+// What a lone surrogate folds to: no character's folding makes it.
+constexpr char16_t NoCharacter = 0xFFFF;
+constexpr char16_t Blank = u' ';
+
+QString withoutMarks(const QString& text, bool dropLayout) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            units = 2;
+        }
+        const bool drop =
+            QChar::isMark(c) || (dropLayout && QChar::category(c) == QChar::Other_Format);
+        if (!drop) out.append(QStringView(text).sliced(i, units));
+        i += units - 1;
+    }
+    return out;
+}
+
+// The curly quotes and apostrophes, and the primes that look like them.
+char16_t plainQuote(char16_t c) {
+    switch (c) {
+    case u'\u2018':
+    case u'\u2019':
+    case u'\u201A':
+    case u'\u201B':
+    case u'\u2032':
+        return u'\'';
+    case u'\u201C':
+    case u'\u201D':
+    case u'\u201E':
+    case u'\u201F':
+    case u'\u2033':
+        return u'"';
+    default:
+        return c;
+    }
+}
+
+// The folded form of one code point, worked out by Unicode's tables.
+QString foldByTables(char32_t c, FindOptions options) {
+    const QString one = QString::fromUcs4(&c, 1);
+    if (options.matchAccents) {
+        QString s = one.normalized(QString::NormalizationForm_D);
+        if (!options.matchCase) s = s.toUpper().toLower().normalized(QString::NormalizationForm_D);
+        return s;
+    }
+    QString s = withoutMarks(one.normalized(QString::NormalizationForm_KD), true);
+    if (!options.matchCase)
+        s = withoutMarks(s.toUpper().toLower().normalized(QString::NormalizationForm_KD), true);
+    for (QChar& ch : s)
+        ch = QChar(plainQuote(ch.unicode()));
+    return s;
+}
+} // namespace
+
+CharFolder::CharFolder(FindOptions options) : options_(options), single_(0x10000, Unknown) {}
+
+bool CharFolder::isWhiteSpace(char32_t c) {
+    if (c < 0x80) return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return QChar::isSpace(c);
+}
+
+const std::u16string& CharFolder::foldedForm(char32_t c) {
+    auto it = several_.find(c);
+    if (it != several_.end()) return it->second;
+    const QString s = foldByTables(c, options_);
+    return several_
+        .emplace(c, std::u16string(reinterpret_cast<const char16_t*>(s.constData()),
+                                   static_cast<size_t>(s.size())))
+        .first->second;
+}
+
+void CharFolder::foldCodePoint(char32_t c, std::u16string& out) {
+    if (c < 0x80) { // the fast road of most books
+        if (!options_.matchCase && c >= u'A' && c <= u'Z') c += u'a' - u'A';
+        out.push_back(static_cast<char16_t>(c));
+        return;
+    }
+    if (c < 0x10000 && c != Unknown && c != Several) {
+        char16_t& known = single_[c];
+        if (known == Unknown) {
+            const std::u16string& form = foldedForm(c);
+            known =
+                form.size() == 1 && form[0] != Unknown && form[0] != Several ? form[0] : Several;
+        }
+        if (known != Several) {
+            out.push_back(known);
+            return;
+        }
+    }
+    out.append(foldedForm(c));
+}
+
+std::u16string CharFolder::foldText(QStringView text) {
+    std::u16string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            } else {
+                out.push_back(NoCharacter);
+                continue;
+            }
+        }
+        if (isWhiteSpace(c)) {
+            if (out.empty() || out.back() != Blank) out.push_back(Blank);
+        } else {
+            foldCodePoint(c, out);
+        }
+    }
+    return out;
+}
+
+FoldedText::FoldedText() {
+    clear();
+}
+
+void FoldedText::clear() {
+    folded_.clear();
+    anchors_.assign(1, Anchor{0, 0});
+    size_ = 0;
+}
+
+void FoldedText::append(QStringView text) {
+    folded_.reserve(folded_.size() + static_cast<size_t>(text.size()));
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype at = size_ + i;
+        // A character off the one-for-one line of the last anchor starts a new one.
+        const Anchor& last = anchors_.back();
+        if (static_cast<size_t>(at - last.original) != folded_.size() - last.folded)
+            anchors_.push_back(Anchor{folded_.size(), at});
+        char32_t c = text[i].unicode();
+        if (c < 0x80 && c != u' ' && (c < u'\t' || c > u'\r')) { // the fast road
+            if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
+            folded_.push_back(static_cast<char16_t>(c));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            } else {
+                folded_.push_back(NoCharacter);
+                continue;
+            }
+        }
+        if (CharFolder::isWhiteSpace(c)) {
+            if (folded_.empty() || folded_.back() != Blank) folded_.push_back(Blank);
+        } else {
+            folder_.foldCodePoint(c, folded_);
+        }
+    }
+    size_ += n;
+}
+
+qsizetype FoldedText::originalAt(size_t i) const {
+    if (i >= folded_.size()) return size_;
+    // The last anchor at or before i (of several at one place, the last).
+    const auto next = std::upper_bound(anchors_.begin(), anchors_.end(), i,
+                                       [](size_t f, const Anchor& a) { return f < a.folded; });
+    const Anchor& a = *(next - 1);
+    const qsizetype upTo = next == anchors_.end() ? size_ - 1 : next->original - 1;
+    return std::min(a.original + static_cast<qsizetype>(i - a.folded), upTo);
+}
+
+size_t FoldedText::foldedAt(qsizetype at) const {
+    if (at >= size_) return folded_.size();
+    at = std::max<qsizetype>(at, 0);
+    const auto next = std::upper_bound(anchors_.begin(), anchors_.end(), at,
+                                       [](qsizetype o, const Anchor& a) { return o < a.original; });
+    const Anchor& a = *(next - 1);
+    const size_t upTo = next == anchors_.end() ? folded_.size() : next->folded;
+    return std::min(a.folded + static_cast<size_t>(at - a.original), upTo);
+}
+
+void FoldedText::truncate(qsizetype size) {
+    if (size >= size_) return;
+    if (size <= 0) {
+        clear();
+        return;
+    }
+    folded_.resize(foldedAt(size));
+    while (anchors_.size() > 1 && anchors_.back().original >= size)
+        anchors_.pop_back();
+    size_ = size;
+}
