@@ -74,27 +74,11 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     connect(pagination_, &PaginationRun::runFinished, this, [this] { spread_->focusSlider(); });
 
     // The find window, owned like the index window, follows every pagination; its commands
-    // are actions of this window, so that the keys work wherever the keyboard is in it.
+    // are rows of the command table (Commands.h).
     findForm_ = new FindForm(*this, this);
     connect(pagination_, &PaginationRun::cutStarted, findForm_, &FindForm::PaginationStarted);
     connect(pagination_, &PaginationRun::pagesHandedOver, findForm_, &FindForm::PagesHandedOver);
     connect(pagination_, &PaginationRun::runFinished, findForm_, &FindForm::PaginationEnded);
-    const auto addCommand = [this](const QString& name, const QString& text,
-                                   const QKeySequence& keys, void (BookMain::*slot)()) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(name);
-        action->setShortcut(keys);
-        connect(action, &QAction::triggered, this, slot);
-        addAction(action);
-        return action;
-    };
-    findAction_ = addCommand(QStringLiteral("FindAction"), QStringLiteral("Find..."),
-                             QKeySequence::Find, &BookMain::Find);
-    findNextAction_ = addCommand(QStringLiteral("FindNextAction"), QStringLiteral("Find Next"),
-                                 QKeySequence(Qt::Key_F3), &BookMain::FindNext);
-    findPreviousAction_ =
-        addCommand(QStringLiteral("FindPreviousAction"), QStringLiteral("Find Previous"),
-                   QKeySequence(Qt::SHIFT | Qt::Key_F3), &BookMain::FindPrevious);
     setFocusProxy(spread_->slider());
     for (int i = 0; i < 2; ++i) {
         connect(spread_->page(i), &PageBox::doubleClicked, this, [this, i] {

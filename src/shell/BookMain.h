@@ -84,13 +84,10 @@ class BookMain : public QWidget, public ReaderHost {
     void ChangeUserFont();
     void SetDisplayFont(const QString& name, double size);
     // Find in the book (Ctrl+F; nothing while no book is open), and the next and the
-    // previous hit (F3, Shift+F3). Each is also an action of this window, for a menu.
+    // previous hit (F3, Shift+F3): commands of the table in Commands.h.
     void Find();
     void FindNext();
     void FindPrevious();
-    QAction* findAction() const { return findAction_; }
-    QAction* findNextAction() const { return findNextAction_; }
-    QAction* findPreviousAction() const { return findPreviousAction_; }
 
     // The commands with their keys (Commands.h), and the page boxes' context menu.
     void RunCommand(ReaderCommand command);
@@ -164,9 +161,6 @@ class BookMain : public QWidget, public ReaderHost {
     BookListForm* bookListForm_ = nullptr;
     IndexForm* indexForm_ = nullptr;
     FindForm* findForm_ = nullptr;
-    QAction* findAction_ = nullptr;
-    QAction* findNextAction_ = nullptr;
-    QAction* findPreviousAction_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     QSize lastInnerSize_;         // of the last layout pass

@@ -56,6 +56,15 @@ void BookMain::RunCommand(ReaderCommand command) {
         return;
     }
     switch (command) {
+    case ReaderCommand::Find:
+        Find();
+        break;
+    case ReaderCommand::FindNext:
+        FindNext();
+        break;
+    case ReaderCommand::FindPrevious:
+        FindPrevious();
+        break;
     case ReaderCommand::NextSpread:
         spread_->turnSpread(true);
         break;

@@ -1,6 +1,6 @@
 #pragma once
-// The reader's commands with their keys: the seven toolbar commands, turning the pages and
-// the full screen. Each has one key, shown in the toolbar tooltip and in the page boxes'
+// The reader's commands with their keys: the seven toolbar commands, Find, turning the pages
+// and the full screen. Each has one key, shown in the toolbar tooltip and in the page boxes'
 // context menu. A command of a toolbar button is enabled exactly when its button is.
 //
 // A new command is one more row here and one more case in BookMain::RunCommand.
@@ -18,6 +18,9 @@ enum class ReaderCommand {
     Index,
     ChangeFont,
     Quit,
+    Find,
+    FindNext,
+    FindPrevious,
     NextSpread,
     PreviousSpread,
     FullScreen,

@@ -16,17 +16,13 @@ QString keyText(const QKeySequence& k) {
 
 TEST(Commands, EachCommandHasItsKey) {
     const std::pair<ReaderCommand, const char*> keys[] = {
-        {ReaderCommand::Open, "Ctrl+O"},
-        {ReaderCommand::Close, "Ctrl+W"},
-        {ReaderCommand::AddToList, "Ctrl+L"},
-        {ReaderCommand::Bookmark, "Ctrl+D"},
-        {ReaderCommand::Index, "Ctrl+I"},
-        {ReaderCommand::ChangeFont, "Ctrl+Shift+F"},
-        {ReaderCommand::Quit, "Ctrl+Q"},
-        {ReaderCommand::NextSpread, "Space"},
-        {ReaderCommand::PreviousSpread, "Shift+Space"},
-        {ReaderCommand::FullScreen, "F11"},
-        {ReaderCommand::LeaveFullScreen, "Esc"},
+        {ReaderCommand::Open, "Ctrl+O"},      {ReaderCommand::Close, "Ctrl+W"},
+        {ReaderCommand::AddToList, "Ctrl+L"}, {ReaderCommand::Bookmark, "Ctrl+D"},
+        {ReaderCommand::Index, "Ctrl+I"},     {ReaderCommand::ChangeFont, "Ctrl+Shift+F"},
+        {ReaderCommand::Quit, "Ctrl+Q"},      {ReaderCommand::Find, "Ctrl+F"},
+        {ReaderCommand::FindNext, "F3"},      {ReaderCommand::FindPrevious, "Shift+F3"},
+        {ReaderCommand::NextSpread, "Space"}, {ReaderCommand::PreviousSpread, "Shift+Space"},
+        {ReaderCommand::FullScreen, "F11"},   {ReaderCommand::LeaveFullScreen, "Esc"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;
@@ -188,6 +184,18 @@ TEST_F(CommandsInWindow, PageMenuHoldsTheCommandsAndTheOptions) {
     QApplication::processEvents();
     EXPECT_EQ(state.CurrentPage, 3);
     EXPECT_FALSE(menu->isVisible());
+    // Find from the menu opens the find window.
+    menu = openPageMenu(0);
+    ASSERT_NE(menu, nullptr);
+    QAction* find = actionNamed(menu, QStringLiteral("Find..."));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(find).center());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->objectName() == QStringLiteral("FindForm") && t->isVisible()) return true;
+            return false;
+        },
+        2000));
     // The default menu of a text box (Copy, Select All) is not offered.
     menu = openPageMenu(0);
     ASSERT_NE(menu, nullptr);
