@@ -5,6 +5,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -35,6 +36,32 @@ QString reasonOf(MOBI_RET code) {
     }
 }
 
+// libmobi takes the text length a book's first record states (and the KF8 part's, in a book
+// that holds both) and allocates that much before it reads a byte of text: a damaged or
+// hostile header asks for gigabytes. A record whose stated text could not come out of a file
+// this size (no compression of books gets near 64 to 1) is refused before libmobi sees it.
+bool plausibleTextLengths(const QByteArray& bytes) {
+    const auto u16 = [&](qsizetype at) {
+        return static_cast<quint32>(static_cast<quint8>(bytes[at]) << 8 |
+                                    static_cast<quint8>(bytes[at + 1]));
+    };
+    const auto u32 = [&](qsizetype at) { return u16(at) << 16 | u16(at + 2); };
+    constexpr qsizetype PdbHeader = 78;
+    if (bytes.size() < PdbHeader) return true; // libmobi refuses it itself
+    const qint64 most =
+        std::min<qint64>(qint64(1) << 30, std::max<qint64>(qint64(1) << 20, bytes.size() * 64));
+    const quint32 records = u16(76);
+    for (quint32 i = 0; i < records; ++i) {
+        const qsizetype entry = PdbHeader + 8 * static_cast<qsizetype>(i);
+        if (entry + 4 > bytes.size()) break;
+        const qint64 offset = u32(entry);
+        // A record that starts with a text header: the PalmDOC fields, then "MOBI".
+        if (offset + 24 > bytes.size() || bytes.mid(offset + 16, 4) != "MOBI") continue;
+        if (static_cast<qint64>(u32(offset + 4)) > most) return false;
+    }
+    return true;
+}
+
 struct FreeMobi {
     void operator()(MOBIData* m) const { mobi_free(m); }
 };
@@ -58,6 +85,10 @@ MobiText ConvertMobiData(const QByteArray& bytes) {
     MobiText result;
     if (bytes.isEmpty()) {
         result.error = QStringLiteral("the file is empty");
+        return result;
+    }
+    if (!plausibleTextLengths(bytes)) {
+        result.error = reasonOf(MOBI_DATA_CORRUPT);
         return result;
     }
     const std::unique_ptr<MOBIData, FreeMobi> m(mobi_init());

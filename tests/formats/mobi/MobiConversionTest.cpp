@@ -84,6 +84,15 @@ TEST(Kindle, BooksOfBothGenerations) {
     }
 }
 
+namespace {
+// The book with its first record claiming 4 GB of text, as a damaged or hostile file may.
+QByteArray stated4GB(QByteArray book) {
+    const qsizetype record0 = qFromBigEndian<quint32>(book.constData() + 78);
+    book.replace(record0 + 4, 4, QByteArray(4, '\xff'));
+    return book;
+}
+} // namespace
+
 // What cannot be read is refused with the reason in plain words, and writes nothing.
 TEST(Kindle, LockedAndDamagedBooksAreRefusedWithTheReason) {
     const MobiBook sound{"<p>Text.</p>", S("Book"), QString()};
@@ -103,6 +112,8 @@ TEST(Kindle, LockedAndDamagedBooksAreRefusedWithTheReason) {
         {"cut short", whole.left(100), "its records are damaged or it is not a Kindle book"},
         {"text, not a Kindle book", QByteArray(2000, 'x'), "it is not a Kindle book"},
         {"empty", QByteArray(), "the file is empty"},
+        {"a header that states gigabytes of text", stated4GB(whole),
+         "its records are damaged or it is not a Kindle book"},
         {"no text in it", makeMobi({"<p> </p>", S("Book"), QString()}), "it holds no text"},
     };
     for (const Case& c : cases) {
