@@ -38,7 +38,7 @@ void PaginationRun::forgetKeptLayouts() {
     kept_->clear();
 }
 
-void PaginationRun::LoadPageArray(double bookmarkTarget) {
+void PaginationRun::LoadPageArray(PlaceTarget target) {
     if (running_) { // never two runs on the same pages: the one under way starts anew
         restart_ = true;
         return;
@@ -46,7 +46,7 @@ void PaginationRun::LoadPageArray(double bookmarkTarget) {
     running_ = true;
     do {
         restart_ = false;
-        runOnce(bookmarkTarget);
+        runOnce(target);
     } while (restart_); // also when the size changed while the last pages were put on show
     running_ = false;
     // Only now, with no new run pending, may a command act on the pages: enabling the
@@ -65,7 +65,7 @@ struct WorkerStop {
 };
 } // namespace
 
-void PaginationRun::runOnce(double bookmarkTarget) {
+void PaginationRun::runOnce(PlaceTarget target) {
     emit cutStarted();
     for (int i = 0; i < 3; ++i)
         view_.page(i)->setText(QString());
@@ -77,6 +77,7 @@ void PaginationRun::runOnce(double bookmarkTarget) {
 
     state_.PageCount = 0;
     ++state_.PagesGeneration;
+    const double bookmarkTarget = target.textPosition >= 0 ? 0 : target.bookmark;
     double runningTotal = 0;
     bool found = false, shown = false;
     int bookmarkPage = 0;
@@ -103,10 +104,15 @@ void PaginationRun::runOnce(double bookmarkTarget) {
     while (cutter.nextPage(page)) {
         const bool last = cutter.finished();
         const qsizetype length = page.size();
-        if (static_cast<size_t>(state_.PageCount) < state_.Pages.size())
-            state_.Pages[state_.PageCount] = std::move(page);
+        const auto index = static_cast<size_t>(state_.PageCount);
+        if (index < state_.Pages.size())
+            state_.Pages[index] = std::move(page);
         else
             state_.Pages.push_back(std::move(page));
+        if (index < state_.PageStarts.size())
+            state_.PageStarts[index] = cutter.lastPageStart();
+        else
+            state_.PageStarts.push_back(cutter.lastPageStart());
         ++state_.PageCount;
         if (!last && found && !shown) {
             view_.DisplayPages(bookmarkPage);
@@ -120,7 +126,21 @@ void PaginationRun::runOnce(double bookmarkTarget) {
                 found = true;
             }
         }
-        if (last) break;
+        // The place: the page before this one holds it once this one begins past it.
+        if (!found && target.textPosition >= 0 && state_.PageCount >= 2 &&
+            cutter.lastPageStart() > target.textPosition) {
+            bookmarkPage =
+                SpreadHolding(state_.PageStarts, state_.PageCount - 1, target.textPosition);
+            found = true;
+        }
+        if (last) {
+            if (!found && target.textPosition >= 0) {
+                bookmarkPage =
+                    SpreadHolding(state_.PageStarts, state_.PageCount, target.textPosition);
+                found = true;
+            }
+            break;
+        }
         if (state_.PageCount == 2) { // the first spread goes on show at once
             view_.DisplayPages(1);
             view_.setPageLabel();
