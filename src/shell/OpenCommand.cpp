@@ -128,7 +128,8 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
 }
 
 void BookMain::LoadPageArray() {
-    pagination_->LoadPageArray(BookmarkTarget(state_));
+    stoppedBook_ = listedBookPath();
+    pagination_->LoadPageArray(openPlaceTarget());
 }
 
 void BookMain::UpdateProcessLabel(const QString& text) {
