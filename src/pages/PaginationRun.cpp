@@ -2,6 +2,7 @@
 
 #include "core/ReaderState.h"
 #include "formats/RichTextControl.h"
+#include "pages/LineJoining.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "pages/ParagraphLayouts.h"
@@ -89,13 +90,16 @@ void PaginationRun::runOnce(PlaceTarget target) {
     // The line starts of this page size: kept from an earlier run at the same size, or
     // laid out during this one, with a worker ahead of the cutter when there is a core for
     // it. A table is only ever used for the size and font it was made for.
-    ParagraphLayouts& layouts = kept_->tableFor(rtfPage_.text(), measurer.config());
+    // The pages are cut from the text as shown: with its broken lines joined when the reader
+    // asked for it, every character still in its place.
+    const QString source = joinLines_ ? joinBrokenLines(rtfPage_.text()) : rtfPage_.text();
+    ParagraphLayouts& layouts = kept_->tableFor(source, measurer.config());
     const WorkerStop stopWorker{layouts};
-    if (layoutWorker_ && rtfPage_.text().size() > qsizetype{2} * ParagraphLayouts::BlockChars)
+    if (layoutWorker_ && source.size() > qsizetype{2} * ParagraphLayouts::BlockChars)
         layouts.startWorker();
 
     Paginator cutter = paginatorFor(measurer, frame);
-    cutter.start(rtfPage_.text(), &layouts);
+    cutter.start(source, &layouts);
     // Window events run, and the counter and the arrows follow the page count, every few
     // milliseconds rather than after every page: cutting a page takes far less.
     QElapsedTimer sincePause;

@@ -45,6 +45,10 @@ class PaginationRun : public QObject {
     int keptLayoutCount() const;
     // Drops them (the book is closed); not during a run.
     void forgetKeptLayouts();
+    // Whether the pages are cut from the text with its broken lines joined (LineJoining.h);
+    // it takes effect at the next run.
+    void setJoinLines(bool on) { joinLines_ = on; }
+    bool joinLines() const { return joinLines_; }
     // How often, at most, a run pauses to let window events run and bring the page counter
     // and the arrows up to date, in milliseconds; 0 pauses after every page.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
@@ -66,6 +70,7 @@ class PaginationRun : public QObject {
     bool running_ = false;
     bool restart_ = false;
     bool layoutWorker_ = false;
+    bool joinLines_ = false;
     int pauseIntervalMs_ = 10;
     std::unique_ptr<KeptLayouts> kept_;
 };

@@ -9,6 +9,7 @@ const QString ReopenKey = QStringLiteral("reopen listed books where i stopped");
 const QString KeepPlaceKey = QStringLiteral("keep my place when the page size changes");
 const QString BookmarkKey = QStringLiteral("bookmark");
 const QString StoppedKey = QStringLiteral("stopped");
+const QString JoinKey = QStringLiteral("join lines");
 
 QString onOff(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
@@ -36,6 +37,7 @@ struct BookLine {
     QString kind;
     QString book;
     QList<qint64> numbers;
+    std::optional<bool> onOff; // for a value of "on" or "off"
 };
 std::optional<BookLine> bookLineOf(const QString& line) {
     const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
@@ -43,7 +45,12 @@ std::optional<BookLine> bookLineOf(const QString& line) {
     const QString key = line.left(eq).trimmed();
     const qsizetype open = key.indexOf(QLatin1Char('"'));
     if (open < 0 || key.size() < open + 2 || !key.endsWith(QLatin1Char('"'))) return std::nullopt;
-    BookLine b{key.left(open).trimmed().toLower(), key.mid(open + 1, key.size() - open - 2), {}};
+    BookLine b{key.left(open).trimmed().toLower(),
+               key.mid(open + 1, key.size() - open - 2),
+               {},
+               std::nullopt};
+    b.onOff = onOffFromName(line.mid(eq + 1).trimmed());
+    if (b.onOff) return b.book.isEmpty() ? std::nullopt : std::optional(b);
     for (const QString& word : line.mid(eq + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint64 n = word.toLongLong(&ok);
@@ -106,6 +113,8 @@ void ReaderSettings::parse(const QStringList& lines) {
                 bookmarkPlaces_[b->book] = {b->numbers[0], b->numbers[1]};
             else if (b->kind == StoppedKey && b->numbers.size() == 1)
                 stoppedPlaces_[b->book] = b->numbers[0];
+            else if (b->kind == JoinKey && b->onOff.value_or(false))
+                joinedBooks_.insert(b->book);
             continue;
         }
         const auto kv = keyAndValue(line);
@@ -134,6 +143,8 @@ QStringList ReaderSettings::lines() const {
                             QString::number(place.position));
     for (const auto& [book, position] : stoppedPlaces_)
         out << bookLine(StoppedKey, book, QString::number(position));
+    for (const QString& book : joinedBooks_)
+        out << bookLine(JoinKey, book, onOff(true));
     return out;
 }
 
@@ -159,4 +170,11 @@ void ReaderSettings::setStoppedPlace(const QString& book, qint64 position) {
 
 QString ReaderSettings::write(const QString& path, const QString& scratchFile) const {
     return replaceFileLines(path, lines(), scratchFile);
+}
+
+void ReaderSettings::setJoinLines(const QString& book, bool on) {
+    if (!on)
+        joinedBooks_.erase(book);
+    else if (keepable(book))
+        joinedBooks_.insert(book);
 }

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 #include <map>
 #include <optional>
+#include <set>
 
 enum class PageColours { Day, Sepia, Night };
 
@@ -68,6 +69,9 @@ class ReaderSettings {
     std::optional<qint64> stoppedPlace(const QString& book) const;
     void setStoppedPlace(const QString& book, qint64 position);
     void forgetStoppedPlaces() { stoppedPlaces_.clear(); }
+    // Whether the book's broken lines are shown joined (off unless chosen for the book).
+    bool joinLines(const QString& book) const { return joinedBooks_.count(book) > 0; }
+    void setJoinLines(const QString& book, bool on);
 
   private:
     PageColours pageColours_ = PageColours::Day;
@@ -75,6 +79,7 @@ class ReaderSettings {
     bool keepPlaceOnResize_ = false;
     std::map<QString, BookmarkPlace> bookmarkPlaces_;
     std::map<QString, qint64> stoppedPlaces_;
+    std::set<QString> joinedBooks_;
 };
 
 // The name of a choice of colours in the file ("day", "sepia", "night"), and back; nothing

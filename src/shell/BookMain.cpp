@@ -282,6 +282,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(UiChange::NoBook, QString());
+    followJoinLines();
 }
 
 bool BookMain::EndProgram() {

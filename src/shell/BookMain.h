@@ -96,6 +96,9 @@ class BookMain : public QWidget, public ReaderHost {
     // full screen, a font change) keeps the first character on show on show.
     void SetReopenWhereStopped(bool on);
     void SetKeepPlaceOnResize(bool on);
+    // Join broken lines, per book and only for a plain-text book (LineJoining.h): the book
+    // is cut anew, with the text first on show kept on show.
+    void SetJoinLines(bool on);
 
     // Layout
     void SizeAndPosition();
@@ -128,6 +131,8 @@ class BookMain : public QWidget, public ReaderHost {
     void SetUpPageMenu();
     void SaveSettings();
     void SetUpPlaceMenu();
+    bool canJoinLines() const;
+    void followJoinLines(); // the menu item follows the open book
     // The listed book on show, by its path on the reading list; empty for none.
     QString listedBookPath() const;
     // Where a run brings the book up: at its bookmark (by its text position while the
@@ -161,6 +166,7 @@ class BookMain : public QWidget, public ReaderHost {
     ReaderSettings settings_;
     QAction* reopenAction_ = nullptr;
     QAction* keepPlaceAction_ = nullptr;
+    QAction* joinLinesAction_ = nullptr;
     QString stoppedBook_; // the listed book on show, whose place is kept when it is left
     QString settingsFile_;
     // The window as it was before full screen: what the layout file keeps meanwhile.

@@ -2,6 +2,7 @@
 // bookmark line, the spread a listed book was left at, and the place kept over a new page
 // size. All of it lives in the settings file; the per-book files keep exactly their lines.
 #include "core/ReaderState.h"
+#include "index/IndexForm.h"
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
@@ -79,7 +80,45 @@ void BookMain::SetKeepPlaceOnResize(bool on) {
     SaveSettings();
 }
 
+bool BookMain::canJoinLines() const {
+    return state_.BookIsOpen && state_.BookFileType == BookLoadType::PlainText &&
+           !pagination_->isRunning();
+}
+
+// Joining changes no character's position: the book is cut anew and the text that was first
+// on show stays on show.
+void BookMain::SetJoinLines(bool on) {
+    if (!canJoinLines()) {
+        if (joinLinesAction_) joinLinesAction_->setChecked(pagination_->joinLines());
+        return;
+    }
+    if (joinLinesAction_) joinLinesAction_->setChecked(on);
+    if (settings_.joinLines(state_.CurrentBookPath) != on) {
+        settings_.setJoinLines(state_.CurrentBookPath, on);
+        SaveSettings();
+    }
+    if (pagination_->joinLines() == on) return;
+    pagination_->setJoinLines(on);
+    const qint64 position = TextPositionOfSpread(state_);
+    pagination_->LoadPageArray(position >= 0 ? PlaceTarget{0, position} : PlaceTarget{});
+    indexForm_->RefreshAfterPagination();
+}
+
+void BookMain::followJoinLines() {
+    if (!joinLinesAction_) return;
+    joinLinesAction_->setEnabled(canJoinLines());
+    joinLinesAction_->setChecked(state_.BookIsOpen && pagination_->joinLines());
+}
+
 void BookMain::SetUpPlaceMenu() {
+    joinLinesAction_ =
+        pageMenu_->addAction(QStringLiteral("Join broken lines (changes page numbers)"));
+    joinLinesAction_->setObjectName(QStringLiteral("JoinLinesAction"));
+    joinLinesAction_->setCheckable(true);
+    joinLinesAction_->setEnabled(false);
+    connect(joinLinesAction_, &QAction::triggered, this, &BookMain::SetJoinLines);
+    connect(pageMenu_, &QMenu::aboutToShow, this, &BookMain::followJoinLines);
+    connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::followJoinLines);
     reopenAction_ = pageMenu_->addAction(QStringLiteral("Reopen listed books where I stopped"));
     reopenAction_->setObjectName(QStringLiteral("ReopenWhereStoppedAction"));
     reopenAction_->setCheckable(true);

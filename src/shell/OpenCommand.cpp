@@ -129,6 +129,8 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
 
 void BookMain::LoadPageArray() {
     stoppedBook_ = listedBookPath();
+    pagination_->setJoinLines(state_.BookFileType == BookLoadType::PlainText &&
+                              settings_.joinLines(state_.CurrentBookPath));
     pagination_->LoadPageArray(openPlaceTarget());
 }
 

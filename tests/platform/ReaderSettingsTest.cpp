@@ -110,6 +110,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
     for (qsizetype i = 0; i < books.size(); ++i) {
         s.setBookmarkPlace(books[i], {1000 + i, 50 + i});
         s.setStoppedPlace(books[i], 7 * i);
+        s.setJoinLines(books[i], i % 2 == 0);
     }
     s.setBookmarkPlace(QStringLiteral("two\nlines.txt"), {5, 5}); // cannot stand on a line
     ReaderSettings back;
@@ -120,15 +121,17 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         SCOPED_TRACE(books[i].toStdString());
         EXPECT_EQ(back.bookmarkPlace(books[i]), (BookmarkPlace{1000 + i, 50 + i}));
         EXPECT_EQ(back.stoppedPlace(books[i]), 7 * i);
+        EXPECT_EQ(back.joinLines(books[i]), i % 2 == 0);
     }
     EXPECT_EQ(back.bookmarkPlace(QStringLiteral("two\nlines.txt")), std::nullopt);
-    EXPECT_EQ(s.lines().size(), 4 + 2 * books.size());
+    EXPECT_EQ(s.lines().size(), 4 + 2 * books.size() + books.size() / 2);
 
     struct Case {
         const char* name;
         QString line;
         std::optional<BookmarkPlace> bookmark;
         std::optional<qint64> stopped;
+        bool joined = false;
     };
     const QString b = QStringLiteral("/b.txt");
     const Case cases[] = {
@@ -138,6 +141,8 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
          BookmarkPlace{250, 90},
          {}},
         {"stopped", QStringLiteral("stopped \"/b.txt\" = 12"), {}, 12},
+        {"join lines on", QStringLiteral("Join Lines \"/b.txt\" = ON"), {}, {}, true},
+        {"join lines with a number", QStringLiteral("join lines \"/b.txt\" = 1"), {}, {}},
         {"no quotes", QStringLiteral("bookmark /b.txt = 250 90"), {}, {}},
         {"one quote", QStringLiteral("bookmark \"/b.txt = 250 90"), {}, {}},
         {"a number short", QStringLiteral("bookmark \"/b.txt\" = 250"), {}, {}},
@@ -158,6 +163,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         r.parse({c.line, QStringLiteral("page colours = night")});
         EXPECT_EQ(r.bookmarkPlace(b), c.bookmark);
         EXPECT_EQ(r.stoppedPlace(b), c.stopped);
+        EXPECT_EQ(r.joinLines(b), c.joined);
         EXPECT_EQ(r.pageColours(), PageColours::Night);
         EXPECT_FALSE(r.reopenWhereStopped());
     }

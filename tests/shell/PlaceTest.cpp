@@ -188,3 +188,47 @@ TEST_F(Place, EachChoiceKeepsThePlace) {
     openListed();
     expectOnShow(pos);
 }
+
+TEST_F(Place, JoinBrokenLinesIsKeptPerPlainBookAndKeepsTheText) {
+    startAt(900, 700);
+    openListed();
+    QAction* join = action("JoinLinesAction");
+    EXPECT_TRUE(join->isEnabled());
+    EXPECT_FALSE(join->isChecked());
+    const int pagesBefore = state.PageCount;
+    const QString textBefore = w->rtfPage().text();
+    const qint64 pos = goToMiddle();
+
+    // The lines of 50 characters fill the page boxes, which hold more: fewer pages, the
+    // same place.
+    join->trigger();
+    EXPECT_LT(state.PageCount * 10, pagesBefore * 9) << state.PageCount << " of " << pagesBefore;
+    expectOnShow(pos);
+    EXPECT_EQ(w->rtfPage().text(), textBefore); // the book's own text is untouched
+    // Every line of the book joins: a page's text, between its head and its foot, is one run.
+    const QString& page = state.Pages[state.CurrentPage - 1];
+    EXPECT_FALSE(
+        page.mid(2, page.lastIndexOf(QStringLiteral("\r\n\r\n")) - 2).contains(QLatin1Char('\n')));
+    const QString line = QStringLiteral("join lines \"%1\" = on").arg(bookFile);
+    EXPECT_TRUE(fileLines(settingsFile()).contains(line));
+
+    // Remembered for the book.
+    const int joinedPages = state.PageCount;
+    closeBook();
+    EXPECT_FALSE(join->isEnabled());
+    openListed();
+    EXPECT_EQ(state.PageCount, joinedPages);
+    EXPECT_TRUE(join->isChecked());
+
+    join->trigger(); // off again: the pages as they always were
+    EXPECT_EQ(state.PageCount, pagesBefore);
+    EXPECT_FALSE(fileLines(settingsFile()).contains(line));
+
+    // Not for a rich-text book.
+    closeBook();
+    const QString rtf = path(QStringLiteral("r.rtf"));
+    writeBytes(rtf, "{\\rtf1\\ansi Hello}");
+    state.BookFileType = BookLoadType::RichText; // as the open command sets it
+    ASSERT_TRUE(openBook(rtf, BookLoadType::RichText));
+    EXPECT_FALSE(join->isEnabled());
+}
