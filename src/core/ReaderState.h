@@ -4,6 +4,7 @@
 #include "core/BookLoadType.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <vector>
 
 struct BookEntry {
@@ -45,6 +46,9 @@ struct ReaderState {
     // PageCount may hold old texts and are never read.
     std::vector<QString> Pages;
     int PageCount = 0;
+    // Beside each page, where its text begins in the text the pages were cut from (the
+    // rich-text control's text): what keeps a place in the book whatever the page size.
+    std::vector<qint64> PageStarts;
     // Counts the paginations and closes of the book: whatever was worked out from the pages
     // (the index's upper-cased copies) holds only while it stays the same. Within one count
     // pages are only ever added after the last.

@@ -4,11 +4,28 @@
 #include "platform/Files.h"
 #include "shelf/PrefFiles.h"
 
+#include <algorithm>
+
 qint64 BookmarkOfSpread(const ReaderState& s) {
     qint64 bookmark = 0;
     for (int i = 0; i < s.CurrentPage && i < s.PageCount; ++i)
         bookmark += s.Pages[static_cast<size_t>(i)].size();
     return bookmark;
+}
+
+qint64 TextPositionOfSpread(const ReaderState& s) {
+    const int page = s.CurrentPage;
+    if (page < 1 || page > s.PageCount || static_cast<size_t>(page) > s.PageStarts.size())
+        return -1;
+    return s.PageStarts[static_cast<size_t>(page) - 1];
+}
+
+int SpreadHolding(const std::vector<qint64>& starts, int pageCount, qint64 position) {
+    const int count = std::min(pageCount, static_cast<int>(starts.size()));
+    int page = 1;
+    while (page < count && starts[static_cast<size_t>(page)] <= position)
+        ++page;
+    return page % 2 ? page : page - 1;
 }
 
 double BookmarkTarget(const ReaderState& s) {

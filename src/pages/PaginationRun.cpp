@@ -2,6 +2,7 @@
 
 #include "core/ReaderState.h"
 #include "formats/RichTextControl.h"
+#include "pages/LineJoining.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 #include "pages/ParagraphLayouts.h"
@@ -38,7 +39,7 @@ void PaginationRun::forgetKeptLayouts() {
     kept_->clear();
 }
 
-void PaginationRun::LoadPageArray(double bookmarkTarget) {
+void PaginationRun::LoadPageArray(PlaceTarget target) {
     if (running_) { // never two runs on the same pages: the one under way starts anew
         restart_ = true;
         return;
@@ -46,7 +47,7 @@ void PaginationRun::LoadPageArray(double bookmarkTarget) {
     running_ = true;
     do {
         restart_ = false;
-        runOnce(bookmarkTarget);
+        runOnce(target);
     } while (restart_); // also when the size changed while the last pages were put on show
     running_ = false;
     // Only now, with no new run pending, may a command act on the pages: enabling the
@@ -65,7 +66,7 @@ struct WorkerStop {
 };
 } // namespace
 
-void PaginationRun::runOnce(double bookmarkTarget) {
+void PaginationRun::runOnce(PlaceTarget target) {
     emit cutStarted();
     for (int i = 0; i < 3; ++i)
         view_.page(i)->setText(QString());
@@ -77,6 +78,7 @@ void PaginationRun::runOnce(double bookmarkTarget) {
 
     state_.PageCount = 0;
     ++state_.PagesGeneration;
+    const double bookmarkTarget = target.textPosition >= 0 ? 0 : target.bookmark;
     double runningTotal = 0;
     bool found = false, shown = false;
     int bookmarkPage = 0;
@@ -88,13 +90,16 @@ void PaginationRun::runOnce(double bookmarkTarget) {
     // The line starts of this page size: kept from an earlier run at the same size, or
     // laid out during this one, with a worker ahead of the cutter when there is a core for
     // it. A table is only ever used for the size and font it was made for.
-    ParagraphLayouts& layouts = kept_->tableFor(rtfPage_.text(), measurer.config());
+    // The pages are cut from the text as shown: with its broken lines joined when the reader
+    // asked for it, every character still in its place.
+    const QString source = joinLines_ ? joinBrokenLines(rtfPage_.text()) : rtfPage_.text();
+    ParagraphLayouts& layouts = kept_->tableFor(source, measurer.config());
     const WorkerStop stopWorker{layouts};
-    if (layoutWorker_ && rtfPage_.text().size() > qsizetype{2} * ParagraphLayouts::BlockChars)
+    if (layoutWorker_ && source.size() > qsizetype{2} * ParagraphLayouts::BlockChars)
         layouts.startWorker();
 
     Paginator cutter = paginatorFor(measurer, frame);
-    cutter.start(rtfPage_.text(), &layouts);
+    cutter.start(source, &layouts);
     // Window events run, and the counter and the arrows follow the page count, every few
     // milliseconds rather than after every page: cutting a page takes far less.
     QElapsedTimer sincePause;
@@ -103,10 +108,15 @@ void PaginationRun::runOnce(double bookmarkTarget) {
     while (cutter.nextPage(page)) {
         const bool last = cutter.finished();
         const qsizetype length = page.size();
-        if (static_cast<size_t>(state_.PageCount) < state_.Pages.size())
-            state_.Pages[state_.PageCount] = std::move(page);
+        const auto index = static_cast<size_t>(state_.PageCount);
+        if (index < state_.Pages.size())
+            state_.Pages[index] = std::move(page);
         else
             state_.Pages.push_back(std::move(page));
+        if (index < state_.PageStarts.size())
+            state_.PageStarts[index] = cutter.lastPageStart();
+        else
+            state_.PageStarts.push_back(cutter.lastPageStart());
         ++state_.PageCount;
         if (!last && found && !shown) {
             view_.DisplayPages(bookmarkPage);
@@ -120,7 +130,21 @@ void PaginationRun::runOnce(double bookmarkTarget) {
                 found = true;
             }
         }
-        if (last) break;
+        // The place: the page before this one holds it once this one begins past it.
+        if (!found && target.textPosition >= 0 && state_.PageCount >= 2 &&
+            cutter.lastPageStart() > target.textPosition) {
+            bookmarkPage =
+                SpreadHolding(state_.PageStarts, state_.PageCount - 1, target.textPosition);
+            found = true;
+        }
+        if (last) {
+            if (!found && target.textPosition >= 0) {
+                bookmarkPage =
+                    SpreadHolding(state_.PageStarts, state_.PageCount, target.textPosition);
+                found = true;
+            }
+            break;
+        }
         if (state_.PageCount == 2) { // the first spread goes on show at once
             view_.DisplayPages(1);
             view_.setPageLabel();

@@ -7,6 +7,8 @@
 // The line starts of the page sizes the open book was cut at lately are kept, so going back
 // to such a size cuts the book without laying it out again; while a new size is cut, a
 // worker thread lays paragraphs out ahead of the cutter when the machine has a core for it.
+#include "pages/Bookmark.h"
+
 #include <QObject>
 #include <memory>
 
@@ -23,7 +25,10 @@ class PaginationRun : public QObject {
     ~PaginationRun() override;
 
     // Cuts the text of RTFPage into pages; a listed book comes up at bookmarkTarget.
-    void LoadPageArray(double bookmarkTarget);
+    void LoadPageArray(double bookmarkTarget) { LoadPageArray(PlaceTarget{bookmarkTarget}); }
+    // The same, coming up at a place: the spread that holds its text position when it has
+    // one, else at its bookmark. A run that starts anew keeps the place it was given.
+    void LoadPageArray(PlaceTarget target);
     // True while a run is under way (it lets events run between pages).
     bool isRunning() const { return running_; }
     // A resize handled during a run: the run stops at its next pause and starts anew.
@@ -40,6 +45,10 @@ class PaginationRun : public QObject {
     int keptLayoutCount() const;
     // Drops them (the book is closed); not during a run.
     void forgetKeptLayouts();
+    // Whether the pages are cut from the text with its broken lines joined (LineJoining.h);
+    // it takes effect at the next run.
+    void setJoinLines(bool on) { joinLines_ = on; }
+    bool joinLines() const { return joinLines_; }
     // How often, at most, a run pauses to let window events run and bring the page counter
     // and the arrows up to date, in milliseconds; 0 pauses after every page.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
@@ -56,7 +65,7 @@ class PaginationRun : public QObject {
     void runFinished();
 
   private:
-    void runOnce(double bookmarkTarget); // ends early when a restart is asked for
+    void runOnce(PlaceTarget target); // ends early when a restart is asked for
 
     SpreadView& view_;
     ReaderState& state_;
@@ -64,6 +73,7 @@ class PaginationRun : public QObject {
     bool running_ = false;
     bool restart_ = false;
     bool layoutWorker_ = false;
+    bool joinLines_ = false;
     int pauseIntervalMs_ = 10;
     std::unique_ptr<KeptLayouts> kept_;
 };

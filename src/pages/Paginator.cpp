@@ -179,6 +179,7 @@ int Paginator::linesThatFit(int most) const {
 void Paginator::cutPage(int lines, QString& page) {
     const int cut = boxLines_[static_cast<size_t>(lines)].start;
     ++pages_;
+    lastPageStart_ = boxStart_;
     page = pageString(QStringView(text_).sliced(boxStart_, cut - boxStart_));
     for (int i = 0; i < lines; ++i)
         boxLines_.pop_front();
@@ -214,6 +215,7 @@ bool Paginator::nextPage(QString& page) {
     for (int n = 0; n < fill; ++n)
         box += crLf();
     ++pages_;
+    lastPageStart_ = boxStart_;
     page = box + crLf() + crLf() + spaces_ + QString::number(pages_);
     lastBox_ = box;
     finished_ = true;

@@ -77,6 +77,9 @@ class Paginator {
     // True once the last page has been made.
     bool finished() const { return finished_; }
     int pagesMade() const { return pages_; }
+    // Where, in the text the run cuts (paginationSource of the book's text), the text of the
+    // page made last begins: the first character after its head.
+    int lastPageStart() const { return lastPageStart_; }
     // The lines-per-page value the pages are cut with (at least 2).
     int linesPerPage() const { return lines_; }
     // What the measuring box holds now: the text not yet cut into pages, or, once the run
@@ -113,6 +116,7 @@ class Paginator {
     bool scanDone_ = false;            // every line of the box is in boxLines_
     std::deque<DisplayLine> boxLines_; // display lines of the box laid out so far, from boxStart_
     int pages_ = 0;
+    int lastPageStart_ = 0;
     bool started_ = false;
     bool finished_ = false;
     QString lastBox_;

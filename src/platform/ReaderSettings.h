@@ -12,7 +12,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+#include <map>
 #include <optional>
+#include <set>
 
 enum class PageColours { Day, Sepia, Night };
 
@@ -23,6 +26,16 @@ struct PagePalette {
     QColor ink;
 };
 PagePalette pagePaletteOf(PageColours colours);
+
+// Where a listed book's bookmark stands in its text: the bookmark value of its per-book file
+// it was kept with, and the position, in the text the pages are cut from, of the first
+// character of the bookmarked spread. It holds only while the per-book file still holds
+// that value.
+struct BookmarkPlace {
+    qint64 bookmark = 0;
+    qint64 position = 0;
+    bool operator==(const BookmarkPlace&) const = default;
+};
 
 class ReaderSettings {
   public:
@@ -41,8 +54,32 @@ class ReaderSettings {
     PageColours pageColours() const { return pageColours_; }
     void setPageColours(PageColours c) { pageColours_ = c; }
 
+    // Reopen a listed book at the spread on show when it was closed or the reader quit.
+    bool reopenWhereStopped() const { return reopenWhereStopped_; }
+    void setReopenWhereStopped(bool on) { reopenWhereStopped_ = on; }
+    // A resize, full screen or font change shows the spread that holds the first character
+    // that was on show, not the first spread.
+    bool keepPlaceOnResize() const { return keepPlaceOnResize_; }
+    void setKeepPlaceOnResize(bool on) { keepPlaceOnResize_ = on; }
+
+    // Kept per book, by the book's path as the reading list holds it. A path that cannot
+    // stand on one line (it holds a line break) is not kept.
+    std::optional<BookmarkPlace> bookmarkPlace(const QString& book) const;
+    void setBookmarkPlace(const QString& book, BookmarkPlace place);
+    std::optional<qint64> stoppedPlace(const QString& book) const;
+    void setStoppedPlace(const QString& book, qint64 position);
+    void forgetStoppedPlaces() { stoppedPlaces_.clear(); }
+    // Whether the book's broken lines are shown joined (off unless chosen for the book).
+    bool joinLines(const QString& book) const { return joinedBooks_.count(book) > 0; }
+    void setJoinLines(const QString& book, bool on);
+
   private:
     PageColours pageColours_ = PageColours::Day;
+    bool reopenWhereStopped_ = false;
+    bool keepPlaceOnResize_ = false;
+    std::map<QString, BookmarkPlace> bookmarkPlaces_;
+    std::map<QString, qint64> stoppedPlaces_;
+    std::set<QString> joinedBooks_;
 };
 
 // The name of a choice of colours in the file ("day", "sepia", "night"), and back; nothing

@@ -110,6 +110,8 @@ bool BookMain::Load() {
     settingsFile_ = state_.ProgramDir + ReaderSettings::fileName();
     settings_.read(settingsFile_);
     SetPageColours(settings_.pageColours());
+    reopenAction_->setChecked(settings_.reopenWhereStopped());
+    keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
     toolbar_->setFixedHeight(toPixels(ToolbarHeight));
     if (FileIsReadable(state_.LayoutFile) && SetupPreviousLayout()) {
         QCoreApplication::processEvents();
@@ -301,6 +303,8 @@ void BookMain::ModifyUserInterface(UiChange changeWhat, const QString& incomingV
 
 void BookMain::CloseCurrentBook(bool dontAsk) {
     if (!dontAsk && !prompts_.ask(QStringLiteral("Close the current book?"))) return;
+    keepStoppedPlace();
+    stoppedBook_.clear();
     state_.PageCount = 0;
     ++state_.PagesGeneration;
     state_.CurrentPage = 0;
@@ -313,6 +317,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     findForm_->hide();
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(UiChange::NoBook, QString());
+    followJoinLines();
 }
 
 bool BookMain::EndProgram() {
@@ -347,6 +352,7 @@ void BookMain::shutDown() {
     shuttingDown_ = true;
     SaveCurrentLayout();
     SavePreferences();
+    keepStoppedPlace();
     pagination_->stopLayoutWork(); // no thread may outlive the window
     waitForBackgroundWork();       // a book being read when the window was closed
     for (QString& p : state_.Pages)

@@ -3,6 +3,7 @@
 // and wires the toolbar commands to the folders that do the work.
 #include "core/ReaderHost.h"
 #include "formats/RichTextControl.h"
+#include "pages/Bookmark.h"
 #include "platform/ReaderSettings.h"
 #include "shell/Commands.h"
 #include "shell/Geometry.h"
@@ -99,6 +100,14 @@ class BookMain : public QWidget, public ReaderHost {
     // layout file keeps the window as it was before full screen.
     void SetFullScreen(bool on);
     const ReaderSettings& settings() const { return settings_; }
+    // The two choices of keeping the reader's place (BookMainPlace.cpp), kept in the settings
+    // file: a listed book reopens at the spread it was left at; a new page size (a resize,
+    // full screen, a font change) keeps the first character on show on show.
+    void SetReopenWhereStopped(bool on);
+    void SetKeepPlaceOnResize(bool on);
+    // Join broken lines, per book and only for a plain-text book (LineJoining.h): the book
+    // is cut anew, with the text first on show kept on show.
+    void SetJoinLines(bool on);
 
     // Layout
     void SizeAndPosition();
@@ -131,6 +140,21 @@ class BookMain : public QWidget, public ReaderHost {
     void SetUpCommands();
     void SetUpPageMenu();
     void SaveSettings();
+    void SetUpPlaceMenu();
+    bool canJoinLines() const;
+    void followJoinLines(); // the menu item follows the open book
+    // The listed book on show, by its path on the reading list; empty for none.
+    QString listedBookPath() const;
+    // Where a run brings the book up: at its bookmark (by its text position while the
+    // per-book file holds the bookmark it was kept with), when it opens also where it was
+    // left, and over a new page size at the first character on show.
+    PlaceTarget bookmarkPlaceTarget() const;
+    PlaceTarget openPlaceTarget() const;
+    PlaceTarget newSizePlaceTarget() const;
+    // Keep, in the settings file, the text position of the bookmark just placed, and the
+    // spread on show as the place the book was left at.
+    void keepBookmarkPlace();
+    void keepStoppedPlace();
     void followFullScreen();
     void shutDown();
     void abandonBook(const QString& message);
@@ -150,6 +174,10 @@ class BookMain : public QWidget, public ReaderHost {
     QMenu* pageMenu_ = nullptr;
     std::array<QAction*, 3> colourActions_{}; // Day, Sepia, Night
     ReaderSettings settings_;
+    QAction* reopenAction_ = nullptr;
+    QAction* keepPlaceAction_ = nullptr;
+    QAction* joinLinesAction_ = nullptr;
+    QString stoppedBook_; // the listed book on show, whose place is kept when it is left
     QString settingsFile_;
     // The window as it was before full screen: what the layout file keeps meanwhile.
     Qt::WindowStates stateBeforeFullScreen_ = Qt::WindowNoState;

@@ -107,6 +107,8 @@ void BookMain::SetUpPageMenu() {
         colourActions_[i] = a;
     }
     pageMenu_->addAction(commandAction(ReaderCommand::FullScreen));
+    pageMenu_->addSeparator();
+    SetUpPlaceMenu();
     for (int i = 0; i < 2; ++i) {
         PageBox* page = spread_->page(i);
         page->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -46,18 +46,23 @@ void BookMain::ChangeUserFont() {
     SetDisplayFont(name, size);
     SavePreferences();
     if (state_.BookIsOpen) {
-        pagination_->LoadPageArray(BookmarkTarget(state_));
+        pagination_->LoadPageArray(newSizePlaceTarget());
         indexForm_->RefreshAfterPagination();
     }
 }
 
 void BookMain::AddABookMark() {
     const QString message = PlaceBookmarkOfSpread(state_);
-    if (!message.isEmpty()) prompts_.message(message);
+    if (!message.isEmpty()) {
+        prompts_.message(message);
+        return;
+    }
+    keepBookmarkPlace();
 }
 
 void BookMain::AddItToTheList() {
     ::AddItToTheList(*this);
+    if (state_.BookIsListed) stoppedBook_ = listedBookPath();
 }
 
 void BookMain::SaveCurrentLayout() {

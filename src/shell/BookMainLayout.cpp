@@ -103,8 +103,17 @@ void BookMain::handleResize() {
         if (pagination_->isRunning()) {
             pagination_->requestRestart(); // the run under way starts anew for this size
         } else {
-            pagination_->LoadPageArray(BookmarkTarget(state_));
-            spread_->DisplayPages(1);
+            // The first spread, whatever the bookmark; or, when the reader keeps the place,
+            // the spread that holds the first character that was on show.
+            const qint64 kept =
+                settings_.keepPlaceOnResize() ? TextPositionOfSpread(state_) : qint64{-1};
+            if (kept >= 0) {
+                pagination_->LoadPageArray(PlaceTarget{0, kept});
+                spread_->DisplayPages(SpreadHolding(state_.PageStarts, state_.PageCount, kept));
+            } else {
+                pagination_->LoadPageArray(BookmarkTarget(state_));
+                spread_->DisplayPages(1);
+            }
             indexForm_->RefreshAfterPagination();
         }
     }

@@ -130,7 +130,10 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
 }
 
 void BookMain::LoadPageArray() {
-    pagination_->LoadPageArray(BookmarkTarget(state_));
+    stoppedBook_ = listedBookPath();
+    pagination_->setJoinLines(state_.BookFileType == BookLoadType::PlainText &&
+                              settings_.joinLines(state_.CurrentBookPath));
+    pagination_->LoadPageArray(openPlaceTarget());
 }
 
 void BookMain::UpdateProcessLabel(const QString& text) {

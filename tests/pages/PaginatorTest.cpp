@@ -13,6 +13,7 @@ const QString CrLf = QStringLiteral("\r\n");
 
 struct PagesRun {
     QStringList pages;
+    QList<int> starts; // where each page's text begins in the text cut
     QString boxAtEnd;
 };
 
@@ -24,6 +25,7 @@ PagesRun ourPagination(const TextMeasurer& measurer, const QString& text, int li
     QString page;
     while (paginator.nextPage(page)) {
         run.pages.append(page);
+        run.starts.append(paginator.lastPageStart());
         EXPECT_EQ(paginator.pagesMade(), run.pages.size());
     }
     EXPECT_TRUE(paginator.finished());
@@ -31,10 +33,29 @@ PagesRun ourPagination(const TextMeasurer& measurer, const QString& text, int li
     return run;
 }
 
+// Each page's text is the text cut from where the page begins to where the next one does
+// (the last page's runs to the end, before its fill).
+void expectStartsHoldThePages(const PagesRun& run, const QString& text, const QString& spaces) {
+    const QString source = paginationSource(text);
+    const qsizetype count = run.pages.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString foot = CrLf + CrLf + spaces + QString::number(i + 1);
+        const QString body = run.pages[i].mid(2, run.pages[i].size() - 2 - foot.size());
+        const int end = i + 1 < count ? run.starts[i + 1] : static_cast<int>(source.size());
+        const QString expected = source.mid(run.starts[i], end - run.starts[i]);
+        if (i + 1 < count ? body != expected : !body.startsWith(expected)) {
+            ADD_FAILURE() << "page " << i + 1 << " does not begin where it says: " << visible(body)
+                          << "\n text there: " << visible(expected);
+            return;
+        }
+    }
+}
+
 void expectSameAsLiteral(const TextMeasurer& measurer, const QString& text, int lines,
                          const QString& spaces = QStringLiteral("   ")) {
     const LiteralPages literal = literalPagination(measurer, text, lines, spaces);
     const PagesRun ours = ourPagination(measurer, text, lines, spaces);
+    expectStartsHoldThePages(ours, text, spaces);
     ASSERT_EQ(ours.pages.size(), literal.pages.size());
     for (int i = 0; i < ours.pages.size(); ++i) {
         if (ours.pages[i] != literal.pages[i]) {
@@ -48,6 +69,7 @@ void expectSameAsLiteral(const TextMeasurer& measurer, const QString& text, int 
     ParagraphLayouts ahead(paginationSource(text), measurer.config());
     ahead.startWorker();
     const PagesRun withWorker = ourPagination(measurer, text, lines, spaces, &ahead);
+    EXPECT_EQ(withWorker.starts, ours.starts);
     ASSERT_EQ(withWorker.pages.size(), literal.pages.size());
     for (int i = 0; i < withWorker.pages.size(); ++i) {
         if (withWorker.pages[i] != literal.pages[i]) {

@@ -98,3 +98,73 @@ TEST(ReaderSettings, DayIsThePagesUsualLook) {
         EXPECT_EQ(pageColoursFromName(pageColoursName(c)), c);
     }
 }
+
+TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
+    // Paths with blanks, "=", quotes and a "#" come back whole from the written lines.
+    const QStringList books{QStringLiteral("/home/a b/War = Peace.txt"),
+                            QStringLiteral("C:\\Books\\\"quoted\" = x.txt"),
+                            QStringLiteral(" lead and trail "), QStringLiteral("#1.txt")};
+    ReaderSettings s;
+    s.setReopenWhereStopped(true);
+    s.setKeepPlaceOnResize(true);
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        s.setBookmarkPlace(books[i], {1000 + i, 50 + i});
+        s.setStoppedPlace(books[i], 7 * i);
+        s.setJoinLines(books[i], i % 2 == 0);
+    }
+    s.setBookmarkPlace(QStringLiteral("two\nlines.txt"), {5, 5}); // cannot stand on a line
+    ReaderSettings back;
+    back.parse(s.lines());
+    EXPECT_TRUE(back.reopenWhereStopped());
+    EXPECT_TRUE(back.keepPlaceOnResize());
+    for (qsizetype i = 0; i < books.size(); ++i) {
+        SCOPED_TRACE(books[i].toStdString());
+        EXPECT_EQ(back.bookmarkPlace(books[i]), (BookmarkPlace{1000 + i, 50 + i}));
+        EXPECT_EQ(back.stoppedPlace(books[i]), 7 * i);
+        EXPECT_EQ(back.joinLines(books[i]), i % 2 == 0);
+    }
+    EXPECT_EQ(back.bookmarkPlace(QStringLiteral("two\nlines.txt")), std::nullopt);
+    EXPECT_EQ(s.lines().size(), 4 + 2 * books.size() + books.size() / 2);
+
+    struct Case {
+        const char* name;
+        QString line;
+        std::optional<BookmarkPlace> bookmark;
+        std::optional<qint64> stopped;
+        bool joined = false;
+    };
+    const QString b = QStringLiteral("/b.txt");
+    const Case cases[] = {
+        {"as written", QStringLiteral("bookmark \"/b.txt\" = 250 90"), BookmarkPlace{250, 90}, {}},
+        {"blanks and case",
+         QStringLiteral("  BookMark   \"/b.txt\"=250   90 "),
+         BookmarkPlace{250, 90},
+         {}},
+        {"stopped", QStringLiteral("stopped \"/b.txt\" = 12"), {}, 12},
+        {"join lines on", QStringLiteral("Join Lines \"/b.txt\" = ON"), {}, {}, true},
+        {"join lines with a number", QStringLiteral("join lines \"/b.txt\" = 1"), {}, {}},
+        {"no quotes", QStringLiteral("bookmark /b.txt = 250 90"), {}, {}},
+        {"one quote", QStringLiteral("bookmark \"/b.txt = 250 90"), {}, {}},
+        {"a number short", QStringLiteral("bookmark \"/b.txt\" = 250"), {}, {}},
+        {"a number too many", QStringLiteral("bookmark \"/b.txt\" = 250 90 3"), {}, {}},
+        {"a word", QStringLiteral("bookmark \"/b.txt\" = 250 ninety"), {}, {}},
+        {"negative", QStringLiteral("stopped \"/b.txt\" = -4"), {}, {}},
+        {"no bookmark", QStringLiteral("bookmark \"/b.txt\" = 0 0"), {}, {}},
+        {"unknown kind", QStringLiteral("bookmarks \"/b.txt\" = 250 90"), {}, {}},
+        {"another book", QStringLiteral("bookmark \"/c.txt\" = 250 90"), {}, {}},
+        {"the options stay off",
+         QStringLiteral("reopen listed books where i stopped = yes"),
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderSettings r;
+        r.parse({c.line, QStringLiteral("page colours = night")});
+        EXPECT_EQ(r.bookmarkPlace(b), c.bookmark);
+        EXPECT_EQ(r.stoppedPlace(b), c.stopped);
+        EXPECT_EQ(r.joinLines(b), c.joined);
+        EXPECT_EQ(r.pageColours(), PageColours::Night);
+        EXPECT_FALSE(r.reopenWhereStopped());
+    }
+}

@@ -1,0 +1,133 @@
+// Keeping the reader's place: the bookmark's text position beside the per-book file's
+// bookmark line, the spread a listed book was left at, and the place kept over a new page
+// size. All of it lives in the settings file; the per-book files keep exactly their lines.
+#include "core/ReaderState.h"
+#include "index/IndexForm.h"
+#include "pages/Bookmark.h"
+#include "pages/PaginationRun.h"
+#include "pages/SpreadView.h"
+#include "shell/BookMain.h"
+
+#include <QAction>
+#include <QMenu>
+
+QString BookMain::listedBookPath() const {
+    if (!state_.BookIsListed || state_.CurrentBookIndex < 0 ||
+        static_cast<size_t>(state_.CurrentBookIndex) >= state_.Books.size())
+        return QString();
+    return state_.Books[static_cast<size_t>(state_.CurrentBookIndex)].BookPath;
+}
+
+// The bookmark, and its text position while the per-book file still holds the value it was
+// kept with; otherwise the bookmark alone, which holds only at the size it was placed at.
+PlaceTarget BookMain::bookmarkPlaceTarget() const {
+    PlaceTarget target{BookmarkTarget(state_)};
+    if (target.bookmark <= 0) return target;
+    const auto kept = settings_.bookmarkPlace(listedBookPath());
+    if (kept && static_cast<double>(kept->bookmark) == target.bookmark)
+        target.textPosition = kept->position;
+    return target;
+}
+
+PlaceTarget BookMain::openPlaceTarget() const {
+    if (settings_.reopenWhereStopped()) {
+        if (const auto stopped = settings_.stoppedPlace(listedBookPath()))
+            return PlaceTarget{0, *stopped};
+    }
+    return bookmarkPlaceTarget();
+}
+
+// The place to keep over a new page size: the first character on show, when the reader
+// asked for it and a spread is on show.
+PlaceTarget BookMain::newSizePlaceTarget() const {
+    if (settings_.keepPlaceOnResize()) {
+        const qint64 position = TextPositionOfSpread(state_);
+        if (position >= 0) return PlaceTarget{0, position};
+    }
+    return bookmarkPlaceTarget();
+}
+
+void BookMain::keepBookmarkPlace() {
+    const QString book = listedBookPath();
+    const qint64 position = TextPositionOfSpread(state_);
+    if (book.isEmpty() || position < 0) return;
+    const BookmarkPlace place{BookmarkOfSpread(state_), position};
+    if (settings_.bookmarkPlace(book) == place) return;
+    settings_.setBookmarkPlace(book, place);
+    SaveSettings();
+}
+
+void BookMain::keepStoppedPlace() {
+    if (!settings_.reopenWhereStopped() || stoppedBook_.isEmpty() || !state_.BookIsOpen) return;
+    const qint64 position = TextPositionOfSpread(state_);
+    if (position < 0 || settings_.stoppedPlace(stoppedBook_) == position) return;
+    settings_.setStoppedPlace(stoppedBook_, position);
+    SaveSettings();
+}
+
+void BookMain::SetReopenWhereStopped(bool on) {
+    if (reopenAction_) reopenAction_->setChecked(on);
+    if (settings_.reopenWhereStopped() == on) return;
+    settings_.setReopenWhereStopped(on);
+    if (!on) settings_.forgetStoppedPlaces(); // they would be stale when it is turned on again
+    SaveSettings();
+}
+
+void BookMain::SetKeepPlaceOnResize(bool on) {
+    if (keepPlaceAction_) keepPlaceAction_->setChecked(on);
+    if (settings_.keepPlaceOnResize() == on) return;
+    settings_.setKeepPlaceOnResize(on);
+    SaveSettings();
+}
+
+bool BookMain::canJoinLines() const {
+    return state_.BookIsOpen && state_.BookFileType == BookLoadType::PlainText &&
+           !pagination_->isRunning();
+}
+
+// Joining changes no character's position: the book is cut anew and the text that was first
+// on show stays on show.
+void BookMain::SetJoinLines(bool on) {
+    if (!canJoinLines()) {
+        if (joinLinesAction_) joinLinesAction_->setChecked(pagination_->joinLines());
+        return;
+    }
+    if (joinLinesAction_) joinLinesAction_->setChecked(on);
+    if (settings_.joinLines(state_.CurrentBookPath) != on) {
+        settings_.setJoinLines(state_.CurrentBookPath, on);
+        SaveSettings();
+    }
+    if (pagination_->joinLines() == on) return;
+    pagination_->setJoinLines(on);
+    const qint64 position = TextPositionOfSpread(state_);
+    pagination_->LoadPageArray(position >= 0 ? PlaceTarget{0, position} : PlaceTarget{});
+    indexForm_->RefreshAfterPagination();
+}
+
+void BookMain::followJoinLines() {
+    if (!joinLinesAction_) return;
+    joinLinesAction_->setEnabled(canJoinLines());
+    joinLinesAction_->setChecked(state_.BookIsOpen && pagination_->joinLines());
+}
+
+void BookMain::SetUpPlaceMenu() {
+    joinLinesAction_ =
+        pageMenu_->addAction(QStringLiteral("Join broken lines (changes page numbers)"));
+    joinLinesAction_->setObjectName(QStringLiteral("JoinLinesAction"));
+    joinLinesAction_->setCheckable(true);
+    joinLinesAction_->setEnabled(false);
+    connect(joinLinesAction_, &QAction::triggered, this, &BookMain::SetJoinLines);
+    connect(pageMenu_, &QMenu::aboutToShow, this, &BookMain::followJoinLines);
+    connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::followJoinLines);
+    reopenAction_ = pageMenu_->addAction(QStringLiteral("Reopen listed books where I stopped"));
+    reopenAction_->setObjectName(QStringLiteral("ReopenWhereStoppedAction"));
+    reopenAction_->setCheckable(true);
+    reopenAction_->setChecked(settings_.reopenWhereStopped());
+    connect(reopenAction_, &QAction::triggered, this, &BookMain::SetReopenWhereStopped);
+    keepPlaceAction_ =
+        pageMenu_->addAction(QStringLiteral("Keep my place when the page size changes"));
+    keepPlaceAction_->setObjectName(QStringLiteral("KeepPlaceAction"));
+    keepPlaceAction_->setCheckable(true);
+    keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
+    connect(keepPlaceAction_, &QAction::triggered, this, &BookMain::SetKeepPlaceOnResize);
+}
