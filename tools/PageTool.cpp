@@ -101,7 +101,7 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
 
 std::optional<CutBook> cutBook(const PageBoxOptions& options,
                                const std::function<void(int number, QString&& page)>& onPage,
-                               QString& error) {
+                               QString& error, QString* text) {
     const QTemporaryDir work; // the converted text of a markup or EPUB book
     if (!work.isValid()) {
         error = QStringLiteral("no temporary folder: ") + work.errorString();
@@ -129,6 +129,7 @@ std::optional<CutBook> cutBook(const PageBoxOptions& options,
     while (paginator.nextPage(page))
         onPage(paginator.pagesMade(), std::move(page));
     cut.pages = paginator.pagesMade();
+    if (text) *text = *book.text;
     return cut;
 }
 
