@@ -155,6 +155,7 @@ void SpreadView::DisplayPages(int pageNumber) {
     state_.CurrentPage = pageNumber;
     setPageLabel();
     state_.DisplayBusy = false;
+    emit spreadShown();
 }
 
 void SpreadView::onArrow(int index) {
