@@ -23,6 +23,8 @@ class SpreadView;
 
 class BookListForm;
 class IndexForm;
+class ContentsForm;
+class ContentsTicks;
 
 class BookMain : public QWidget, public ReaderHost {
     Q_OBJECT
@@ -106,6 +108,8 @@ class BookMain : public QWidget, public ReaderHost {
     QLabel* processLabel() const { return processLabel_; }
     BookListForm* bookListForm();
     IndexForm* indexForm() const { return indexForm_; }
+    ContentsForm* contentsForm() const { return contentsForm_; }
+    ContentsTicks* contentsTicks() const { return contentsTicks_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -124,6 +128,10 @@ class BookMain : public QWidget, public ReaderHost {
     void followFullScreen();
     void shutDown();
     void abandonBook(const QString& message);
+    // The contents window (BookMainContents.cpp): made once, filled for every book.
+    void SetUpContents();
+    void ShowContents();
+    void followContents();
     bool openBusy() const;
     void openWaitingBook();
     void setBusyPointer(bool busy);
@@ -150,6 +158,8 @@ class BookMain : public QWidget, public ReaderHost {
     QFrame* centerLine_ = nullptr;
     BookListForm* bookListForm_ = nullptr;
     IndexForm* indexForm_ = nullptr;
+    ContentsForm* contentsForm_ = nullptr;
+    ContentsTicks* contentsTicks_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     QSize lastInnerSize_;         // of the last layout pass

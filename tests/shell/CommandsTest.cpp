@@ -21,6 +21,7 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::AddToList, "Ctrl+L"},
         {ReaderCommand::Bookmark, "Ctrl+D"},
         {ReaderCommand::Index, "Ctrl+I"},
+        {ReaderCommand::Contents, "Ctrl+T"},
         {ReaderCommand::ChangeFont, "Ctrl+Shift+F"},
         {ReaderCommand::Quit, "Ctrl+Q"},
         {ReaderCommand::NextSpread, "Space"},
