@@ -1,5 +1,6 @@
 #include "contents/Headings.h"
 
+#include "formats/BookContents.h"
 #include "pages/Paginator.h"
 
 #include <QRegularExpression>
@@ -416,5 +417,15 @@ std::vector<ContentsEntry> contentsOf(const QString& text) {
     if (text.size() <= WholeTextLimit)
         for (ContentsEntry& e : entries)
             e.offset = paginationOffset(text, e.offset);
+    return entries;
+}
+
+std::vector<ContentsEntry> contentsOfBook(const QString& textPath, const QString& text) {
+    const std::optional<std::vector<BookContentsEntry>> kept = readContentsFile(textPath, text);
+    if (!kept) return contentsOf(text);
+    std::vector<ContentsEntry> entries;
+    entries.reserve(kept->size());
+    for (const BookContentsEntry& e : *kept)
+        entries.push_back({e.level, e.title, paginationOffset(text, e.offset)});
     return entries;
 }

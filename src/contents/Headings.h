@@ -34,5 +34,9 @@ std::vector<ContentsEntry> findHeadings(const QString& text);
 // feeds made single there).
 std::vector<ContentsEntry> contentsOf(const QString& text);
 
+// The contents of the book file at textPath whose text is `text`: the contents kept beside
+// it (formats/BookContents.h: a converted book's own table of contents), else contentsOf.
+std::vector<ContentsEntry> contentsOfBook(const QString& textPath, const QString& text);
+
 // Where the character at `offset` of the text lands in paginationSource(text).
 qint64 paginationOffset(const QString& text, qint64 offset);

@@ -129,7 +129,7 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
     }
     state_.BookIsOpen = true;
     // The headings are found in the text as loaded, before a short one loses its blank lines.
-    contentsForm_->setContents(contentsOf(rtfPage_.text()));
+    contentsForm_->setContents(contentsOfBook(path, rtfPage_.text()));
     followContents();
     return true;
 }

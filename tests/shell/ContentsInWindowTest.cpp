@@ -3,7 +3,11 @@
 // book that has no contents.
 #include "ReaderFixture.h"
 #include "contents/ContentsForm.h"
+#include "formats/BookContents.h"
+#include "formats/epub/EpubConversion.h"
 #include "pages/Navigation.h"
+
+#include "support/EpubMaker.h"
 
 #include <QTreeWidget>
 
@@ -184,4 +188,50 @@ TEST_F(ContentsInWindow, NoContentsForABookWithoutHeadingsNorAfterTheBookCloses)
     EXPECT_FALSE(form()->isVisible());
     EXPECT_FALSE(command()->isEnabled());
     EXPECT_TRUE(w->contentsTicks()->pages().empty());
+}
+
+// A converted EPUB book keeps its own table of contents beside its text: opened again, the
+// text comes with those entries; a text that replaced it under the same name does not.
+TEST_F(ContentsInWindow, AConvertedBookKeepsItsOwnContents) {
+    startActive();
+    std::vector<ZipFile> files =
+        simpleEpub({"<h1 id=\"a\">First</h1><p>One.</p><h2 id=\"b\">Inner</h2><p>More.</p>",
+                    "<h1>Second</h1><p>Two.</p>"});
+    files.push_back({QStringLiteral("OPS/toc.ncx"),
+                     "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
+                     "<navPoint><navLabel><text>The first</text></navLabel>"
+                     "<content src=\"1.xhtml#a\"/><navPoint><navLabel><text>Inside</text>"
+                     "</navLabel><content src=\"1.xhtml#b\"/></navPoint></navPoint>"
+                     "<navPoint><navLabel><text>The second</text></navLabel>"
+                     "<content src=\"2.xhtml\"/></navPoint></navMap></ncx>"});
+    for (ZipFile& f : files)
+        if (f.name == QStringLiteral("OPS/book.opf"))
+            f.bytes.replace("</manifest>", "<item id=\"n\" href=\"toc.ncx\" "
+                                           "media-type=\"application/x-dtbncx+xml\"/></manifest>");
+    const QString epub = path(QStringLiteral("b.epub"));
+    ASSERT_EQ(writeZip(epub, files), QString());
+    const QString text = path(QStringLiteral("books/b.txt"));
+    ASSERT_TRUE(ConvertFromEpub(epub, text).written);
+
+    ASSERT_TRUE(openBook(text));
+    EXPECT_TRUE(command()->isEnabled());
+    QStringList titles;
+    for (const ContentsEntry& e : form()->entries())
+        titles << QString::number(e.level) + QLatin1Char(' ') + e.title;
+    EXPECT_EQ(titles, QStringList({QStringLiteral("1 The first"), QStringLiteral("2 Inside"),
+                                   QStringLiteral("1 The second")}));
+    // Each entry stands where its target's words begin, in the text the pages are cut from.
+    const QString words[] = {QStringLiteral("First"), QStringLiteral("Inner"),
+                             QStringLiteral("Second")};
+    ASSERT_EQ(form()->pages().size(), 3U);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(w->rtfPage().text().mid(form()->entries()[i].offset, words[i].size()), words[i]);
+        EXPECT_TRUE(state.Pages[static_cast<size_t>(form()->pages()[i]) - 1].contains(words[i]));
+    }
+
+    // Another text under the name: the kept contents are not its own.
+    writeBytes(text, "Another text.\r\n");
+    ASSERT_TRUE(openBook(text));
+    EXPECT_FALSE(command()->isEnabled());
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
 }
