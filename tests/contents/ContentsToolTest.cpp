@@ -2,6 +2,7 @@
 #include "contents/Headings.h"
 #include "pages/PageFrame.h"
 #include "platform/PageBox.h"
+#include "support/EpubMaker.h"
 #include "support/TestFiles.h"
 #include "support/ToolRun.h"
 
@@ -89,4 +90,34 @@ TEST(ContentsTool, ABookWithoutContentsAndWrongArguments) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
+}
+
+// An EPUB book brings its own table of contents, placed on the pages of its converted text.
+TEST(ContentsTool, AnEpubBookGivesItsNavigation) {
+    QTemporaryDir dir;
+    QByteArray longText;
+    for (int i = 0; i < 60; ++i)
+        longText += "<p>A paragraph of the first chapter, one of many.</p>";
+    std::vector<ZipFile> files = simpleEpub(
+        {"<h1 id=\"a\">Opening</h1>" + longText, "<h1 id=\"b\">Closing</h1><p>End.</p>"});
+    files.push_back({QStringLiteral("OPS/toc.ncx"),
+                     "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
+                     "<navPoint><navLabel><text>The opening</text></navLabel>"
+                     "<content src=\"1.xhtml#a\"/></navPoint>"
+                     "<navPoint><navLabel><text>The closing</text></navLabel>"
+                     "<content src=\"2.xhtml#b\"/></navPoint></navMap></ncx>"});
+    for (ZipFile& f : files)
+        if (f.name == QStringLiteral("OPS/book.opf"))
+            f.bytes.replace("</manifest>", "<item id=\"n\" href=\"toc.ncx\" "
+                                           "media-type=\"application/x-dtbncx+xml\"/></manifest>");
+    const QString book = dir.path() + QStringLiteral("/b.epub");
+    ASSERT_EQ(writeZip(book, files), QString());
+    const ToolRun r = runTool(FOLVANE_CONTENTS_TOOL, QStringList{book} + boxArgs());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_EQ(lines[0], QByteArray("{\"level\": 1, \"title\": \"The opening\", \"page\": 1}"));
+    const QJsonObject closing = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(closing.value(QStringLiteral("title")).toString(), QStringLiteral("The closing"));
+    EXPECT_GT(closing.value(QStringLiteral("page")).toInt(), 2); // after the long first chapter
 }
