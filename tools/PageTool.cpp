@@ -6,6 +6,7 @@
 #include "platform/PageBox.h"
 #include "platform/TextMeasurer.h"
 
+#include <QDir>
 #include <QFont>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -99,9 +100,10 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
     return o;
 }
 
-std::optional<CutBook> cutBook(const PageBoxOptions& options,
-                               const std::function<void(int number, QString&& page)>& onPage,
-                               QString& error) {
+std::optional<CutBook>
+cutBook(const PageBoxOptions& options,
+        const std::function<void(int number, QString&& page)>& onPage, QString& error,
+        const std::function<void(const QString& file, const QString& text)>& onText) {
     const QTemporaryDir work; // the converted text of a markup or EPUB book
     if (!work.isValid()) {
         error = QStringLiteral("no temporary folder: ") + work.errorString();
@@ -111,6 +113,14 @@ std::optional<CutBook> cutBook(const PageBoxOptions& options,
     if (!book.text) {
         error = QStringLiteral("cannot load ") + book.error;
         return std::nullopt;
+    }
+
+    if (onText) {
+        // A converted book is the one text file in the work folder.
+        const QStringList converted =
+            QDir(work.path()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+        onText(converted.size() == 1 ? QDir(work.path()).filePath(converted.front()) : options.book,
+               *book.text);
     }
 
     QFont font(options.font);

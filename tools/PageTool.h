@@ -40,10 +40,13 @@ struct CutBook {
 // Loads the book as the open command does (ReadBookAsOpened: the kind by its extension, a
 // markup or EPUB book converted in a temporary folder) and cuts it into pages for the page
 // box, handing each page to `onPage` as it is made, numbered from 1. Nothing, with the
-// reason in `error`, when the book cannot be loaded.
-std::optional<CutBook> cutBook(const PageBoxOptions& options,
-                               const std::function<void(int number, QString&& page)>& onPage,
-                               QString& error);
+// reason in `error`, when the book cannot be loaded. `onText`, when given, gets the file that
+// was loaded (the converted text of a markup or EPUB book, which lasts only as long as the
+// call) and the text as it was loaded, before the pages are cut.
+std::optional<CutBook>
+cutBook(const PageBoxOptions& options,
+        const std::function<void(int number, QString&& page)>& onPage, QString& error,
+        const std::function<void(const QString& file, const QString& text)>& onText = {});
 
 // The text as a JSON string in UTF-8. A lone surrogate, which UTF-8 cannot carry, is written
 // as its \u escape so that no character is lost.

@@ -157,6 +157,7 @@ void SpreadView::DisplayPages(int pageNumber) {
     state_.CurrentPage = pageNumber;
     setPageLabel();
     state_.DisplayBusy = false;
+    emit spreadShown();
 }
 
 void SpreadView::selectInPage(int pageNumber, int from, int to) {

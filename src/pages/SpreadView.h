@@ -51,6 +51,10 @@ class SpreadView : public QObject {
     // Puts the spread whose left page is pageNumber on show.
     void DisplayPages(int pageNumber);
 
+  signals:
+    // A spread came on show (CurrentPage is its left page).
+    void spreadShown();
+
   public:
     // Widgets (the window places them).
     PageBox* page(int i) const { return pages_[i]; }

@@ -1,5 +1,6 @@
 #include "shell/BookMain.h"
 
+#include "contents/ContentsForm.h"
 #include "core/ReaderState.h"
 #include "find/FindForm.h"
 #include "index/IndexForm.h"
@@ -69,6 +70,7 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     // owned by this one); a double-click in a visible page offers the word under the
     // pointer for it.
     indexForm_ = new IndexForm(*this, this);
+    SetUpContents();
     // The keys turn the pages: the slider has the keyboard whenever a book comes on show,
     // and the focus given to the window itself (as a closing dialog does) goes to it.
     connect(pagination_, &PaginationRun::runFinished, this, [this] { spread_->focusSlider(); });
@@ -92,6 +94,7 @@ BookMain::~BookMain() {
     delete bookListForm_;
     delete indexForm_;
     delete findForm_;
+    delete contentsForm_;
 }
 
 bool BookMain::Load() {
@@ -312,6 +315,8 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     state_.CurrentBookOwnTitle.clear();
     state_.CurrentBookOwnAuthor.clear();
     rtfPage_.setText(QString());
+    contentsForm_->setContents({});
+    followContents();
     pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
     findForm_->ForgetBook();
     findForm_->hide();

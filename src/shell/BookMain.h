@@ -25,6 +25,8 @@ class SpreadView;
 class BookListForm;
 class FindForm;
 class IndexForm;
+class ContentsForm;
+class ContentsTicks;
 
 class BookMain : public QWidget, public ReaderHost {
     Q_OBJECT
@@ -125,6 +127,8 @@ class BookMain : public QWidget, public ReaderHost {
     BookListForm* bookListForm();
     IndexForm* indexForm() const { return indexForm_; }
     FindForm* findForm() const { return findForm_; }
+    ContentsForm* contentsForm() const { return contentsForm_; }
+    ContentsTicks* contentsTicks() const { return contentsTicks_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -158,6 +162,10 @@ class BookMain : public QWidget, public ReaderHost {
     void followFullScreen();
     void shutDown();
     void abandonBook(const QString& message);
+    // The contents window (BookMainContents.cpp): made once, filled for every book.
+    void SetUpContents();
+    void ShowContents();
+    void followContents();
     bool openBusy() const;
     void openWaitingBook();
     void setBusyPointer(bool busy);
@@ -189,6 +197,8 @@ class BookMain : public QWidget, public ReaderHost {
     BookListForm* bookListForm_ = nullptr;
     IndexForm* indexForm_ = nullptr;
     FindForm* findForm_ = nullptr;
+    ContentsForm* contentsForm_ = nullptr;
+    ContentsTicks* contentsTicks_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     QSize lastInnerSize_;         // of the last layout pass

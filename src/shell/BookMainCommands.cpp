@@ -38,6 +38,7 @@ void BookMain::SetUpCommands() {
     QAction* full = commandAction(ReaderCommand::FullScreen);
     full->setCheckable(true);
     commandAction(ReaderCommand::LeaveFullScreen)->setEnabled(false);
+    commandAction(ReaderCommand::Contents)->setEnabled(false); // until a book with contents
     SetUpPageMenu();
 }
 
@@ -76,6 +77,9 @@ void BookMain::RunCommand(ReaderCommand command) {
         break;
     case ReaderCommand::LeaveFullScreen:
         SetFullScreen(false);
+        break;
+    case ReaderCommand::Contents:
+        ShowContents();
         break;
     default:
         break;

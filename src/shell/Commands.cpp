@@ -27,6 +27,8 @@ const std::vector<CommandDef>& readerCommands() {
          QKeySequence(Qt::CTRL | Qt::Key_D), BookmarkButton},
         {ReaderCommand::Index, QStringLiteral("IndexCommand"), tip(IndexButton),
          QKeySequence(Qt::CTRL | Qt::Key_I), IndexButton},
+        {ReaderCommand::Contents, QStringLiteral("ContentsCommand"),
+         QStringLiteral("Show the contents"), QKeySequence(Qt::CTRL | Qt::Key_T), ToolButtonCount},
         {ReaderCommand::ChangeFont, QStringLiteral("ChangeFontCommand"), tip(ChangeFontButton),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), ChangeFontButton},
         {ReaderCommand::Quit, QStringLiteral("QuitCommand"), tip(QuitButton),

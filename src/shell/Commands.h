@@ -1,7 +1,8 @@
 #pragma once
-// The reader's commands with their keys: the seven toolbar commands, Find, turning the pages
-// and the full screen. Each has one key, shown in the toolbar tooltip and in the page boxes'
-// context menu. A command of a toolbar button is enabled exactly when its button is.
+// The reader's commands with their keys: the seven toolbar commands, Find, the contents
+// window, turning the pages and the full screen. Each has one key, shown in the toolbar tooltip
+// and in the page boxes' context menu. A command of a toolbar button is enabled exactly when
+// its button is.
 //
 // A new command is one more row here and one more case in BookMain::RunCommand.
 #include "shell/Toolbar.h"
@@ -16,6 +17,7 @@ enum class ReaderCommand {
     AddToList,
     Bookmark,
     Index,
+    Contents,
     ChangeFont,
     Quit,
     Find,

@@ -1,6 +1,8 @@
 // The open command, step by step: the bookshelf, the kind of book and its conversion, the
 // import, the load, the pages and the index. Each step of open/ hands back its outcome, and
 // the window acts on it here.
+#include "contents/ContentsForm.h"
+#include "contents/Headings.h"
 #include "core/ReaderState.h"
 #include "find/FindForm.h"
 #include "formats/MarkupConversion.h"
@@ -123,9 +125,14 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
         // Nothing of the book that was open before may be cut again as this one.
         rtfPage_.setText(QString());
         state_.BookIsOpen = false;
+        contentsForm_->setContents({});
+        followContents();
         return false;
     }
     state_.BookIsOpen = true;
+    // The headings are found in the text as loaded, before a short one loses its blank lines.
+    contentsForm_->setContents(contentsOfBook(path, rtfPage_.text()));
+    followContents();
     return true;
 }
 

@@ -14,13 +14,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-commands="folvane folvane-text folvane-pages folvane-index folvane-find" # the commands on the path
+commands="folvane folvane-text folvane-pages folvane-index folvane-find folvane-contents" # the commands on the path
 pictures=$(printf '%s\n' open close addlist bookmark index chfont quit \
     open16 close16 add16 book16 index16 chfont16 quit16 | sed 's/$/.bmp/' | sort)
 expected=$(
     {
         echo usr/bin/folvane
-        for tool in text pages index find; do echo "usr/bin/folvane-$tool"; done
+        for tool in text pages index find contents; do echo "usr/bin/folvane-$tool"; done
         echo usr/libexec/folvane/folvane
         echo usr/share/applications/folvane.desktop
         echo usr/share/doc/folvane/changelog.gz
@@ -43,7 +43,7 @@ actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 $(diff <(echo "$expected") <(echo "$actual"))"
 [ -x "$root/usr/bin/folvane" ] || fail "the launcher is not executable"
 [ -x "$root/usr/libexec/folvane/folvane" ] || fail "the reader is not executable"
-for name in text pages index find; do
+for name in text pages index find contents; do
     [ -x "$root/usr/bin/folvane-$name" ] || fail "folvane-$name is not executable"
 done
 desktop-file-validate "$root/usr/share/applications/folvane.desktop" ||
@@ -82,6 +82,10 @@ entries=$'{"word": "cat", "entry": "cat - 1"}\n{"word": "dog", "count": 0}'
     fail "the installed folvane-index does not index the book"
 [ "$(tool find "$work/cat.txt" "${box[@]}" CAT)" = '{"page": 1, "offset": 4, "context": "The cat sat."}' ] ||
     fail "the installed folvane-find does not find in the book"
+printf 'CHAPTER 1\n\nOne.\n\nCHAPTER 2\n\nTwo.\n\nCHAPTER 3\n\nThree.\n' >"$work/chapters.txt"
+contents=$'{"level": 1, "title": "CHAPTER 1", "page": 1}\n{"level": 1, "title": "CHAPTER 2", "page": 1}\n{"level": 1, "title": "CHAPTER 3", "page": 1}'
+[ "$(tool contents "$work/chapters.txt" "${box[@]}")" = "$contents" ] ||
+    fail "the installed folvane-contents does not list the chapters"
 
 # The manual pages: each renders without a warning, its synopsis is the usage line its
 # command gives, and each option of that line has its own paragraph.
@@ -220,7 +224,7 @@ $(diff <(echo "$expected") <(echo "$in_deb"))"
             [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
                 fail "the package does not depend on $lib: $depends"
         done
-        for exe in folvane folvane-text folvane-pages folvane-index folvane-find; do
+        for exe in folvane folvane-text folvane-pages folvane-index folvane-find folvane-contents; do
             grep -q -- "^-rwxr-xr-x .* \\./usr/bin/$exe\$" <<<"$listing" ||
                 fail "the packed $exe is not executable"
         done

@@ -16,13 +16,21 @@ QString keyText(const QKeySequence& k) {
 
 TEST(Commands, EachCommandHasItsKey) {
     const std::pair<ReaderCommand, const char*> keys[] = {
-        {ReaderCommand::Open, "Ctrl+O"},      {ReaderCommand::Close, "Ctrl+W"},
-        {ReaderCommand::AddToList, "Ctrl+L"}, {ReaderCommand::Bookmark, "Ctrl+D"},
-        {ReaderCommand::Index, "Ctrl+I"},     {ReaderCommand::ChangeFont, "Ctrl+Shift+F"},
-        {ReaderCommand::Quit, "Ctrl+Q"},      {ReaderCommand::Find, "Ctrl+F"},
-        {ReaderCommand::FindNext, "F3"},      {ReaderCommand::FindPrevious, "Shift+F3"},
-        {ReaderCommand::NextSpread, "Space"}, {ReaderCommand::PreviousSpread, "Shift+Space"},
-        {ReaderCommand::FullScreen, "F11"},   {ReaderCommand::LeaveFullScreen, "Esc"},
+        {ReaderCommand::Open, "Ctrl+O"},
+        {ReaderCommand::Close, "Ctrl+W"},
+        {ReaderCommand::AddToList, "Ctrl+L"},
+        {ReaderCommand::Bookmark, "Ctrl+D"},
+        {ReaderCommand::Index, "Ctrl+I"},
+        {ReaderCommand::Contents, "Ctrl+T"},
+        {ReaderCommand::ChangeFont, "Ctrl+Shift+F"},
+        {ReaderCommand::Quit, "Ctrl+Q"},
+        {ReaderCommand::Find, "Ctrl+F"},
+        {ReaderCommand::FindNext, "F3"},
+        {ReaderCommand::FindPrevious, "Shift+F3"},
+        {ReaderCommand::NextSpread, "Space"},
+        {ReaderCommand::PreviousSpread, "Shift+Space"},
+        {ReaderCommand::FullScreen, "F11"},
+        {ReaderCommand::LeaveFullScreen, "Esc"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;

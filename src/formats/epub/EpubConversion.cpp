@@ -1,12 +1,14 @@
 #include "formats/epub/EpubConversion.h"
 
 #include "formats/epub/EpubArchive.h"
+#include "formats/epub/EpubNavigation.h"
 #include "formats/epub/EpubPackage.h"
 #include "formats/html/XhtmlText.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -124,6 +126,8 @@ EpubText convert(Archive& archive) {
     result.author = package->authors.join(QStringLiteral(", "));
     qsizetype firstPageEnd = -1; // where the first document that gives text ends
 
+    // Where each document's text and each element with an id begin: "name#" and "name#id".
+    QHash<QString, qsizetype> places;
     std::vector<QString> order = package->linear;
     order.insert(order.end(), package->nonLinear.begin(), package->nonLinear.end());
     for (const QString& idref : order) {
@@ -153,7 +157,14 @@ EpubText convert(Archive& archive) {
         const std::optional<QByteArray> document = archive.read(*name);
         if (!document) return fail(archive.reason());
         sink.blockBreak(2);
+        const size_t firstAnchor = sink.anchors().size();
+        sink.anchor(QString()); // the document's start
         if (!AppendXhtmlText(*document, sink)) ++result.notWellFormed;
+        for (size_t a = firstAnchor; a < sink.anchors().size(); ++a) {
+            const auto& [id, place] = sink.anchors()[a];
+            const QString key = *name + QLatin1Char('#') + id;
+            if (place >= 0 && !places.contains(key)) places.insert(key, place);
+        }
         ++result.documents;
         if (firstPageEnd < 0 && !sink.isEmpty()) {
             sink.blockBreak(2); // its last word is settled: its text stays as it is
@@ -171,9 +182,24 @@ EpubText convert(Archive& archive) {
         head.blockBreak(1);
     }
     head.text(result.author);
+    qsizetype shift = 0; // the lines put before the text
     if (!head.isEmpty() && !firstPageHolds(QStringView(result.text).left(firstPageEnd),
-                                           result.title, package->authors))
-        result.text.prepend(head.take() + QLatin1String("\r\n"));
+                                           result.title, package->authors)) {
+        const QString lines = head.take() + QLatin1String("\r\n");
+        shift = lines.size();
+        result.text.prepend(lines);
+    }
+
+    // The book's own contents, each entry where its target's text begins.
+    for (const epub::NavEntry& e : epub::readNavigation(archive, *opfName)) {
+        const QString document = e.document + QLatin1Char('#');
+        const auto at = places.constFind(document + e.fragment);
+        const auto start = places.constFind(document);
+        if (at != places.constEnd())
+            result.contents.push_back({e.level, e.label, at.value() + shift});
+        else if (start != places.constEnd())
+            result.contents.push_back({e.level, e.label, start.value() + shift});
+    }
     result.ok = true;
     return result;
 }
@@ -225,6 +251,10 @@ ConversionResult ConvertFromEpub(const QString& OldFileName, const QString& NewF
         static_cast<int>(book.text.count(QLatin1String("\r\n")));
     result.title = book.title;
     result.author = book.author;
+    // The contents first: they hold only for this text, so whatever happens between the
+    // two writes, no text ever takes contents that are not its own. Contents that cannot be
+    // kept cost the book nothing but its contents.
+    writeContentsFile(NewFileName, book.text, book.contents);
     const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
     result.written = failed.error.isEmpty();
     result.error = failed.message();

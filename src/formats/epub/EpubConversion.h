@@ -19,6 +19,7 @@
 // inside it; the bytes unpacked for one book are counted as they come out of the
 // decompressor and the book is refused once they pass a limit, whatever sizes the archive
 // claims.
+#include "formats/BookContents.h"
 #include "formats/MarkupConversion.h"
 
 #include <QByteArray>
@@ -35,6 +36,10 @@ struct EpubText {
     QString error;         // why the book could not be read, in words for the reader; empty when ok
     int documents = 0;     // spine documents that were read
     int notWellFormed = 0; // of them, read by the forgiving reader of tags
+    // The book's own table of contents (EpubNavigation.h), each entry placed where the text
+    // of its target begins: the element its fragment names, else its document. Entries whose
+    // target gives no text are left out; a book without navigation has none.
+    std::vector<BookContentsEntry> contents;
 };
 
 // Reads the EPUB book in the file.
@@ -48,5 +53,7 @@ QString EpubFailureMessage(const QString& book, const QString& reason);
 
 // Reads the EPUB book OldFileName and writes its text to NewFileName as UTF-8. An existing
 // NewFileName is replaced only once the new file is complete; a book that cannot be read
-// leaves it as it was. `error` holds the reason when nothing was written.
+// leaves it as it was. `error` holds the reason when nothing was written. The book's
+// contents go beside the text (BookContents.h), written before it and bound to it; a book
+// without contents removes the contents of an earlier text of that name.
 ConversionResult ConvertFromEpub(const QString& OldFileName, const QString& NewFileName);

@@ -67,6 +67,8 @@ void TextSink::settleWord(qsizetype end, bool edgeAfter) {
     if (!blank) return;
     out_.insert(at, QLatin1Char(' '));
     if (words_.start >= at) ++words_.start;
+    for (auto& [id, place] : anchors_)
+        if (place >= at) ++place;
 }
 
 void TextSink::beginWord(bool joined) {
@@ -110,7 +112,10 @@ void TextSink::text(QStringView s, bool preformatted) {
             }
             preStart_ = false;
             flushBreaks();
-            if (!isHtmlSpace(c)) beginWord(lineHasText_ && !isHtmlSpace(out_.back()));
+            if (!isHtmlSpace(c)) {
+                placeAnchors();
+                beginWord(lineHasText_ && !isHtmlSpace(out_.back()));
+            }
             out_ += c;
             lineHasText_ = true;
             spaceAllowed_ = !isHtmlSpace(c);
@@ -140,6 +145,7 @@ void TextSink::text(QStringView s, bool preformatted) {
         const bool joined = !space_ && lineHasText_ && !isHtmlSpace(out_.back());
         if (space_) out_ += QLatin1Char(' ');
         space_ = false;
+        placeAnchors();
         beginWord(joined);
         const qsizetype at = out_.size();
         out_ += s.mid(i, end - i);
@@ -197,7 +203,17 @@ QString TextSink::take() {
 }
 
 TextSink::Mark TextSink::mark() const {
-    return {out_.size(), breaks_, space_, spaceAllowed_, lineHasText_, preStart_, words_};
+    return {out_.size(), breaks_, space_,          spaceAllowed_, lineHasText_,
+            preStart_,   words_,  anchors_.size(), placed_};
+}
+
+void TextSink::anchor(const QString& id) {
+    anchors_.emplace_back(id, -1);
+}
+
+void TextSink::placeAnchors() {
+    for (; placed_ < anchors_.size(); ++placed_)
+        anchors_[placed_].second = out_.size();
 }
 
 void TextSink::rollBack(const Mark& m) {
@@ -208,4 +224,8 @@ void TextSink::rollBack(const Mark& m) {
     lineHasText_ = m.lineHasText;
     preStart_ = m.preStart;
     words_ = m.words;
+    anchors_.resize(m.anchors);
+    placed_ = m.placed;
+    for (size_t i = placed_; i < anchors_.size(); ++i)
+        anchors_[i].second = -1;
 }

@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <utility>
+#include <vector>
 
 // The white space of HTML: a run of it becomes one blank outside <pre>.
 inline bool isHtmlSpace(QChar c) {
@@ -48,6 +50,12 @@ class TextSink {
     void lineBreak();
     // The start of a table cell: a tab when the row already holds text.
     void cellStart();
+    // An element with this id starts here: its place is where the next character that is no
+    // white space goes, after the line ends and the blank before it.
+    void anchor(const QString& id);
+    // The ids met so far with their places, in the order they were met; the place is -1 for
+    // an id that no character has followed yet.
+    const std::vector<std::pair<QString, qsizetype>>& anchors() const { return anchors_; }
     // The text so far, each line ending in CR LF.
     QString finish() const;
     // The same, taken out without a copy; the sink is left empty.
@@ -60,12 +68,15 @@ class TextSink {
         int breaks;
         bool space, spaceAllowed, lineHasText, preStart;
         Words words;
+        size_t anchors, placed;
     };
     Mark mark() const;
     void rollBack(const Mark& m);
 
   private:
     void flushBreaks();
+    // The ids waiting for a character take the place the next one goes to.
+    void placeAnchors();
     // Before a character that is no space: a new word starts unless this one goes on
     // (`joined`: no white space or line end since the last character) without an edge.
     void beginWord(bool joined);
@@ -81,4 +92,6 @@ class TextSink {
     bool spaceAllowed_ = false; // the line ends in a character after which a blank may stand
     bool lineHasText_ = false;  // the current line holds a character
     bool preStart_ = false;     // just after <pre>: its first line break is not counted
+    std::vector<std::pair<QString, qsizetype>> anchors_;
+    size_t placed_ = 0; // anchors_ before this have their places
 };

@@ -90,12 +90,15 @@ struct Attributes {
     std::optional<QString> alt; // an image's alt text
     bool hidden = false;        // hidden, or display: none: no text from it or what it holds
     bool link = false;          // it has an href
+    QString id;                 // its id, where a link may lead
 
     void take(QStringView name, QStringView value) {
         if (name.compare(u"alt", Qt::CaseInsensitive) == 0)
             alt = value.toString();
         else if (name.compare(u"href", Qt::CaseInsensitive) == 0)
             link = true;
+        else if (name.compare(u"id", Qt::CaseInsensitive) == 0)
+            id = value.toString();
         else if (name.compare(u"hidden", Qt::CaseInsensitive) == 0 ||
                  (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value)))
             hidden = true;
@@ -120,6 +123,7 @@ class Walker {
         }
         const Kind kind = kindOf(name);
         blockEdge(kind);
+        if (!attributes.id.isEmpty()) sink_.anchor(attributes.id);
         switch (kind) {
         case Kind::Pre:
             ++pre_;

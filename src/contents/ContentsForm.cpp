@@ -1,0 +1,185 @@
+#include "contents/ContentsForm.h"
+
+#include "contents/ContentsPages.h"
+#include "core/ReaderHost.h"
+#include "core/ReaderState.h"
+#include "pages/Navigation.h"
+#include "platform/Twips.h"
+#include "platform/Windows.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+const QString NoBookCaption = QStringLiteral("Contents");
+enum Column { TitleColumn = 0, PageColumn = 1 };
+} // namespace
+
+ContentsForm::ContentsForm(ReaderHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      host_(host) {
+    setObjectName(QStringLiteral("ContentsForm"));
+    setWindowTitle(NoBookCaption);
+    resize(toPixels(6615), toPixels(7200));
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("ContentsList"));
+    list_->setAccessibleName(QStringLiteral("Contents"));
+    list_->setColumnCount(2);
+    list_->setHeaderLabels({QStringLiteral("Chapter"), QStringLiteral("Page")});
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(PageColumn, QHeaderView::ResizeToContents);
+    // Enter and a double-click activate an entry.
+    connect(list_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item, int) { turnTo(item); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_);
+}
+
+void ContentsForm::setContents(std::vector<ContentsEntry> entries) {
+    list_->clear();
+    items_.clear();
+    pages_.clear();
+    marked_ = -1;
+    entries_ = std::move(entries);
+    // One row an entry, indented by its level: a chapter stands in from its book even where
+    // the text begins part way through a book, before any heading of the higher level.
+    for (const ContentsEntry& e : entries_) {
+        auto* item = new QTreeWidgetItem(list_);
+        const QString indent(qsizetype{4} * std::max(e.level - 1, 0), QChar(0x2002)); // en spaces
+        item->setText(TitleColumn, indent + e.title);
+        item->setToolTip(TitleColumn, e.title);
+        item->setTextAlignment(PageColumn, Qt::AlignRight | Qt::AlignVCenter);
+        items_.push_back(item);
+    }
+    emit pagesChanged();
+}
+
+void ContentsForm::ForgetPages() {
+    pages_.clear();
+    for (QTreeWidgetItem* item : items_)
+        item->setText(PageColumn, QString());
+    mark(-1);
+    emit pagesChanged();
+}
+
+void ContentsForm::RefreshAfterPagination() {
+    const ReaderState& s = host_.state();
+    pages_.clear();
+    if (s.BookIsOpen && s.PageCount > 0) {
+        const std::vector<qint64> starts = pageStarts(s.Pages, s.PageCount);
+        for (const ContentsEntry& e : entries_)
+            pages_.push_back(pageHolding(starts, e.offset));
+    }
+    for (size_t i = 0; i < items_.size(); ++i)
+        items_[i]->setText(PageColumn, i < pages_.size() ? QString::number(pages_[i]) : QString());
+    FollowSpread();
+    emit pagesChanged();
+}
+
+// The entry the spread is in: the last one that starts on its right page or before.
+void ContentsForm::FollowSpread() {
+    const int right = host_.state().CurrentPage + 1;
+    int entry = -1;
+    if (host_.state().CurrentPage > 0)
+        for (size_t i = 0; i < pages_.size() && pages_[i] <= right; ++i)
+            entry = static_cast<int>(i);
+    mark(entry);
+}
+
+void ContentsForm::mark(int entry) {
+    if (entry == marked_) return;
+    if (marked_ >= 0 && static_cast<size_t>(marked_) < items_.size()) {
+        QTreeWidgetItem* old = items_[static_cast<size_t>(marked_)];
+        for (const int column : {TitleColumn, PageColumn}) {
+            QFont f = old->font(column);
+            f.setBold(false);
+            old->setFont(column, f);
+        }
+    }
+    marked_ = entry;
+    if (entry < 0) {
+        list_->setCurrentItem(nullptr);
+        return;
+    }
+    QTreeWidgetItem* item = items_[static_cast<size_t>(entry)];
+    for (const int column : {TitleColumn, PageColumn}) {
+        QFont f = item->font(column);
+        f.setBold(true);
+        item->setFont(column, f);
+    }
+    list_->setCurrentItem(item);
+    list_->scrollToItem(item);
+}
+
+void ContentsForm::turnTo(QTreeWidgetItem* item) {
+    const auto at = std::find(items_.cbegin(), items_.cend(), item);
+    if (at == items_.cend()) return;
+    const auto i = static_cast<size_t>(at - items_.cbegin());
+    const ReaderState& s = host_.state();
+    if (i >= pages_.size() || s.DisplayBusy || !s.BookIsOpen) return;
+    host_.DisplayPages(spreadFor(pages_[i]));
+    FollowSpread();
+}
+
+void ContentsForm::ShowContents(const QString& caption) {
+    setWindowTitle(caption.isEmpty() ? NoBookCaption : caption);
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (!isVisible()) {
+        show();
+        CenterForm(this);
+    }
+    raise();
+    activateWindow();
+    list_->setFocus();
+}
+
+// ---- The ticks on the slider ----------------------------------------------------------------
+
+ContentsTicks::ContentsTicks(QWidget* slider) : QWidget(slider) {
+    setObjectName(QStringLiteral("ContentsTicks"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(slider->rect());
+    slider->installEventFilter(this);
+}
+
+void ContentsTicks::setPages(std::vector<int> pages, int pageCount) {
+    pages_ = std::move(pages);
+    pageCount_ = pageCount;
+    update();
+}
+
+int ContentsTicks::tickX(int page, int pageCount, int width) {
+    if (pageCount <= 0 || width <= 2) return 0;
+    // Where the slider's pointer stands for that page.
+    const int x = static_cast<int>(static_cast<qint64>(page) * width / pageCount);
+    return std::clamp(x, 1, width - 2);
+}
+
+void ContentsTicks::paintEvent(QPaintEvent*) {
+    if (pageCount_ <= 0 || pages_.empty()) return;
+    QPainter p(this);
+    p.setPen(QPen(QColor(240, 240, 240), 1));
+    const int h = height();
+    for (const int page : pages_) {
+        const int x = tickX(page, pageCount_, width());
+        p.drawLine(x, h / 2, x, h - 1);
+    }
+}
+
+bool ContentsTicks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The contents a converted book keeps beside its text: the file NAME.txt.contents next to
+// NAME.txt, so that a book's own table of contents (an EPUB book's navigation) comes back
+// when the text is opened again.
+//
+// The file is UTF-8 text: the line "Folvane contents 1", the line "text LENGTH SHA1" of the
+// text it belongs to (its length in UTF-16 code units, the SHA-1 of its UTF-8 bytes), then an
+// entry a line: level, tab, offset in the text, tab, title. It is written before the text
+// and holds only for the text it names, so a text replaced by another (a new conversion, or
+// a crash between the two writes) never takes contents that are not its own.
+#include <QString>
+#include <optional>
+#include <vector>
+
+struct BookContentsEntry {
+    int level = 1;
+    QString title;
+    qint64 offset = 0; // in the text as loaded
+};
+
+// The contents file of a text file.
+QString contentsFileOf(const QString& textPath);
+
+// Writes the contents of `text` for the text file textPath in one step; removes the contents
+// file when there are none. The reason when that failed, else empty.
+QString writeContentsFile(const QString& textPath, const QString& text,
+                          const std::vector<BookContentsEntry>& entries);
+
+// The contents kept for the text file, when its contents file is there, reads well and
+// belongs to exactly this text; nothing otherwise.
+std::optional<std::vector<BookContentsEntry>> readContentsFile(const QString& textPath,
+                                                               const QString& text);
