@@ -150,7 +150,7 @@ class Fb2Reader {
 
     static Layout layoutOf(QStringView name) {
         static const QStringList paragraphs = {QStringLiteral("p"), QStringLiteral("subtitle"),
-                                               QStringLiteral("text-author"), QStringLiteral("th")};
+                                               QStringLiteral("text-author")};
         static const QStringList blocks = {
             QStringLiteral("section"),    QStringLiteral("title"), QStringLiteral("epigraph"),
             QStringLiteral("cite"),       QStringLiteral("poem"),  QStringLiteral("stanza"),
@@ -160,7 +160,7 @@ class Fb2Reader {
         if (n == QLatin1String("v")) return Layout::Line;
         if (blocks.contains(n)) return Layout::Blocks;
         if (n == QLatin1String("tr")) return Layout::Row;
-        if (n == QLatin1String("td")) return Layout::Cell;
+        if (n == QLatin1String("td") || n == QLatin1String("th")) return Layout::Cell;
         if (n == QLatin1String("empty-line")) return Layout::EmptyLine;
         if (n == QLatin1String("image") || n == QLatin1String("binary")) return Layout::Hidden;
         return Layout::Inline;

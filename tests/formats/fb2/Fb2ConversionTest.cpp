@@ -47,7 +47,7 @@ TEST(FictionBook, TheBookAsText) {
           "<image l:href=\"#cover.jpg\"/>"
           "<poem><stanza><v>Verse one</v><v>Verse two</v></stanza><stanza><v>Verse three</v>"
           "</stanza></poem><cite><p>A citation.</p></cite>"
-          "<table><tr><td>a</td><td>b</td></tr></table>"
+          "<table><tr><th>h</th><th>i</th></tr><tr><td>a</td><td>b</td></tr></table>"
           "<section><title><p>Part A</p></title><section><p>Nested twice.</p></section></section>"
           "</section></body>"
           "<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title><p>The note.</p>"
@@ -73,6 +73,7 @@ TEST(FictionBook, TheBookAsText) {
                                   S(""),
                                   S("A citation."),
                                   S(""),
+                                  S("h\ti"),
                                   S("a\tb"),
                                   S(""),
                                   S("Part A"),
