@@ -52,8 +52,11 @@ bool Archive::openFile(const QString& path) {
 bool Archive::openData(const QByteArray& bytes) {
     zip_error_t error;
     zip_error_init(&error);
+    // libzip reads the bytes where they lie for as long as the archive is open: they are held
+    // here (shared, not copied), so that a caller's temporary can be handed in.
+    data_ = bytes;
     zip_source_t* source = zip_source_buffer_create(
-        bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
+        data_.constData(), static_cast<zip_uint64_t>(data_.size()), 0, &error);
     if (source) {
         zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!zip_) zip_source_free(source);

@@ -42,6 +42,7 @@ class Archive {
 
   private:
     zip_t* zip_ = nullptr;
+    QByteArray data_; // the archive held in memory, alive as long as libzip reads it
     qint64 limit_;
     qint64 unpacked_ = 0;
     QString reason_;
