@@ -5,6 +5,7 @@
 #include "open/PathRoutines.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString ConversionStatus(const QString& chosen) {
     const BookFormat* format = BookFormatForExtension(GetFileExtension(chosen));
@@ -35,10 +36,15 @@ QString ConversionFailureMessage(const QString& chosen, const QString& error) {
 }
 
 QString ImportedMessage(const ImportResult& imported, const QString& bookDir) {
-    return QStringLiteral("'") + GetShortName(imported.path) + QStringLiteral("' has been ") +
-           (imported.done == Imported::Copied ? QStringLiteral("copied")
-                                              : QStringLiteral("moved")) +
-           QStringLiteral(" to ") + bookDir;
+    QString text =
+        QStringLiteral("'") + GetShortName(imported.path) + QStringLiteral("' has been ") +
+        (imported.done == Imported::Copied ? QStringLiteral("copied") : QStringLiteral("moved")) +
+        QStringLiteral(" to ") + bookDir;
+    if (!imported.nameTakenBy.isEmpty())
+        text += QStringLiteral("\rA different book already has the name %1 there, so this "
+                               "one is now %2.")
+                    .arg(QFileInfo(imported.nameTakenBy).fileName(), imported.path);
+    return text;
 }
 
 QString OpenBookCaption(const ReaderState& s) {

@@ -34,7 +34,8 @@ BookToLoad PrepareBook(const QString& chosen, const QString& textDir, BookLoadTy
 // What the reader is told when the chosen file could not be converted.
 QString ConversionFailureMessage(const QString& chosen, const QString& error);
 
-// The message after an import: "'story' has been copied to " and the book directory.
+// The message after an import: "'story' has been copied to " and the book directory. When
+// another book held the book's name there, a second line says so and where the book is now.
 QString ImportedMessage(const ImportResult& imported, const QString& bookDir);
 
 // The caption of an open book: its title on the reading list, else its path (which the

@@ -67,7 +67,7 @@ void BookMain::LoadChosenBook(const QString& path) {
     state_.CurrentBookPath = book.path;
 
     // A book from outside the book directory may be moved or copied there first.
-    ImportResult imported{Imported::Left, book.path, QString()};
+    ImportResult imported{Imported::Left, book.path, QString(), QString()};
     if (!state_.BookIsListed) {
         imported = OfferCopyMove(*this, book.path);
         state_.CurrentBookPath = imported.path;

@@ -76,6 +76,29 @@ TEST_F(OpenCommand, MoveLeaveAndTheStatusLine) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - left"));
 }
 
+// Two different books of one name moved in one after the other: the first keeps its name
+// and its bytes, the second is opened under a free name and the reader is told where it is.
+TEST_F(OpenCommand, ASecondBookOfTheSameNameTakesAFreeName) {
+    ASSERT_TRUE(start());
+    QDir(outside.path()).mkdir(QStringLiteral("a"));
+    QDir(outside.path()).mkdir(QStringLiteral("b"));
+    const QString first = outsideFile(QStringLiteral("a/notes.txt"), "The first notes.\n");
+    browseAndOpen(first, 0, QStringLiteral("'notes' has been moved to ") + state.BookDir);
+    const QString second = outsideFile(QStringLiteral("b/notes.txt"), "The second notes.\n");
+    const QString now = state.BookDir + QStringLiteral("notes-2.TXT");
+    browseAndOpen(second, 0,
+                  QStringLiteral("'notes-2' has been moved to ") + state.BookDir +
+                      QStringLiteral("\rA different book already has the name notes.TXT there, "
+                                     "so this one is now ") +
+                      now + QLatin1Char('.'));
+    EXPECT_EQ(state.CurrentBookPath, now);
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nThe second notes.")));
+    EXPECT_EQ(readBytes(state.BookDir + QStringLiteral("notes.TXT")),
+              QByteArray("The first notes.\n"));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+}
+
 TEST_F(OpenCommand, UnknownExtensionKeepsThePreviousTypeAndAFailedLoadLeavesNoBook) {
     ASSERT_TRUE(start());
     // The first book with an unknown extension loads as rich text: a plain file fails.
