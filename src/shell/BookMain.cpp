@@ -7,13 +7,13 @@
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/DesignFont.h"
-#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
 #include "shelf/BookListForm.h"
+#include "shell/Leftovers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,10 +138,10 @@ bool BookMain::Load() {
 void BookMain::SetupGeneral() {
     QDir().mkpath(state_.ProgramDir); // failures show up later, when a file is written
     QDir().mkpath(state_.BookDir);
-    // Conversions and imports cut short by a crash leave their hidden scratch files.
-    removeLeftoverScratchFiles(state_.BookDir);
     state_.TempFile = state_.ProgramDir + QStringLiteral("temp.tmp");
     state_.PrefFile = state_.ProgramDir + QStringLiteral("Book.prf");
+    // Writes cut short by a kill or a full disk leave their unfinished files.
+    RemoveLeftovers(state_);
 }
 
 bool BookMain::SetUpToolBar() {

@@ -64,6 +64,10 @@ SingleReader::Start SingleReader::start(const QString& book, int timeoutMs) {
     return socket.readLine().trimmed() == "ok" ? Start::HandedOver : Start::Unreachable;
 }
 
+void SingleReader::release() {
+    if (lock_.isLocked()) lock_.unlock();
+}
+
 void SingleReader::listen() {
     server_ = std::make_unique<QLocalServer>();
     // Only this user's processes may hand a book over.

@@ -27,6 +27,10 @@ class SingleReader : public QObject {
     // it, waiting at most timeoutMs for its answer.
     Start start(const QString& book, int timeoutMs = 5000);
 
+    // Gives the directory up at a normal end: the lock file is removed. The process ends
+    // without running destructors, so this is the one place the lock goes.
+    void release();
+
     // The lock file in the program directory.
     static QString lockFileName() { return QStringLiteral("folvane.lock"); }
     // The name the first reader listens on for the directory: the same for every spelling of

@@ -48,6 +48,11 @@ StartedReader StartReader(const QStringList& args, ReaderState& state, Prompts& 
     started.window = std::make_unique<BookMain>(state, prompts);
     BookMain* window = started.window.get();
     if (beforeLoad) beforeLoad(*window);
+    // A normal end leaves no lock behind: the process ends before any destructor runs.
+    window->endProcess = [single = started.single.get(), end = window->endProcess] {
+        single->release();
+        end();
+    };
     QObject::connect(started.single.get(), &SingleReader::bookHanded, window,
                      &BookMain::TakeHandedBook);
     if (!window->Load()) {
