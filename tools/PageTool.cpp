@@ -1,5 +1,7 @@
 #include "PageTool.h"
 
+#include "ToolOptions.h"
+
 #include "open/BookLoading.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
@@ -86,8 +88,7 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
             if (!haveSize)
                 error = QStringLiteral("--size must be a number of points above 0, at most 1000");
         } else {
-            error = QStringLiteral("unknown option ") + arg + QStringLiteral("; ") +
-                    QLatin1String(usage);
+            error = unknownOptionReason(arg, usage);
             return std::nullopt;
         }
         if (!error.isEmpty()) return std::nullopt;

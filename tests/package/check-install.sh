@@ -89,12 +89,9 @@ contents=$'{"level": 1, "title": "CHAPTER 1", "page": 1}\n{"level": 1, "title": 
 
 # The manual pages: each renders without a warning, its synopsis is the usage line its
 # command gives, and each option of that line has its own paragraph.
-usage_of() { # usage_of COMMAND: the usage line of the installed command, without "usage: "
-    if [ "$1" = folvane ]; then
-        "$root/usr/bin/folvane" --help
-    else
-        QT_QPA_PLATFORM=offscreen timeout 30 "$root/usr/bin/$1" 2>&1
-    fi | sed -n 's/^.*[Uu]sage: //p' | head -n 1
+usage_of() { # usage_of COMMAND: the usage line its --help gives on stdout, without "usage: "
+    QT_QPA_PLATFORM=offscreen timeout 30 "$root/usr/bin/$1" --help 2>/dev/null |
+        sed -n 's/^.*[Uu]sage: //p' | head -n 1
 }
 for command in $commands; do
     page=$root/usr/share/man/man1/$command.1.gz
