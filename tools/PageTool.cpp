@@ -61,6 +61,12 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
             }
             continue;
         }
+        static const QStringList known = {QStringLiteral("--width"), QStringLiteral("--height"),
+                                          QStringLiteral("--font"), QStringLiteral("--size")};
+        if (!known.contains(arg)) {
+            error = unknownOptionReason(arg, usage);
+            return std::nullopt;
+        }
         if (i + 1 >= args.size()) {
             error = arg + QStringLiteral(" needs a value; ") + QLatin1String(usage);
             return std::nullopt;

@@ -129,6 +129,9 @@ TEST(Tools, EveryToolAnswersHelpAndVersion) {
         EXPECT_EQ(unknown.status, 1);
         EXPECT_TRUE(unknown.out.isEmpty());
         EXPECT_EQ(unknown.err, QByteArray(c.name) + ": unknown option --colour; " + c.usage + "\n");
+        const ToolRun last = runTool(c.tool, {book, QStringLiteral("--colour")});
+        EXPECT_EQ(last.status, 1);
+        EXPECT_EQ(last.err, QByteArray(c.name) + ": unknown option --colour; " + c.usage + "\n");
     }
     // --help as the font's name is the font's name, not a question: the pages are cut.
     QStringList fontHelp = {book};
