@@ -2,17 +2,37 @@
 // the way the open command loads it: the kind of book by its extension, a markup or EPUB
 // book converted into a text file first (here in a temporary folder of the tool's own).
 // Exit status 1 with a reason when the load fails.
+#include "ToolOptions.h"
 #include "open/BookLoading.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 
+namespace {
+const ToolDescription Tool{
+    "folvane-text", "usage: folvane-text BOOK",
+    "Prints the plain text that the Folvane reader holds once BOOK is loaded the way its open\n"
+    "command loads it, in UTF-8; a markup, EPUB, FictionBook or Kindle book is converted first.\n"
+    "\n"
+    "Options:\n"
+    "  --help         print this help and exit\n"
+    "  --version      print the version and exit\n"};
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (const std::optional<int> answered = answerHelpOrVersion(args, Tool)) return *answered;
+    for (const QString& arg : args.mid(1)) {
+        if (looksLikeOption(arg)) {
+            std::fprintf(stderr, "folvane-text: %s\n",
+                         qPrintable(unknownOptionReason(arg, Tool.usage)));
+            return 1;
+        }
+    }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: folvane-text BOOK\n");
+        std::fprintf(stderr, "%s\n", Tool.usage);
         return 1;
     }
     const QTemporaryDir work;

@@ -111,7 +111,10 @@ bool BookMain::Load() {
     EnableButtons();
     SetUpPreferences();
     settingsFile_ = state_.ProgramDir + ReaderSettings::fileName();
-    settings_.read(settingsFile_);
+    if (settings_.read(settingsFile_)) {
+        prompts_.message(
+            settings_.keepDamagedFileAside(settingsFile_, state_.TempFile, &settingsSavable_));
+    }
     SetPageColours(settings_.pageColours());
     reopenAction_->setChecked(settings_.reopenWhereStopped());
     keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());

@@ -187,6 +187,7 @@ class BookMain : public QWidget, public ReaderHost {
     QAction* joinLinesAction_ = nullptr;
     QString stoppedBook_; // the listed book on show, whose place is kept when it is left
     QString settingsFile_;
+    bool settingsSavable_ = true; // false while a damaged settings file could not be set aside
     // The window as it was before full screen: what the layout file keeps meanwhile.
     Qt::WindowStates stateBeforeFullScreen_ = Qt::WindowNoState;
     bool stateKeptForFullScreen_ = false; // SetFullScreen kept it

@@ -131,6 +131,7 @@ void BookMain::SetPageColours(PageColours colours) {
 }
 
 void BookMain::SaveSettings() {
+    if (!settingsSavable_) return; // the damaged file it would replace is still there
     const QString error = settings_.write(settingsFile_, state_.TempFile);
     if (!error.isEmpty())
         prompts_.message(QStringLiteral("The reader's settings could not be saved.\r") + error);

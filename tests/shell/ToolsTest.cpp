@@ -80,3 +80,64 @@ TEST(Tools, PagesPrintsEveryPageString) {
         run(FOLVANE_PAGES_TOOL, {book, QStringLiteral("--width"), QStringLiteral("x")});
     EXPECT_EQ(bad.status, 1);
 }
+
+// Every tool answers --help with its usage line on stdout and --version with Folvane's
+// version, anywhere among its arguments, and exits with 0; an option it does not know is
+// named in its one line of reason. A value that looks like --help is still a value.
+TEST(Tools, EveryToolAnswersHelpAndVersion) {
+    QTemporaryDir dir;
+    const QString book = writeIn(dir, QStringLiteral("b.txt"), "The cat sat.\n");
+    const QStringList box = {QStringLiteral("--width"),  QStringLiteral("300"),
+                             QStringLiteral("--height"), QStringLiteral("200"),
+                             QStringLiteral("--font"),   QStringLiteral("DejaVu Sans"),
+                             QStringLiteral("--size"),   QStringLiteral("10")};
+    struct Case {
+        const char* tool;
+        const char* name;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text BOOK"},
+        {FOLVANE_PAGES_TOOL, "folvane-pages",
+         "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT"},
+        {FOLVANE_INDEX_TOOL, "folvane-index",
+         "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT WORD..."},
+        {FOLVANE_FIND_TOOL, "folvane-find",
+         "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
+         "[--match-case] [--match-accents] PHRASE"},
+        {FOLVANE_CONTENTS_TOOL, "folvane-contents",
+         "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("--help")}, QStringList{book, QStringLiteral("--help")}}) {
+            const ToolRun help = runTool(c.tool, args);
+            EXPECT_EQ(help.status, 0);
+            EXPECT_TRUE(help.out.startsWith(QByteArray(c.usage) + "\n\n"))
+                << help.out.toStdString();
+            EXPECT_TRUE(help.out.contains("--version")); // the options are listed
+            EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+        }
+        const ToolRun version = runTool(c.tool, {QStringLiteral("--version")});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, QByteArray(c.name) + " (Folvane) 2.0\n");
+        EXPECT_TRUE(version.err.isEmpty());
+
+        const ToolRun unknown =
+            runTool(c.tool, {book, QStringLiteral("--colour"), QStringLiteral("red")});
+        EXPECT_EQ(unknown.status, 1);
+        EXPECT_TRUE(unknown.out.isEmpty());
+        EXPECT_EQ(unknown.err, QByteArray(c.name) + ": unknown option --colour; " + c.usage + "\n");
+        const ToolRun last = runTool(c.tool, {book, QStringLiteral("--colour")});
+        EXPECT_EQ(last.status, 1);
+        EXPECT_EQ(last.err, QByteArray(c.name) + ": unknown option --colour; " + c.usage + "\n");
+    }
+    // --help as the font's name is the font's name, not a question: the pages are cut.
+    QStringList fontHelp = {book};
+    fontHelp << box;
+    fontHelp[fontHelp.indexOf(QStringLiteral("DejaVu Sans"))] = QStringLiteral("--help");
+    const ToolRun cut = runTool(FOLVANE_PAGES_TOOL, fontHelp);
+    EXPECT_EQ(cut.status, 0) << cut.err.toStdString();
+    EXPECT_TRUE(cut.out.contains("\"pages\": 1")) << cut.out.toStdString();
+}
