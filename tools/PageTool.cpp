@@ -1,5 +1,6 @@
 #include "PageTool.h"
 
+#include "formats/MarkupConversion.h"
 #include "open/BookLoading.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
@@ -59,6 +60,10 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
             }
             continue;
         }
+        if (arg == QLatin1String("--web-page")) {
+            o.webPage = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = arg + QStringLiteral(" needs a value; ") + QLatin1String(usage);
             return std::nullopt;
@@ -109,6 +114,7 @@ cutBook(const PageBoxOptions& options,
         error = QStringLiteral("no temporary folder: ") + work.errorString();
         return std::nullopt;
     }
+    setMarkupReading(options.webPage ? MarkupReading::WebPage : MarkupReading::TagRule);
     const RichTextControl::Reading book = ReadBookAsOpened(options.book, work.path());
     if (!book.text) {
         error = QStringLiteral("cannot load ") + book.error;

@@ -15,7 +15,7 @@
 
 namespace {
 const char* const Usage =
-    "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT";
+    "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT [--web-page]";
 } // namespace
 
 int main(int argc, char** argv) {

@@ -17,7 +17,7 @@
 
 namespace {
 const char* const Usage = "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
-                          "[--match-case] [--match-accents] PHRASE";
+                          "[--match-case] [--match-accents] [--web-page] PHRASE";
 } // namespace
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@
 
 namespace {
 const char* const Usage =
-    "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT WORD...";
+    "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT [--web-page] WORD...";
 } // namespace
 
 int main(int argc, char** argv) {

@@ -10,7 +10,8 @@
 #include <QApplication>
 
 namespace {
-const char* const Usage = "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT";
+const char* const Usage =
+    "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page]";
 } // namespace
 
 int main(int argc, char** argv) {

@@ -1,7 +1,9 @@
-// folvane-text BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is loaded
-// the way the open command loads it: the kind of book by its extension, a markup or EPUB
+// folvane-text [--web-page] BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is
+// loaded the way the open command loads it: the kind of book by its extension, a markup or EPUB
 // book converted into a text file first (here in a temporary folder of the tool's own).
-// Exit status 1 with a reason when the load fails.
+// With --web-page a markup book is read as a web page (MarkupConversion.h). Exit status 1
+// with a reason when the load fails.
+#include "formats/MarkupConversion.h"
 #include "open/BookLoading.h"
 
 #include <QCoreApplication>
@@ -10,11 +12,13 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool webPage = args.removeAll(QStringLiteral("--web-page")) > 0;
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: folvane-text BOOK\n");
+        std::fprintf(stderr, "usage: folvane-text [--web-page] BOOK\n");
         return 1;
     }
+    setMarkupReading(webPage ? MarkupReading::WebPage : MarkupReading::TagRule);
     const QTemporaryDir work;
     if (!work.isValid()) {
         std::fprintf(stderr, "folvane-text: no temporary folder: %s\n",
