@@ -1,7 +1,7 @@
 #include "PageTool.h"
 
 #include "ToolOptions.h"
-
+#include "formats/MarkupConversion.h"
 #include "open/BookLoading.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
@@ -61,6 +61,10 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
             }
             continue;
         }
+        if (arg == QLatin1String("--web-page")) {
+            o.webPage = true;
+            continue;
+        }
         static const QStringList known = {QStringLiteral("--width"), QStringLiteral("--height"),
                                           QStringLiteral("--font"), QStringLiteral("--size")};
         if (!known.contains(arg)) {
@@ -116,6 +120,7 @@ cutBook(const PageBoxOptions& options,
         error = QStringLiteral("no temporary folder: ") + work.errorString();
         return std::nullopt;
     }
+    setMarkupReading(options.webPage ? MarkupReading::WebPage : MarkupReading::TagRule);
     const RichTextControl::Reading book = ReadBookAsOpened(options.book, work.path());
     if (!book.text) {
         error = QStringLiteral("cannot load ") + book.error;

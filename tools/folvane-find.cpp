@@ -18,7 +18,7 @@
 
 namespace {
 const char* const Usage = "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
-                          "[--match-case] [--match-accents] PHRASE";
+                          "[--match-case] [--match-accents] [--web-page] PHRASE";
 const ToolDescription Tool{
     "folvane-find",
     Usage,
@@ -32,6 +32,7 @@ const ToolDescription Tool{
     "  --size PT        the font size in points (above 0, at most 1000)\n"
     "  --match-case     tell capitals from small letters\n"
     "  --match-accents  tell accented letters from plain ones\n"
+    "  --web-page       read a markup book (.html, .htm) as a web page\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n",
     {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--font"),

@@ -1,8 +1,37 @@
 #include "formats/MarkupConversion.h"
 
 #include "formats/TextDecoding.h"
+#include "formats/html/XhtmlText.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<MarkupReading> readingChosen{MarkupReading::TagRule};
+
+// Lines of a text, each ended by CR LF, LF or CR, the last one also by the end.
+int lineCountOf(const QString& text) {
+    int lines = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') ||
+            (c == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n'))))
+            ++lines;
+    }
+    if (!text.isEmpty() && text.back() != QLatin1Char('\n') && text.back() != QLatin1Char('\r'))
+        ++lines;
+    return lines;
+}
+} // namespace
+
+void setMarkupReading(MarkupReading reading) {
+    readingChosen = reading;
+}
+
+MarkupReading markupReading() {
+    return readingChosen;
+}
 
 QString RemoveTags(const QString& line) {
     const QChar open = QLatin1Char('<');
@@ -50,6 +79,14 @@ MarkupText ConvertMarkupFile(const QString& OldFileName) {
         return result;
     }
     const QString& text = *decoded;
+
+    if (markupReading() == MarkupReading::WebPage) {
+        result.text = XhtmlToText(bytes);
+        result.linesRead = lineCountOf(text);
+        result.linesWritten = lineCountOf(result.text);
+        result.ok = true;
+        return result;
+    }
 
     // Lines end at CR LF, LF or CR; a break at the very end starts no further line.
     QString& converted = result.text;

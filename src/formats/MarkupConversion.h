@@ -36,6 +36,15 @@ struct ConversionResult {
     QString author;
 };
 
+// How a markup book is read: by the tag rule above, line by line (the default), or as a web
+// page, by the HTML reader that EPUB books are read with (XhtmlText.h: styles and scripts
+// left out, character references decoded, <br>, paragraphs and table cells kept apart, and
+// no limit on lines). One choice for the whole program: the reader's menu and the tools'
+// --web-page set it before a book is converted.
+enum class MarkupReading { TagRule, WebPage };
+void setMarkupReading(MarkupReading reading);
+MarkupReading markupReading();
+
 // The text a markup file converts to, in memory: each converted line that is not empty,
 // ending in CR LF. ok is false, with a reason, when the file cannot be read or is no text.
 struct MarkupText {

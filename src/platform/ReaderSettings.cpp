@@ -20,6 +20,7 @@ namespace {
 const QString PageColoursKey = QStringLiteral("page colours");
 const QString ReopenKey = QStringLiteral("reopen listed books where i stopped");
 const QString KeepPlaceKey = QStringLiteral("keep my place when the page size changes");
+const QString WebPageKey = QStringLiteral("read markup books as web pages");
 const QString BookmarkKey = QStringLiteral("bookmark");
 const QString StoppedKey = QStringLiteral("stopped");
 const QString JoinKey = QStringLiteral("join lines");
@@ -225,6 +226,8 @@ void ReaderSettings::parse(const QStringList& lines) {
             reopenWhereStopped_ = onOffFromName(kv->second).value_or(false);
         } else if (kv->first == KeepPlaceKey) {
             keepPlaceOnResize_ = onOffFromName(kv->second).value_or(false);
+        } else if (kv->first == WebPageKey) {
+            webPageMarkup_ = onOffFromName(kv->second).value_or(false);
         }
     }
 }
@@ -237,6 +240,7 @@ QStringList ReaderSettings::lines() const {
         out << QStringLiteral("Reopen listed books where I stopped = ") + onOff(true);
     if (keepPlaceOnResize_)
         out << QStringLiteral("Keep my place when the page size changes = ") + onOff(true);
+    if (webPageMarkup_) out << QStringLiteral("Read markup books as web pages = ") + onOff(true);
     for (const auto& [book, place] : bookmarkPlaces_)
         out << bookLine(BookmarkKey, book,
                         QString::number(place.bookmark) + QLatin1Char(' ') +

@@ -73,6 +73,11 @@ class ReaderSettings {
     bool keepPlaceOnResize() const { return keepPlaceOnResize_; }
     void setKeepPlaceOnResize(bool on) { keepPlaceOnResize_ = on; }
 
+    // Markup books (.html, .htm) are read as web pages, by the HTML reader, instead of by
+    // the tag rule.
+    bool webPageMarkup() const { return webPageMarkup_; }
+    void setWebPageMarkup(bool on) { webPageMarkup_ = on; }
+
     // Kept per book, by the book's path as the reading list holds it. A path that cannot
     // stand on one line (it holds a line break) is not kept.
     std::optional<BookmarkPlace> bookmarkPlace(const QString& book) const;
@@ -88,6 +93,7 @@ class ReaderSettings {
     PageColours pageColours_ = PageColours::Day;
     bool reopenWhereStopped_ = false;
     bool keepPlaceOnResize_ = false;
+    bool webPageMarkup_ = false;
     std::map<QString, BookmarkPlace> bookmarkPlaces_;
     std::map<QString, qint64> stoppedPlaces_;
     std::set<QString> joinedBooks_;

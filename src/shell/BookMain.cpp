@@ -118,6 +118,7 @@ bool BookMain::Load() {
     SetPageColours(settings_.pageColours());
     reopenAction_->setChecked(settings_.reopenWhereStopped());
     keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
+    SetWebPageMarkup(settings_.webPageMarkup());
     toolbar_->setFixedHeight(toPixels(ToolbarHeight));
     if (FileIsReadable(state_.LayoutFile) && SetupPreviousLayout()) {
         QCoreApplication::processEvents();

@@ -5,11 +5,13 @@
 #include "contents/Headings.h"
 #include "core/ReaderState.h"
 #include "find/FindForm.h"
+#include "formats/BookFormats.h"
 #include "formats/MarkupConversion.h"
 #include "index/IndexForm.h"
 #include "open/MoveCopyForm.h"
 #include "open/OpenPipeline.h"
 #include "open/OutsideBook.h"
+#include "open/PathRoutines.h"
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "platform/Files.h"
@@ -65,6 +67,7 @@ void BookMain::LoadChosenBook(const QString& path) {
         return;
     }
     state_.CurrentBookPath = book.path;
+    markupSource_ = IsMarkupExtension(GetFileExtension(path)) ? path : QString();
 
     // A book from outside the book directory may be moved or copied there first.
     ImportResult imported{Imported::Left, book.path, QString(), QString()};

@@ -120,6 +120,40 @@ TEST_F(ConvertFromHTMLTest, WritesTheTextLinesWithCrLf) {
                          "tea\r\n<div\r\nclass=\"x\">End</div>\r\n"));
 }
 
+// Read as a web page, a markup book loses its head, styles and scripts, gets its character
+// references decoded, and keeps line breaks, paragraphs and table cells apart, whatever the
+// lines of its file; the tag rule reads the same file line by line as always.
+TEST_F(ConvertFromHTMLTest, AsAWebPage) {
+    struct Reading {
+        explicit Reading(MarkupReading r) { setMarkupReading(r); }
+        ~Reading() { setMarkupReading(MarkupReading::TagRule); }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    };
+    writeBytes(path("page.html"),
+               "<!DOCTYPE html>\n<html><head><title>Title</title>\n<style>p { color: red "
+               "}</style><script>var a = \"<p>no</p>\";</script></head><body>\n"
+               "<h1>Chapter\nOne</h1><p>It was a <i>dark</i> night.<br>The end &amp; more "
+               "&#8212; caf&eacute;.</p>\n<table><tr><td>one</td><td>two</td></tr>"
+               "<tr><td>three</td><td>four</td></tr></table>\n</body></html>\n");
+    {
+        const Reading web(MarkupReading::WebPage);
+        EXPECT_EQ(markupReading(), MarkupReading::WebPage);
+        const ConversionResult result = ConvertFromHTML(path("page.html"), path("page.txt"));
+        EXPECT_TRUE(result.written);
+        EXPECT_EQ(result.linesRead, 7);
+        EXPECT_EQ(QString::fromUtf8(readBytes(path("page.txt"))),
+                  s("Chapter One\r\n\r\nIt was a dark night.\r\nThe end & more \u2014 "
+                    "caf\u00e9.\r\n\r\none\ttwo\r\nthree\tfour\r\n"));
+        // A file that is no text is refused the same way.
+        writeBytes(path("binary.html"), QByteArray("\x00\x01\x02<p>x</p>", 11));
+        EXPECT_FALSE(ConvertFromHTML(path("binary.html"), path("binary.txt")).written);
+    }
+    EXPECT_EQ(markupReading(), MarkupReading::TagRule);
+    ASSERT_TRUE(ConvertFromHTML(path("page.html"), path("page.txt")).written);
+    EXPECT_TRUE(readBytes(path("page.txt")).contains("p { color: red }"));
+}
+
 TEST_F(ConvertFromHTMLTest, WindowsCodePageSourceBecomesUtf8) {
     writeBytes(path("old.htm"), "<p>\x93Quoted\x94 \x96 caf\xE9</p>\r\n");
     ASSERT_TRUE(ConvertFromHTML(path("old.htm"), path("old.txt")).written);

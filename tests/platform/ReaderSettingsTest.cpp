@@ -192,6 +192,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
     ReaderSettings s;
     s.setReopenWhereStopped(true);
     s.setKeepPlaceOnResize(true);
+    s.setWebPageMarkup(true);
     for (qsizetype i = 0; i < books.size(); ++i) {
         s.setBookmarkPlace(books[i], {1000 + i, 50 + i});
         s.setStoppedPlace(books[i], 7 * i);
@@ -202,6 +203,8 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
     back.parse(s.lines());
     EXPECT_TRUE(back.reopenWhereStopped());
     EXPECT_TRUE(back.keepPlaceOnResize());
+    EXPECT_TRUE(back.webPageMarkup());
+    EXPECT_FALSE(ReaderSettings().webPageMarkup());
     for (qsizetype i = 0; i < books.size(); ++i) {
         SCOPED_TRACE(books[i].toStdString());
         EXPECT_EQ(back.bookmarkPlace(books[i]), (BookmarkPlace{1000 + i, 50 + i}));
@@ -209,7 +212,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         EXPECT_EQ(back.joinLines(books[i]), i % 2 == 0);
     }
     EXPECT_EQ(back.bookmarkPlace(QStringLiteral("two\nlines.txt")), std::nullopt);
-    EXPECT_EQ(s.lines().size(), 4 + 2 * books.size() + books.size() / 2);
+    EXPECT_EQ(s.lines().size(), 5 + 2 * books.size() + books.size() / 2);
 
     struct Case {
         const char* name;

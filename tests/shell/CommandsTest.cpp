@@ -31,6 +31,7 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::PreviousSpread, "Shift+Space"},
         {ReaderCommand::FullScreen, "F11"},
         {ReaderCommand::LeaveFullScreen, "Esc"},
+        {ReaderCommand::WebPageMarkup, "Ctrl+Shift+H"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;
@@ -185,6 +186,7 @@ TEST_F(CommandsInWindow, PageMenuHoldsTheCommandsAndTheOptions) {
     EXPECT_TRUE(day->isChecked());
     EXPECT_FALSE(sepia->isChecked() || night->isChecked());
     EXPECT_TRUE(actionNamed(menu, QStringLiteral("Full screen"))->isCheckable());
+    EXPECT_TRUE(actionNamed(menu, QStringLiteral("Read markup books as web pages"))->isCheckable());
 
     // A command chosen in the menu runs: the next spread, by a click on its row.
     QAction* next = actionNamed(menu, QStringLiteral("Next pages"));

@@ -49,6 +49,38 @@ TEST(Tools, TextPrintsWhatTheReaderHolds) {
     EXPECT_EQ(missing.err.count('\n'), 1);
 }
 
+// --web-page reads a markup book as the reader's "Read markup books as web pages" does, in
+// folvane-text and in the tools that cut pages; a book of another kind is read as always.
+TEST(Tools, WebPageReadsMarkupAsAWebPage) {
+    QTemporaryDir dir;
+    const QString page = writeIn(dir, QStringLiteral("p.html"),
+                                 "<html><head><style>b { x }</style></head><body>\n<p>One "
+                                 "&amp; <i>two</i><br>three</p><p>four</p></body></html>\n");
+    const QByteArray asWebPage("One & two\r\nthree\r\n\r\nfour\r\n");
+    const ToolRun web = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--web-page"), page});
+    EXPECT_EQ(web.status, 0) << web.err.toStdString();
+    EXPECT_EQ(web.out, asWebPage);
+    const ToolRun tagRule = run(FOLVANE_TEXT_TOOL, {page});
+    EXPECT_EQ(tagRule.out, QByteArray("b { x }\r\nOne &amp; twothreefour\r\n"));
+    const QString plain = writeIn(dir, QStringLiteral("q.txt"), "<p>as &amp; is</p>");
+    EXPECT_EQ(run(FOLVANE_TEXT_TOOL, {plain, QStringLiteral("--web-page")}).out,
+              QByteArray("<p>as &amp; is</p>"));
+    const ToolRun usage = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--web-page")});
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_EQ(usage.err, QByteArray("usage: folvane-text [--web-page] BOOK\n"));
+
+    const ToolRun pages =
+        run(FOLVANE_PAGES_TOOL,
+            {page, QStringLiteral("--width"), QStringLiteral("300"), QStringLiteral("--height"),
+             QStringLiteral("400"), QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
+             QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--web-page")});
+    ASSERT_EQ(pages.status, 0) << pages.err.toStdString();
+    const QJsonObject first = QJsonDocument::fromJson(pages.out.split('\n').first()).object();
+    EXPECT_TRUE(first.value(QStringLiteral("text"))
+                    .toString()
+                    .startsWith(QStringLiteral("\r\n") + QString::fromUtf8(asWebPage)));
+}
+
 TEST(Tools, PagesPrintsEveryPageString) {
     QTemporaryDir dir;
     QByteArray text;

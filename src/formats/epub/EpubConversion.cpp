@@ -127,7 +127,18 @@ EpubText convert(Archive& archive) {
     qsizetype firstPageEnd = -1; // where the first document that gives text ends
 
     // Where each document's text and each element with an id begin: "name#" and "name#id".
+    // A document that gives no text (a title page that is only a picture) and an id that no
+    // text follows in its document wait for the next text, and begin where it begins.
     QHash<QString, qsizetype> places;
+    std::vector<std::pair<QString, size_t>> waiting; // the key and its anchor in the sink
+    const auto placeWaiting = [&] {
+        std::erase_if(waiting, [&](const std::pair<QString, size_t>& w) {
+            const qsizetype place = sink.anchors()[w.second].second;
+            if (place < 0) return false;
+            if (!places.contains(w.first)) places.insert(w.first, place);
+            return true;
+        });
+    };
     std::vector<QString> order = package->linear;
     order.insert(order.end(), package->nonLinear.begin(), package->nonLinear.end());
     for (const QString& idref : order) {
@@ -160,11 +171,9 @@ EpubText convert(Archive& archive) {
         const size_t firstAnchor = sink.anchors().size();
         sink.anchor(QString()); // the document's start
         if (!AppendXhtmlText(*document, sink)) ++result.notWellFormed;
-        for (size_t a = firstAnchor; a < sink.anchors().size(); ++a) {
-            const auto& [id, place] = sink.anchors()[a];
-            const QString key = *name + QLatin1Char('#') + id;
-            if (place >= 0 && !places.contains(key)) places.insert(key, place);
-        }
+        for (size_t a = firstAnchor; a < sink.anchors().size(); ++a)
+            waiting.emplace_back(*name + QLatin1Char('#') + sink.anchors()[a].first, a);
+        placeWaiting();
         ++result.documents;
         if (firstPageEnd < 0 && !sink.isEmpty()) {
             sink.blockBreak(2); // its last word is settled: its text stays as it is
@@ -172,7 +181,11 @@ EpubText convert(Archive& archive) {
         }
     }
     if (sink.isEmpty()) return fail(QStringLiteral("it holds no text"));
+    placeWaiting();
     result.text = sink.take();
+    // A target that no text follows (a picture at the very end) stands at the end.
+    for (const auto& [key, a] : waiting)
+        if (!places.contains(key)) places.insert(key, result.text.size());
 
     // The title and the authors on lines of their own, then an empty line, unless the book
     // begins with them.

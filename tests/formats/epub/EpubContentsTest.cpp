@@ -72,6 +72,52 @@ QByteArray zipBytes(const std::vector<ZipFile>& files) {
 
 } // namespace
 
+// A document that gives no text (a title page that is only a picture, a picture with an id
+// at a chapter's end) keeps its entry, placed where the next text begins; at the very end of
+// the book, at the end of the text.
+TEST(EpubContents, AnEntryWhoseDocumentGivesNoTextIsPlacedAtTheNextText) {
+    std::vector<ZipFile> files = epubFrame(QStringLiteral("OPS/book.opf"));
+    const QByteArray picture = "<div><img src=\"t.png\" alt=\"cover\"/></div>";
+    files.push_back({QStringLiteral("OPS/title.xhtml"), xhtmlDocument(picture)});
+    files.push_back({QStringLiteral("OPS/1.xhtml"),
+                     xhtmlDocument("<h1>Chapter One</h1><p>Text.</p><p id=\"end\"><img "
+                                   "src=\"a.png\" alt=\"\"/></p>")});
+    files.push_back({QStringLiteral("OPS/2.xhtml"), xhtmlDocument("<h1>Chapter Two</h1>")});
+    files.push_back({QStringLiteral("OPS/last.xhtml"), xhtmlDocument(picture)});
+    const QByteArray ncx =
+        "<?xml version=\"1.0\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
+        "<navPoint><navLabel><text>Title Page</text></navLabel><content src=\"title.xhtml\"/>"
+        "</navPoint><navPoint><navLabel><text>One</text></navLabel><content src=\"1.xhtml\"/>"
+        "</navPoint><navPoint><navLabel><text>After One</text></navLabel>"
+        "<content src=\"1.xhtml#end\"/></navPoint><navPoint><navLabel><text>Two</text>"
+        "</navLabel><content src=\"2.xhtml\"/></navPoint><navPoint><navLabel><text>Back"
+        "</text></navLabel><content src=\"last.xhtml\"/></navPoint></navMap></ncx>\n";
+    files.push_back({QStringLiteral("OPS/toc.ncx"), ncx});
+    const QByteArray item = "\" media-type=\"application/xhtml+xml\"/>";
+    files.push_back(
+        {QStringLiteral("OPS/book.opf"),
+         packageDocument("<dc:title>Chapter One</dc:title>",
+                         "<item id=\"t\" href=\"title.xhtml" + item +
+                             "<item id=\"a\" href=\"1.xhtml" + item +
+                             "<item id=\"b\" href=\"2.xhtml" + item +
+                             "<item id=\"z\" href=\"last.xhtml" + item +
+                             "<item id=\"ncx\" href=\"toc.ncx\" "
+                             "media-type=\"application/x-dtbncx+xml\"/>",
+                         "<itemref idref=\"t\"/><itemref idref=\"a\"/><itemref idref=\"b\"/>"
+                         "<itemref idref=\"z\"/>")});
+    const EpubText book = ConvertEpubData(zipBytes(files));
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    ASSERT_EQ(book.text, QStringLiteral("Chapter One\r\n\r\nText.\r\n\r\nChapter Two\r\n"));
+    EXPECT_EQ(placed(book), std::vector<Placed>({
+                                {QStringLiteral("Title Page"), 1, QStringLiteral("Chapter One")},
+                                {QStringLiteral("One"), 1, QStringLiteral("Chapter One")},
+                                {QStringLiteral("After One"), 1, QStringLiteral("Chapter Two")},
+                                {QStringLiteral("Two"), 1, QStringLiteral("Chapter Two")},
+                                {QStringLiteral("Back"), 1, QString()},
+                            }));
+    EXPECT_EQ(book.contents.back().offset, book.text.size());
+}
+
 TEST(EpubContents, EntriesArePlacedWhereTheirTargetsTextBegins) {
     // EPUB 3: the navigation document; the title line the conversion puts first moves them.
     const EpubText three = ConvertEpubData(zipBytes(
