@@ -17,7 +17,7 @@ struct ConvertedBook {
     // Its own table of contents, each entry placed where its text begins; empty when the
     // book has none (its headings are then found in the text when it is opened).
     std::vector<BookContentsEntry> contents;
-    bool tooLong = false; // a markup book of more lines than are converted: the rest is left
+    bool tooLong = false;  // a markup book of more lines than are converted: the rest is left
     int documents = 0;     // the documents the text was read from (an EPUB book's spine)
     int notWellFormed = 0; // of them, read by the forgiving reader of tags
     // Why the book could not be read, in words for the reader, as a clause that never names

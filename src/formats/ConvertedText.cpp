@@ -15,7 +15,7 @@ namespace {
 
 const QString SourceFirstLine = QStringLiteral("Folvane source 1");
 // A source file is a few lines; anything much larger is not one.
-constexpr qint64 MaxSourceFileBytes = 64 * 1024;
+constexpr qint64 MaxSourceFileBytes = qint64(64) << 10;
 // The largest text file read back to see which book it belongs to.
 constexpr qint64 MaxTextBytes = qint64(1) << 30;
 // How far the free names go (NAME-2.txt ... ): far past any real book directory.
@@ -48,8 +48,7 @@ QString sourceFileText(const QString& text, const SourceFile& source) {
 // it, and removed when the new book has none of it. The reason when a write failed, else
 // empty; a failure costs the book only what it keeps there.
 struct KeptBeside {
-    QString (*write)(const QString& textPath, const ConvertedBook& book,
-                     const SourceFile& source);
+    QString (*write)(const QString& textPath, const ConvertedBook& book, const SourceFile& source);
 };
 
 QString writeSource(const QString& textPath, const ConvertedBook& book, const SourceFile& source) {

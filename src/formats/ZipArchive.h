@@ -1,7 +1,7 @@
 #pragma once
-// A ZIP archive as the book readers see it (an EPUB book, a packed FictionBook). It is read in memory through
-// libzip and never unpacked to disk; the bytes unpacked are counted as they come out of the
-// decompressor, and a read that passes the limit is refused, whatever sizes the archive
+// A ZIP archive as the book readers see it (an EPUB book, a packed FictionBook). It is read in
+// memory through libzip and never unpacked to disk; the bytes unpacked are counted as they come out
+// of the decompressor, and a read that passes the limit is refused, whatever sizes the archive
 // claims. A name the book gives is taken relative to the archive's root and must stay
 // inside it. Each failure leaves its reason, in words for the reader, on the archive.
 #include <QByteArray>
@@ -50,4 +50,3 @@ class ZipArchive {
 // `base` (empty, or ending in "/"). Nothing when the reference leaves the archive: an
 // absolute path, a URL of another scheme, or ".." past the root.
 std::optional<QString> resolveArchiveName(const QString& base, const QString& reference);
-

@@ -2,9 +2,9 @@
 // The steps of the open command, each one a question answered or a file written, with its
 // outcome handed back. The main window's open command (BookMain::OpenAndLoadABook) runs them
 // in order and acts on each outcome: the bookshelf gives the book, PrepareBook finds how it
-// loads and converts a book that is read through a text made from it, OfferCopyMove (MoveCopyForm.h) brings an outside
-// file into the book directory, the window loads and cuts it, and AfterFailedLoad says what
-// the reader is told when the load fails.
+// loads and converts a book that is read through a text made from it, OfferCopyMove
+// (MoveCopyForm.h) brings an outside file into the book directory, the window loads and cuts it,
+// and AfterFailedLoad says what the reader is told when the load fails.
 #include "core/BookLoadType.h"
 #include "open/Import.h"
 
@@ -18,8 +18,8 @@ struct BookToLoad {
     BookLoadType type = BookLoadType::RichText; // how it loads
     bool converted = false;
     bool tooLong = false; // a markup book too long to convert whole: the reader is told
-    QString error; // why the conversion failed, never naming the book; nothing was written
-                   // beside an earlier text, no book opens
+    QString error;        // why the conversion failed, never naming the book; nothing was written
+                          // beside an earlier text, no book opens
     QString title;        // the title and authors the book gives of itself, when converted
     QString author;
 };

@@ -24,8 +24,7 @@ QString comparable(const QString& path) {
 
 int ListedEntryFor(const std::vector<BookEntry>& books, const QString& bookDir,
                    const QString& path) {
-    const QStringList candidates = {comparable(path),
-                                    comparable(ImportTargetPath(bookDir, path))};
+    const QStringList candidates = {comparable(path), comparable(ImportTargetPath(bookDir, path))};
     for (size_t i = 0; i < books.size(); ++i)
         if (candidates.contains(comparable(books[i].BookPath))) return static_cast<int>(i);
     // A converted book: the listed text that was made from this very file, whatever its name.

@@ -51,7 +51,8 @@ TEST(BookFormats, TheLauncherAndThePackagingNameWhatTheTableHolds) {
     const qsizetype from = launcher.indexOf(S("is_book() {"));
     const QString isBook = launcher.mid(from, launcher.indexOf(S("\n}"), from) - from);
     QSet<QString> patterns;
-    for (const QString& p : matches(isBook, S(R"(\*\.((?:\[[a-zA-Z0-9]{1,2}\]|[0-9])+)(?=[\s|)]))")))
+    for (const QString& p :
+         matches(isBook, S(R"(\*\.((?:\[[a-zA-Z0-9]{1,2}\]|[0-9])+)(?=[\s|)]))")))
         patterns.insert(QString(p).replace(QRegularExpression(S(R"(\[(.).?\])")), S("\\1")));
     EXPECT_EQ(patterns, tableExtensions());
     // Its --help names them too.

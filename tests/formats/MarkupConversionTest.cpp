@@ -102,10 +102,10 @@ TEST(MarkupLine, CommentAndDoctypeLinesAreDropped) {
 
 // The text of a markup file: its converted lines that are not empty, each ending in CR LF.
 TEST(ConvertFromHTML, TheTextLinesWithCrLf) {
-    const ConvertedBook book = ConvertFromHTML(
-        "<!DOCTYPE html>\n<html><body>\r\n<h1>Chapter One</h1>\r\n\r\n<p>It was a "
-        "<i>dark</i> night.</p>\r\n<br>\n    \n<!-- note -->\n<p>Caf\xC3\xA9 &amp; "
-        "tea</p>\r<div\nclass=\"x\">End</div>\n</body></html>");
+    const ConvertedBook book =
+        ConvertFromHTML("<!DOCTYPE html>\n<html><body>\r\n<h1>Chapter One</h1>\r\n\r\n<p>It was a "
+                        "<i>dark</i> night.</p>\r\n<br>\n    \n<!-- note -->\n<p>Caf\xC3\xA9 &amp; "
+                        "tea</p>\r<div\nclass=\"x\">End</div>\n</body></html>");
     EXPECT_TRUE(book.ok());
     EXPECT_FALSE(book.tooLong);
     EXPECT_EQ(book.text, s("Chapter One\r\nIt was a dark night.\r\n    \r\nCaf\xC3\xA9 &amp; "
@@ -114,7 +114,8 @@ TEST(ConvertFromHTML, TheTextLinesWithCrLf) {
     EXPECT_EQ(ConvertFromHTML("<p>\x93Quoted\x94 \x96 caf\xE9</p>\r\n").text,
               s("\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x93 caf\xC3\xA9\r\n"));
     // An empty source, or one of tags only, is an empty text, not a failure.
-    for (const QByteArray& empty : {QByteArray(), QByteArray("<html>\r\n\r\n<br>\r\n</html>\r\n")}) {
+    for (const QByteArray& empty :
+         {QByteArray(), QByteArray("<html>\r\n\r\n<br>\r\n</html>\r\n")}) {
         const ConvertedBook none = ConvertFromHTML(empty);
         EXPECT_TRUE(none.ok());
         EXPECT_EQ(none.text, QString());

@@ -32,9 +32,9 @@ QByteArray zipBytes(const std::vector<ZipFile>& files) {
 // An EPUB book with a title, an author and its own table of contents (an NCX).
 QByteArray taleEpub() {
     std::vector<ZipFile> files = epubFrame(S("OPS/book.opf"));
-    files.push_back({S("OPS/1.xhtml"),
-                     xhtmlDocument("<h1 id=\"c1\">Chapter One</h1><p>Text one.</p>"
-                                   "<h1 id=\"c2\">Chapter Two</h1><p>Text two.</p>")});
+    files.push_back(
+        {S("OPS/1.xhtml"), xhtmlDocument("<h1 id=\"c1\">Chapter One</h1><p>Text one.</p>"
+                                         "<h1 id=\"c2\">Chapter Two</h1><p>Text two.</p>")});
     files.push_back(
         {S("OPS/toc.ncx"),
          "<?xml version=\"1.0\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
@@ -79,23 +79,40 @@ TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsAndContents) {
         QString author;
         std::vector<Placed> contents;
     } cases[] = {
-        {"story.html", "<html><title>Tale</title>\n<p>Once</p>\n\n<p>Twice</p>\n</html>\n",
-         S("Tale\r\nOnce\r\nTwice\r\n"), QString(), QString(), {}},
+        {"story.html",
+         "<html><title>Tale</title>\n<p>Once</p>\n\n<p>Twice</p>\n</html>\n",
+         S("Tale\r\nOnce\r\nTwice\r\n"),
+         QString(),
+         QString(),
+         {}},
         {"story.htm", "<p>Once</p>\r\n", S("Once\r\n"), QString(), QString(), {}},
         {"story.PCGI", "<p>Once</p>\r\n", S("Once\r\n"), QString(), QString(), {}},
-        {"story.epub", taleEpub(),
+        {"story.epub",
+         taleEpub(),
          S("The Tale\r\nAnn Author\r\n\r\nChapter One\r\n\r\nText one.\r\n\r\nChapter "
            "Two\r\n\r\nText two.\r\n"),
-         S("The Tale"), S("Ann Author"),
+         S("The Tale"),
+         S("Ann Author"),
          {{S("One"), S("Chapter One")}, {S("Two"), S("Chapter Two")}}},
         {"story.fb2", taleFb2(), fb2Text, S("The Tale"), S("Ann Author, Bob"), {}},
-        {"story.fb2.zip", zipBytes({{S("story.fb2"), taleFb2()}}), fb2Text, S("The Tale"),
-         S("Ann Author, Bob"), {}},
+        {"story.fb2.zip",
+         zipBytes({{S("story.fb2"), taleFb2()}}),
+         fb2Text,
+         S("The Tale"),
+         S("Ann Author, Bob"),
+         {}},
         {"story.mobi",
          makeMobi({"<h1>Chapter One</h1><p>Text one.</p>", S("The Tale"), S("Ann Author")}),
-         kindleText, S("The Tale"), S("Ann Author"), {}},
-        {"story.azw3", makeMobi({"<h1>Chapter One</h1><p>Text one.</p>", S("The Tale"), {}}),
-         kindleText, S("The Tale"), QString(), {}},
+         kindleText,
+         S("The Tale"),
+         S("Ann Author"),
+         {}},
+        {"story.azw3",
+         makeMobi({"<h1>Chapter One</h1><p>Text one.</p>", S("The Tale"), {}}),
+         kindleText,
+         S("The Tale"),
+         QString(),
+         {}},
         // An empty markup file is an empty book, not a failure.
         {"empty.html", QByteArray(), QString(), QString(), QString(), {}},
     };
@@ -110,9 +127,8 @@ TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsAndContents) {
         EXPECT_TRUE(book.converted);
         EXPECT_EQ(book.type, BookLoadType::PlainText);
         const QString shortName = S(c.name).left(S(c.name).indexOf(QLatin1Char('.')));
-        const QString expectedName = S(c.name).endsWith(S(".fb2.zip"))
-                                         ? S("story.fb2.txt")
-                                         : shortName + S(".txt");
+        const QString expectedName =
+            S(c.name).endsWith(S(".fb2.zip")) ? S("story.fb2.txt") : shortName + S(".txt");
         EXPECT_EQ(book.path, books + QLatin1Char('/') + expectedName);
         EXPECT_EQ(readBytes(book.path), c.text.toUtf8()); // UTF-8, lines ending in CR LF
         EXPECT_EQ(book.title, c.title);

@@ -32,8 +32,8 @@ TEST(OutsideBook, TheListedEntryIsFoundByTheBookOrWhereItWentInTheBookDirectory)
         QString path;
         int entry;
     } cases[] = {
-        {bookDir + S("moby.TXT"), 0},                 // the listed file itself
-        {root.path() + S("/Downloads/moby.txt"), 0},  // copied or moved there before
+        {bookDir + S("moby.TXT"), 0},                // the listed file itself
+        {root.path() + S("/Downloads/moby.txt"), 0}, // copied or moved there before
         // A text of the converted name that was not made from this file (SameNameConversionTest)
         {root.path() + S("/Downloads/tale.epub"), -1},
         {root.path() + S("/Downloads/tale.html"), -1},

@@ -54,8 +54,8 @@ class SameName : public ::testing::Test {
 // story.azw3, then a different story.epub: the second takes story-2.txt, and the first
 // keeps its text; each converted again finds its own.
 TEST_F(SameName, ADifferentBookOfTheSameNameTakesAFreeName) {
-    const QString azw3 = outside("kindle/story.azw3", makeMobi({"<p>The Kindle story.</p>",
-                                                                S("Story"), QString()}));
+    const QString azw3 =
+        outside("kindle/story.azw3", makeMobi({"<p>The Kindle story.</p>", S("Story"), QString()}));
     const QString epub = outside("Downloads/story.epub", epubBytes("<p>The EPUB story.</p>"));
     EXPECT_EQ(convert(azw3), in("story.txt"));
     EXPECT_EQ(convert(epub), in("story-2.txt"));
@@ -123,8 +123,8 @@ TEST_F(SameName, TheSourcePathIsKeptWhatever) {
 
 // The reading list holds story.txt, made from story.azw3: only that file opens as it.
 TEST_F(SameName, AListedConvertedBookIsOnlyItsOwnFile) {
-    const QString azw3 = outside("kindle/story.azw3", makeMobi({"<p>The Kindle story.</p>",
-                                                                S("Story"), QString()}));
+    const QString azw3 =
+        outside("kindle/story.azw3", makeMobi({"<p>The Kindle story.</p>", S("Story"), QString()}));
     const QString epub = outside("Downloads/story.epub", epubBytes("<p>The EPUB story.</p>"));
     const QString copy = outside("copy/story.azw3", readBytes(azw3));
     ASSERT_EQ(convert(azw3), in("story.txt"));

@@ -468,9 +468,8 @@ TEST(Bookshelf, BrowseOpensOnEveryKindOfBookThenEachKind) {
     QtPrompts prompts;
     EXPECT_EQ(prompts.openFile(BrowseFileFilter), QString());
     ASSERT_TRUE(seen);
-    EXPECT_EQ(
-        shownFilter,
-        S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.zip *.mobi *.azw *.azw3)"));
+    EXPECT_EQ(shownFilter,
+              S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.zip *.mobi *.azw *.azw3)"));
     // Any ZIP archive is offered, as the launcher takes one: a packed FictionBook is read, and
     // another archive is refused with the reason when it is opened.
     EXPECT_EQ(shown, books + QStringList{S("photos.zip")});

@@ -211,8 +211,7 @@ TEST_F(ContentsInWindow, AConvertedBookKeepsItsOwnContents) {
     const QString epub = path(QStringLiteral("b.epub"));
     ASSERT_EQ(writeZip(epub, files), QString());
     const QString text = path(QStringLiteral("books/b.txt"));
-    ASSERT_EQ(PrepareBook(epub, path(QStringLiteral("books")), BookLoadType::PlainText).path,
-              text);
+    ASSERT_EQ(PrepareBook(epub, path(QStringLiteral("books")), BookLoadType::PlainText).path, text);
 
     ASSERT_TRUE(openBook(text));
     EXPECT_TRUE(command()->isEnabled());

@@ -59,8 +59,9 @@ std::optional<NavEntry> entryFor(const QString& from, const QString& href, const
     e.fragment = hash < 0 ? QString() : QUrl::fromPercentEncoding(href.mid(hash + 1).toUtf8());
     // A bare "#id" is a place in the navigation document itself.
     const QString file = hash < 0 ? href : href.left(hash);
-    const std::optional<QString> name =
-        file.trimmed().isEmpty() ? std::optional<QString>(from) : resolveArchiveName(directoryOf(from), file);
+    const std::optional<QString> name = file.trimmed().isEmpty()
+                                            ? std::optional<QString>(from)
+                                            : resolveArchiveName(directoryOf(from), file);
     if (!name) return std::nullopt;
     e.document = *name;
     return e;

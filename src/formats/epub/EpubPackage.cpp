@@ -129,8 +129,8 @@ QSet<QString> encryptedFiles(ZipArchive& archive) {
         if (xml.name() == u"CipherReference") {
             const bool fontObfuscation = algorithm == u"http://www.idpf.org/2008/embedding" ||
                                          algorithm == u"http://ns.adobe.com/pdf/enc#RC";
-            const std::optional<QString> name =
-                resolveArchiveName(QString(), xml.attributes().value(QStringLiteral("URI")).toString());
+            const std::optional<QString> name = resolveArchiveName(
+                QString(), xml.attributes().value(QStringLiteral("URI")).toString());
             if (name && !fontObfuscation) names.insert(name->toLower());
         }
     }

@@ -104,8 +104,8 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
         sink.blockBreak(2);
         ++result.documents;
         if (!AppendXhtmlText(QByteArray(reinterpret_cast<const char*>(part->data),
-                                   static_cast<qsizetype>(part->size)),
-                        sink))
+                                        static_cast<qsizetype>(part->size)),
+                             sink))
             ++result.notWellFormed;
     }
     result.text = sink.take();

@@ -296,8 +296,8 @@ TEST_F(Epub, TitleAndAuthorsComeOnceAtTheTop) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ConvertedBook text = ConvertFromEpub(readBytes(
-            book(simpleEpub(c.bodies, c.metadata), QStringLiteral("t%1.epub").arg(++n))));
+        const ConvertedBook text = ConvertFromEpub(
+            readBytes(book(simpleEpub(c.bodies, c.metadata), QStringLiteral("t%1.epub").arg(++n))));
         ASSERT_TRUE(text.ok()) << text.failure.toStdString();
         EXPECT_EQ(text.text.toStdString(), c.text.toStdString());
     }
@@ -430,11 +430,13 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     const ConvertedBook bombText = ConvertFromEpub(readBytes(bombPath), qint64(1) << 20);
     EXPECT_FALSE(bombText.ok());
     EXPECT_EQ(bombText.failure, s("it unpacks to more than 1 MB, which no book needs: it may be "
-                                "a zip bomb"));
+                                  "a zip bomb"));
     EXPECT_TRUE(ConvertFromEpub(readBytes(bombPath), qint64(2) << 20).ok());
 
-    const ConvertedBook damaged = ConvertFromEpub(readBytes(book(damagedPackage, QStringLiteral("d.epub"))));
-    EXPECT_TRUE(damaged.failure.startsWith(s("its package document OPS/book.opf is damaged (line 1")))
+    const ConvertedBook damaged =
+        ConvertFromEpub(readBytes(book(damagedPackage, QStringLiteral("d.epub"))));
+    EXPECT_TRUE(
+        damaged.failure.startsWith(s("its package document OPS/book.opf is damaged (line 1")))
         << damaged.failure.toStdString();
 
     // A document whose packed bytes were changed fails its check when it is unpacked.

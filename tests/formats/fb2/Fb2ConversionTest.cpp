@@ -132,9 +132,13 @@ TEST(FictionBook, DamagedBooksAreRefusedWithTheReason) {
          QString(), "its encoding X-NOPE is not one Folvane knows"},
         {"no text", fb2(S("<body><section><p> </p></section></body>")), QString(),
          "it holds no text"},
-        {"an archive without a book", {}, none,
+        {"an archive without a book",
+         {},
+         none,
          "it is a ZIP archive that holds no FictionBook (.fb2) file"},
-        {"an archive with two books", {}, two,
+        {"an archive with two books",
+         {},
+         two,
          "it is a ZIP archive that holds 2 FictionBook files, not one"},
     };
     for (const Case& c : cases) {

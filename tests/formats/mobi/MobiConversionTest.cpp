@@ -72,7 +72,8 @@ TEST(Kindle, BooksOfBothGenerations) {
                               S("Last line of the tale.")};
     for (const char* name : {"tale.azw3", "tale.mobi"}) {
         SCOPED_TRACE(name);
-        const ConvertedBook book = ConvertFromMobi(readBytes(S(FOLVANE_TEST_DATA "/kindle/") + S(name)));
+        const ConvertedBook book =
+            ConvertFromMobi(readBytes(S(FOLVANE_TEST_DATA "/kindle/") + S(name)));
         ASSERT_TRUE(book.ok()) << book.failure.toStdString();
         EXPECT_EQ(lines(book.text).mid(0, tale.size()), tale);
         EXPECT_EQ(book.title, S("The Kindle Tale"));
