@@ -141,11 +141,13 @@ void benchEpub(const QString& text) {
         QElapsedTimer timer;
         timer.start();
         const std::clock_t cpuStart = std::clock();
-        const EpubText book = ConvertEpubFile(epub);
+        QFile in(epub);
+        const ConvertedBook book =
+            ConvertFromEpub(in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
         cpuTimes.push_back(double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         times.push_back(seconds(timer));
-        if (!book.ok) {
-            std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.error));
+        if (!book.ok()) {
+            std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.failure));
             return;
         }
         bytes = book.text.toUtf8().size();

@@ -107,21 +107,23 @@ void formatsBench(const QString& bookPath, const QString& bookText) {
             std::printf("%s: skipped (no converter for it)\n", b.name);
             continue;
         }
-        const QString text = dir.filePath(QStringLiteral("ours.txt"));
         std::vector<double> times;
+        qint64 textBytes = 0;
         for (int run = 0; run < FormatRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const ConversionResult result = format->converter->convert(b.file, text);
+            QFile file(b.file);
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const ConvertedBook result = format->converter->convert(bytes);
+            textBytes = result.text.toUtf8().size();
             times.push_back(seconds(timer));
-            if (!result.written) {
-                std::printf("%s: failed (%s)\n", b.name, qPrintable(result.error));
+            if (!result.ok()) {
+                std::printf("%s: failed (%s)\n", b.name, qPrintable(result.failure));
                 times.clear();
                 break;
             }
         }
         if (times.empty()) continue;
-        const qint64 textBytes = QFileInfo(text).size();
         const double ours = median(times);
         double theirs = 0;
         const bool calibreRead =

@@ -22,6 +22,10 @@ QString textLine(const QString& text) {
 
 } // namespace
 
+QString textBindingLine(const QString& text) {
+    return textLine(text);
+}
+
 QString contentsFileOf(const QString& textPath) {
     return textPath + QStringLiteral(".contents");
 }

@@ -18,6 +18,9 @@ struct BookContentsEntry {
     qint64 offset = 0; // in the text as loaded
 };
 
+// The line that binds a file kept beside a text to that text: "text LENGTH SHA1".
+QString textBindingLine(const QString& text);
+
 // The contents file of a text file.
 QString contentsFileOf(const QString& textPath);
 

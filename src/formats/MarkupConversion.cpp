@@ -2,27 +2,11 @@
 
 #include "formats/TextDecoding.h"
 #include "formats/html/XhtmlText.h"
-#include "platform/FileReplace.h"
-#include "platform/Files.h"
 
 #include <atomic>
 
 namespace {
 std::atomic<MarkupReading> readingChosen{MarkupReading::TagRule};
-
-// Lines of a text, each ended by CR LF, LF or CR, the last one also by the end.
-int lineCountOf(const QString& text) {
-    int lines = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\n') ||
-            (c == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n'))))
-            ++lines;
-    }
-    if (!text.isEmpty() && text.back() != QLatin1Char('\n') && text.back() != QLatin1Char('\r'))
-        ++lines;
-    return lines;
-}
 } // namespace
 
 void setMarkupReading(MarkupReading reading) {
@@ -63,28 +47,17 @@ QString ConvertMarkupLine(const QString& line) {
     return RemoveTags(line);
 }
 
-MarkupText ConvertMarkupFile(const QString& OldFileName) {
-    MarkupText result;
-    const FileBytes read = readRegularFile(OldFileName, MaxMarkupBytes);
-    if (read.status != ReadStatus::Ok) {
-        result.error = OldFileName + QStringLiteral(": ") +
-                       readFailureReason(OldFileName, read.status, read.error, MaxMarkupBytes);
-        return result;
-    }
-    const QByteArray& bytes = read.bytes;
+ConvertedBook ConvertFromHTML(const QByteArray& bytes) {
     // The source is decoded as a plain-text book is; bytes that are not text are refused.
     const std::optional<QString> decoded = decodePlainBook(bytes);
-    if (!decoded) {
-        result.error = OldFileName + QStringLiteral(": the file does not hold text");
-        return result;
-    }
+    if (!decoded) return ConvertedBook::failed(QStringLiteral("the file does not hold text"));
     const QString& text = *decoded;
+    ConvertedBook result;
+    int linesRead = 0;
 
     if (markupReading() == MarkupReading::WebPage) {
         result.text = XhtmlToText(bytes);
-        result.linesRead = lineCountOf(text);
-        result.linesWritten = lineCountOf(result.text);
-        result.ok = true;
+        result.documents = 1;
         return result;
     }
 
@@ -96,16 +69,15 @@ MarkupText ConvertMarkupFile(const QString& OldFileName) {
         qsizetype end = start;
         while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
             ++end;
-        if (result.linesRead == MaxMarkupLines) {
+        if (linesRead == MaxMarkupLines) {
             result.tooLong = true;
             break;
         }
-        ++result.linesRead;
+        ++linesRead;
         const QString line = ConvertMarkupLine(text.mid(start, end - start));
         if (!line.isEmpty()) {
             converted += line;
             converted += QLatin1String("\r\n");
-            ++result.linesWritten;
         }
         if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n &&
             text[end + 1] == QLatin1Char('\n'))
@@ -113,24 +85,6 @@ MarkupText ConvertMarkupFile(const QString& OldFileName) {
         start = end + 1;
     }
 
-    result.ok = true;
+    result.documents = 1;
     return result;
-}
-
-ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewFileName) {
-    const MarkupText text = ConvertMarkupFile(OldFileName);
-    ConversionResult result;
-    result.tooLong = text.tooLong;
-    result.linesRead = text.linesRead;
-    result.linesWritten = text.linesWritten;
-    result.error = text.error;
-    if (!text.ok) return result;
-    const WriteFailure failed = ReplaceFileContents(NewFileName, text.text.toUtf8());
-    result.written = failed.error.isEmpty();
-    result.error = failed.message();
-    return result;
-}
-
-QString MarkupFailureMessage(const QString&, const QString& reason) {
-    return QStringLiteral("The markup file could not be converted: ") + reason;
 }

@@ -17,9 +17,13 @@
 
 namespace {
 
-const QString ContentsSuffix = QStringLiteral(".contents");
-// The first line of every contents file the reader writes, whatever its version.
-const QByteArray ContentsFileStart = "Folvane contents ";
+// What a conversion keeps beside its text: the suffix of each file and how every file of that
+// kind the reader writes begins, whatever its version.
+struct KeptFile {
+    const char* suffix;
+    QByteArray start;
+};
+const KeptFile KeptFiles[] = {{".contents", "Folvane contents "}, {".source", "Folvane source "}};
 // A new per-book file is eleven short lines; a book path may be long.
 constexpr qint64 MaxNewPerBookFileBytes = qint64{64} * 1024;
 
@@ -57,13 +61,16 @@ bool isNewPerBookFile(const QStringList& lines, const QString& name) {
 
 } // namespace
 
-bool IsOrphanContentsFile(const QString& path) {
-    if (!path.endsWith(ContentsSuffix) || QFileInfo(path).fileName() == ContentsSuffix)
-        return false;
-    if (!isPlainFile(path) || !nothingAt(path.chopped(ContentsSuffix.size()))) return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(ContentsFileStart.size()) == ContentsFileStart;
+bool IsOrphanKeptFile(const QString& path) {
+    for (const KeptFile& kept : KeptFiles) {
+        const QString suffix = QString::fromLatin1(kept.suffix);
+        if (!path.endsWith(suffix) || QFileInfo(path).fileName() == suffix) continue;
+        if (!isPlainFile(path) || !nothingAt(path.chopped(suffix.size()))) return false;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        return f.read(kept.start.size()) == kept.start;
+    }
+    return false;
 }
 
 bool IsOrphanPerBookFile(const QString& programDir, const QString& name, const QString& prefFile) {
@@ -94,10 +101,13 @@ void RemoveLeftovers(const ReaderState& s) {
     removeLeftoverScratchFiles(s.BookDir);
 
     const QDir books(s.BookDir);
-    for (const QString& name : books.entryList({QStringLiteral("*") + ContentsSuffix},
-                                               QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString path = books.filePath(name);
-        if (IsOrphanContentsFile(path)) removeFile(path);
+    for (const KeptFile& kept : KeptFiles) {
+        const QString pattern = QStringLiteral("*") + QString::fromLatin1(kept.suffix);
+        for (const QString& name :
+             books.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString path = books.filePath(name);
+            if (IsOrphanKeptFile(path)) removeFile(path);
+        }
     }
 
     const QDir program(s.ProgramDir);

@@ -5,9 +5,9 @@
 //
 // - temp.tmp, the program's scratch file: it exists only while a rewrite runs.
 // - the hidden scratch files beside a file (".NAME.xxxxxxxx.part").
-// - NAME.contents in the book directory without NAME beside it: a conversion writes the
-//   contents before its text, and the text never came (a kill, a full disk). Only a file
-//   that begins as the reader writes contents is taken.
+// - NAME.contents and NAME.source in the book directory without NAME beside them: a
+//   conversion writes what it keeps beside a text before the text, and the text never came
+//   (a kill, a full disk). Only a file that begins as the reader writes such files is taken.
 // - BKn.PRF that the reading list does not name and that holds exactly what adding a book
 //   writes into a new per-book file (the title, author, path and font, its own name, the
 //   bookmark 0, no notes, no index words). Adding writes that file and then the entry line
@@ -24,8 +24,8 @@ struct ReaderState;
 // Removes the leftovers above from ProgramDir and BookDir of the state.
 void RemoveLeftovers(const ReaderState& s);
 
-// Whether the contents file at path is one whose text is missing (see above).
-bool IsOrphanContentsFile(const QString& path);
+// Whether the file at path is one a conversion keeps beside a text that is missing (see above).
+bool IsOrphanKeptFile(const QString& path);
 
 // Whether programDir + name is a per-book file left by a cut-short add or unlisting, judged
 // against the text of Book.prf at prefFile (see above).

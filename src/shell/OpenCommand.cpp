@@ -53,8 +53,9 @@ void BookMain::LoadChosenBook(const QString& path) {
     const Opening opening(opening_);
     state_.CurrentBookPath = path;
 
-    // A markup or EPUB book is turned into a text file in the book directory, which is then
-    // opened in its place. A book that cannot be converted writes nothing there.
+    // A book of a kind that is converted (markup, EPUB, FictionBook, Kindle) is turned into a
+    // text file in the book directory, which is then opened in its place. A book that cannot
+    // be converted writes nothing there.
     const QString status = ConversionStatus(path);
     if (!status.isEmpty()) UpdateProcessLabel(status);
     const BookToLoad book = PrepareBook(path, state_.BookDir, state_.BookFileType);
@@ -67,7 +68,9 @@ void BookMain::LoadChosenBook(const QString& path) {
         return;
     }
     state_.CurrentBookPath = book.path;
-    markupSource_ = IsMarkupExtension(GetFileExtension(path)) ? path : QString();
+    const BookFormat* format = BookFormatForExtension(GetFileExtension(path));
+    const bool markup = format && format->converter && format->converter->convert == ConvertFromHTML;
+    markupSource_ = markup ? path : QString();
 
     // A book from outside the book directory may be moved or copied there first.
     ImportResult imported{Imported::Left, book.path, QString(), QString()};

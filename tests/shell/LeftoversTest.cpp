@@ -54,6 +54,10 @@ TEST(Leftovers, AStartRemovesOnlyWhatIsProvablyItsOwn) {
         {"books/kept.txt", "one", false},
         {"books/mine.contents", "my own list of contents", false},
         {"books/Gone.txt.CONTENTS", "Folvane contents 1\n", false},
+        // The source a text was made from, likewise.
+        {"books/gone.txt.source", "Folvane source 1\ntext 3 abc\n", true},
+        {"books/kept.txt.source", "Folvane source 1\ntext 3 abc\n", false},
+        {"books/mine.source", "my own notes", false},
         // A new per-book file the reading list does not name: an add cut short.
         {"BK1.PRF", newPerBookFile("BK1.PRF"), true},
         // Named by the list, even on a damaged line.
@@ -104,5 +108,5 @@ TEST(Leftovers, NoPerBookFileGoesWithoutAWholeReadingList) {
     ASSERT_TRUE(QFile::link(prog + S("BK1.PRF"), prog + S("BK2.PRF")));
     EXPECT_FALSE(IsOrphanPerBookFile(prog, S("BK2.PRF"), prog + S("Book.prf")));
     QDir(prog).mkdir(S("gone.txt.contents"));
-    EXPECT_FALSE(IsOrphanContentsFile(prog + S("gone.txt.contents")));
+    EXPECT_FALSE(IsOrphanKeptFile(prog + S("gone.txt.contents")));
 }

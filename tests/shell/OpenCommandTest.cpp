@@ -150,13 +150,14 @@ TEST_F(OpenCommand, EpubBookIsConvertedIntoTheBookDirectoryAndABadOneWritesNothi
     // A file that is no EPUB book: one message naming it, no book, nothing new in books/.
     const QString bad = outsideFile(QStringLiteral("broken.epub"), "not a zip at all\n");
     browseAndOpen(bad, -1,
-                  QStringLiteral("The EPUB book ") + bad +
-                      QStringLiteral(" cannot be opened: it is not a ZIP archive, which every "
-                                     "EPUB book is."));
+                  QStringLiteral("The book ") + bad +
+                      QStringLiteral(" could not be opened.\rIt is not a ZIP archive, which "
+                                     "every EPUB book is."));
     EXPECT_FALSE(state.BookIsOpen);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    // The converted text and the source it keeps beside it; nothing of the bad book.
     EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("Tale.txt")});
+              QStringList({QStringLiteral("Tale.txt"), QStringLiteral("Tale.txt.source")}));
     EXPECT_EQ(w->processLabel()->text(), QString());
 }
 

@@ -1,13 +1,10 @@
 #include "formats/epub/EpubConversion.h"
 
-#include "formats/epub/EpubArchive.h"
+#include "formats/ZipArchive.h"
 #include "formats/epub/EpubNavigation.h"
 #include "formats/epub/EpubPackage.h"
 #include "formats/html/XhtmlText.h"
-#include "platform/FileReplace.h"
-#include "platform/Files.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -15,14 +12,11 @@
 #include <optional>
 #include <vector>
 
-using epub::Archive;
 using epub::encryptedFiles;
-using epub::EncryptedReason;
 using epub::ManifestItem;
 using epub::Package;
 using epub::packagePath;
 using epub::readPackage;
-using epub::resolve;
 
 namespace {
 
@@ -103,12 +97,9 @@ bool firstPageHolds(QStringView page, const QString& title, const QStringList& a
     });
 }
 
-EpubText convert(Archive& archive) {
-    EpubText result;
-    const auto fail = [&result](const QString& reason) {
-        result.error = reason;
-        return result;
-    };
+ConvertedBook convert(ZipArchive& archive) {
+    ConvertedBook result;
+    const auto fail = [](const QString& reason) { return ConvertedBook::failed(reason); };
     const std::optional<QString> opfName = packagePath(archive);
     if (!opfName) return fail(archive.reason());
     if (archive.locate(*opfName) < 0)
@@ -123,7 +114,7 @@ EpubText convert(Archive& archive) {
 
     TextSink sink;
     result.title = package->title;
-    result.author = package->authors.join(QStringLiteral(", "));
+    result.authors = package->authors;
     qsizetype firstPageEnd = -1; // where the first document that gives text ends
 
     // Where each document's text and each element with an id begin: "name#" and "name#id".
@@ -157,7 +148,7 @@ EpubText convert(Archive& archive) {
         if (namesNoFile(item->href))
             return fail(QStringLiteral("its spine names the document \"") + idref +
                         QStringLiteral("\", whose file name in the package is empty"));
-        const std::optional<QString> name = resolve(base, item->href);
+        const std::optional<QString> name = resolveArchiveName(base, item->href);
         if (!name)
             return fail(QStringLiteral("its spine names the file ") + item->href +
                         QStringLiteral(", which lies outside the book"));
@@ -194,7 +185,7 @@ EpubText convert(Archive& archive) {
         head.text(result.title);
         head.blockBreak(1);
     }
-    head.text(result.author);
+    head.text(result.author());
     qsizetype shift = 0; // the lines put before the text
     if (!head.isEmpty() && !firstPageHolds(QStringView(result.text).left(firstPageEnd),
                                            result.title, package->authors)) {
@@ -213,63 +204,13 @@ EpubText convert(Archive& archive) {
         else if (start != places.constEnd())
             result.contents.push_back({e.level, e.label, start.value() + shift});
     }
-    result.ok = true;
     return result;
 }
 
 } // namespace
 
-EpubText ConvertEpubFile(const QString& path, qint64 maxUnpackedBytes) {
-    EpubText result;
-    // A regular file only: a pipe would block the reader, a device never end.
-    QFile probe;
-    QString why;
-    const ReadStatus status = openRegularFile(probe, path, &why);
-    if (status != ReadStatus::Ok) {
-        result.error = readFailureReason(path, status, why);
-        return result;
-    }
-    probe.close();
-    Archive archive(maxUnpackedBytes);
-    if (!archive.openFile(path)) {
-        result.error = archive.reason();
-        return result;
-    }
+ConvertedBook ConvertFromEpub(const QByteArray& bytes, qint64 maxUnpackedBytes) {
+    ZipArchive archive(maxUnpackedBytes);
+    if (!archive.openData(bytes)) return ConvertedBook::failed(archive.reason());
     return convert(archive);
-}
-
-EpubText ConvertEpubData(const QByteArray& bytes, qint64 maxUnpackedBytes) {
-    Archive archive(maxUnpackedBytes);
-    if (!archive.openData(bytes)) {
-        EpubText result;
-        result.error = archive.reason();
-        return result;
-    }
-    return convert(archive);
-}
-
-QString EpubFailureMessage(const QString& book, const QString& reason) {
-    return QStringLiteral("The EPUB book ") + book + QStringLiteral(" cannot be opened: ") +
-           reason + QStringLiteral(".");
-}
-
-ConversionResult ConvertFromEpub(const QString& OldFileName, const QString& NewFileName) {
-    ConversionResult result;
-    const EpubText book = ConvertEpubFile(OldFileName);
-    if (!book.ok) {
-        result.error = book.error;
-        return result;
-    }
-    result.linesRead = result.linesWritten =
-        static_cast<int>(book.text.count(QLatin1String("\r\n")));
-    result.title = book.title;
-    result.author = book.author;
-    // The contents first: they hold only for this text, so whatever happens between the
-    // two writes, no text ever takes contents that are not its own. Contents that cannot be
-    // kept cost the book nothing but its contents.
-    writeContentsFile(NewFileName, book.text, book.contents);
-    const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
-    result.written = failed.error.isEmpty();
-    result.error = failed.message();
-    return result;
 }

@@ -1,6 +1,7 @@
 // An EPUB book's own table of contents, placed in the converted text where each target's text
 // begins, and kept beside the text: it comes back for that text and for no other.
 #include "formats/BookContents.h"
+#include "formats/ConvertedText.h"
 #include "formats/epub/EpubConversion.h"
 #include "support/EpubMaker.h"
 #include "support/TestFiles.h"
@@ -49,7 +50,7 @@ struct Placed {
     QString textThere;
 };
 
-std::vector<Placed> placed(const EpubText& book) {
+std::vector<Placed> placed(const ConvertedBook& book) {
     std::vector<Placed> out;
     for (const BookContentsEntry& e : book.contents)
         out.push_back({e.title, e.level, book.text.mid(e.offset, 11)});
@@ -105,8 +106,8 @@ TEST(EpubContents, AnEntryWhoseDocumentGivesNoTextIsPlacedAtTheNextText) {
                              "media-type=\"application/x-dtbncx+xml\"/>",
                          "<itemref idref=\"t\"/><itemref idref=\"a\"/><itemref idref=\"b\"/>"
                          "<itemref idref=\"z\"/>")});
-    const EpubText book = ConvertEpubData(zipBytes(files));
-    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    const ConvertedBook book = ConvertFromEpub(zipBytes(files));
+    ASSERT_TRUE(book.ok()) << book.failure.toStdString();
     ASSERT_EQ(book.text, QStringLiteral("Chapter One\r\n\r\nText.\r\n\r\nChapter Two\r\n"));
     EXPECT_EQ(placed(book), std::vector<Placed>({
                                 {QStringLiteral("Title Page"), 1, QStringLiteral("Chapter One")},
@@ -120,11 +121,11 @@ TEST(EpubContents, AnEntryWhoseDocumentGivesNoTextIsPlacedAtTheNextText) {
 
 TEST(EpubContents, EntriesArePlacedWhereTheirTargetsTextBegins) {
     // EPUB 3: the navigation document; the title line the conversion puts first moves them.
-    const EpubText three = ConvertEpubData(zipBytes(
+    const ConvertedBook three = ConvertFromEpub(zipBytes(
         bookWith("<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
                  "properties=\"nav\"/>",
                  {{QStringLiteral("OPS/nav.xhtml"), Nav3}})));
-    ASSERT_TRUE(three.ok) << three.error.toStdString();
+    ASSERT_TRUE(three.ok()) << three.failure.toStdString();
     ASSERT_TRUE(three.text.startsWith(QStringLiteral("A Book\r\n"))) << three.text.toStdString();
     EXPECT_EQ(placed(three), std::vector<Placed>({
                                  {QStringLiteral("One"), 1, QStringLiteral("Chapter One")},
@@ -134,10 +135,10 @@ TEST(EpubContents, EntriesArePlacedWhereTheirTargetsTextBegins) {
                                  {QStringLiteral("Two again"), 1, QStringLiteral("Chapter Two")},
                              }));
     // EPUB 2: the NCX.
-    const EpubText two = ConvertEpubData(zipBytes(
+    const ConvertedBook two = ConvertFromEpub(zipBytes(
         bookWith("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
                  {{QStringLiteral("OPS/toc.ncx"), Ncx2}})));
-    ASSERT_TRUE(two.ok);
+    ASSERT_TRUE(two.ok());
     EXPECT_EQ(placed(two), std::vector<Placed>({
                                {QStringLiteral("One"), 1, QStringLiteral("Chapter One")},
                                {QStringLiteral("A"), 2, QStringLiteral("Section A\r\n")},
@@ -145,10 +146,10 @@ TEST(EpubContents, EntriesArePlacedWhereTheirTargetsTextBegins) {
                            }));
     // No navigation, or a broken one: the book reads as ever, without contents.
     for (const QByteArray& broken : {QByteArray(), QByteArray("<ncx><navMap><navPoint>")}) {
-        const EpubText none = ConvertEpubData(zipBytes(
+        const ConvertedBook none = ConvertFromEpub(zipBytes(
             bookWith("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
                      {{QStringLiteral("OPS/toc.ncx"), broken}})));
-        ASSERT_TRUE(none.ok) << none.error.toStdString();
+        ASSERT_TRUE(none.ok()) << none.failure.toStdString();
         EXPECT_EQ(none.text, two.text);
         EXPECT_TRUE(none.contents.empty());
     }
@@ -165,7 +166,11 @@ TEST(EpubContents, TheContentsFileHoldsForItsOwnTextOnly) {
         writeIn(dir, QStringLiteral("plain.epub"), zipBytes(bookWith({}, {})));
     const QString text = dir.path() + QStringLiteral("/b.txt");
 
-    ASSERT_TRUE(ConvertFromEpub(epub, text).written);
+    const SourceFile source = SourceFile::of(epub, readBytes(epub));
+    ASSERT_EQ(writeConvertedText(dir.path(), QStringLiteral("b"), source,
+                                 ConvertFromEpub(readBytes(epub)))
+                  .path,
+              text);
     const QString written = QString::fromUtf8(readBytes(text));
     const std::optional<std::vector<BookContentsEntry>> kept = readContentsFile(text, written);
     ASSERT_TRUE(kept.has_value());
@@ -183,8 +188,11 @@ TEST(EpubContents, TheContentsFileHoldsForItsOwnTextOnly) {
         writeBytes(contentsFileOf(text), damaged);
         EXPECT_FALSE(readContentsFile(text, written).has_value()) << damaged.toStdString();
     }
-    // A book without contents converted to the same name takes the contents file away.
+    // The text made anew of the same file, now without contents, takes the contents file away.
     writeBytes(contentsFileOf(text), good);
-    ASSERT_TRUE(ConvertFromEpub(plainEpub, text).written);
+    ASSERT_EQ(writeConvertedText(dir.path(), QStringLiteral("b"), source,
+                                 ConvertFromEpub(readBytes(plainEpub)))
+                  .path,
+              text);
     EXPECT_FALSE(QFile::exists(contentsFileOf(text)));
 }
