@@ -50,7 +50,7 @@ const std::vector<CommandDef>& readerCommands() {
          QKeySequence(Qt::Key_Escape), ToolButtonCount},
         {ReaderCommand::WebPageMarkup, QStringLiteral("WebPageCommand"),
          QStringLiteral("Read markup books as web pages"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), ToolButtonCount},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), ToolButtonCount},
     };
     return commands;
 }

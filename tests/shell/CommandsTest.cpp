@@ -31,7 +31,7 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::PreviousSpread, "Shift+Space"},
         {ReaderCommand::FullScreen, "F11"},
         {ReaderCommand::LeaveFullScreen, "Esc"},
-        {ReaderCommand::WebPageMarkup, "Ctrl+Shift+H"},
+        {ReaderCommand::WebPageMarkup, "Ctrl+Shift+W"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;
