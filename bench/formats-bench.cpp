@@ -133,7 +133,7 @@ void formatsBench(const QString& bookPath, const QString& bookText) {
                     static_cast<long long>(QFileInfo(b.file).size()));
         std::printf("%s_text_bytes: %lld\n", b.name, static_cast<long long>(textBytes));
         print((n + "_read_s").c_str(), ours);
-        print((n + "_mb_per_s").c_str(), textBytes / 1e6 / ours);
+        print((n + "_mb_per_s").c_str(), static_cast<double>(textBytes) / 1e6 / ours);
         if (!calibreRead) {
             std::printf("%s_calibre_s: failed\n", b.name);
             continue;

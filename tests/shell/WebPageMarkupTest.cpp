@@ -6,6 +6,7 @@
 #include "formats/MarkupConversion.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QRegularExpression>
 
 namespace {
@@ -76,14 +77,17 @@ TEST_F(WebPageMarkup, TheChoiceConvertsTheOpenBookAnewAtThePlaceOnShow) {
     EXPECT_TRUE(QString::fromUtf8(readBytes(path(S("books/page.txt"))))
                     .startsWith(S("Paragraph 1 & more.\r\nIts second line\r\n\r\n")));
 
-    // Off again: the tag rule, and the file forgets the choice.
+    // Off again: the tag rule, and the file forgets the choice. The spread on show holds the
+    // first character that was on show, which began the spread read as a web page.
+    const int webShown = firstParagraph(pageText(0));
     choice->trigger();
     ASSERT_TRUE(waitForCut());
     EXPECT_FALSE(choice->isChecked());
     EXPECT_EQ(markupReading(), MarkupReading::TagRule);
     EXPECT_FALSE(settingsText().contains(S("web pages")));
-    EXPECT_TRUE((pageText(0) + pageText(1))
-                    .contains(S("Paragraph ") + QString::number(shown) + S(" &amp; more.")));
+    const QString back = pageText(0) + pageText(1);
+    EXPECT_TRUE(back.contains(S("Paragraph ") + QString::number(webShown) + S(" &amp; more.")))
+        << webShown << " " << back.toStdString();
 }
 
 // A reader who chose it finds it chosen at the next start, and a plain book is not touched by
