@@ -2,10 +2,10 @@
 // the way the open command loads it: the kind of book by its extension, a markup or EPUB
 // book converted into a text file first (here in a temporary folder of the tool's own).
 // Exit status 1 with a reason when the load fails.
+#include "ToolWorkFolder.h"
 #include "open/BookLoading.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: folvane-text BOOK\n");
         return 1;
     }
-    const QTemporaryDir work;
+    const ToolWorkFolder work;
     if (!work.isValid()) {
         std::fprintf(stderr, "folvane-text: no temporary folder: %s\n",
                      qPrintable(work.errorString()));
