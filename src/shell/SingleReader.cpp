@@ -80,9 +80,12 @@ void SingleReader::listen() {
                     if (socket->bytesAvailable() > MaxMessageBytes) socket->abort();
                     return;
                 }
-                QByteArray line = socket->readLine();
-                line.chop(1); // the line's end; a path may end in blanks
-                const QString book = QString::fromUtf8(line);
+                const std::optional<QString> handed = bookOfHandOverLine(socket->readLine());
+                if (!handed) { // no line a start writes: not answered, nothing opened
+                    socket->abort();
+                    return;
+                }
+                const QString& book = *handed;
                 socket->write("ok\n");
                 socket->flush();
                 socket->disconnectFromServer();
@@ -90,4 +93,15 @@ void SingleReader::listen() {
             });
         }
     });
+}
+
+std::optional<QString> bookOfHandOverLine(QByteArrayView line) {
+    if (!line.endsWith('\n')) return std::nullopt;
+    line.chop(1); // the line's end; a path may end in blanks
+    if (line.contains('\0') || line.contains('\n') || line.contains('\r')) return std::nullopt;
+    const QString book = QString::fromUtf8(line);
+    // Bytes that are not UTF-8 come back otherwise (as U+FFFD).
+    if (book.toUtf8() != line || (!book.isEmpty() && !QDir::isAbsolutePath(book)))
+        return std::nullopt;
+    return book;
 }
