@@ -7,6 +7,7 @@
 // has its lines ending in CR LF (no lone CR or LF), and a book read without a reason holds
 // text and ends in CR LF.
 #include "../tests/support/EpubMaker.h"
+#include "FuzzLines.h"
 #include "formats/epub/EpubConversion.h"
 #include "formats/html/XhtmlText.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 void checkLines(const QString& text) {
     if (!text.isEmpty() && !text.endsWith(QLatin1String("\r\n"))) std::abort();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            std::abort();
-        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != u'\r')) std::abort();
-    }
+    if (!linesEndInCrLf(text)) std::abort();
 }
 
 void checkBook(const EpubText& book) {

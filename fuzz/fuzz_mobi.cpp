@@ -1,6 +1,7 @@
 // Fuzz target of the Kindle book reading (libmobi and the HTML reader behind it): every
 // input gives text or a reason and never a crash; the text has its lines ending in CR LF
 // (no lone CR or LF) and a book read without a reason holds text.
+#include "FuzzLines.h"
 #include "formats/mobi/MobiConversion.h"
 
 #include <cstddef>
@@ -14,10 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!book.ok) return 0;
     const QString& text = book.text;
     if (text.trimmed().isEmpty() || !text.endsWith(QLatin1String("\r\n"))) std::abort();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            std::abort();
-        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != u'\r')) std::abort();
-    }
+    if (!linesEndInCrLf(text)) std::abort();
     return 0;
 }
