@@ -1,4 +1,5 @@
 #include "PageTool.h"
+#include "ToolWorkFolder.h"
 
 #include "ToolOptions.h"
 #include "formats/MarkupConversion.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFont>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -115,7 +115,7 @@ std::optional<CutBook>
 cutBook(const PageBoxOptions& options,
         const std::function<void(int number, QString&& page)>& onPage, QString& error,
         const std::function<void(const QString& file, const QString& text)>& onText) {
-    const QTemporaryDir work; // the converted text of a markup or EPUB book
+    const ToolWorkFolder work; // the converted text of a markup or EPUB book
     if (!work.isValid()) {
         error = QStringLiteral("no temporary folder: ") + work.errorString();
         return std::nullopt;

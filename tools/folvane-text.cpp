@@ -4,11 +4,11 @@
 // With --web-page a markup book is read as a web page (MarkupConversion.h). Exit status 1
 // with a reason when the load fails.
 #include "ToolOptions.h"
+#include "ToolWorkFolder.h"
 #include "formats/MarkupConversion.h"
 #include "open/BookLoading.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     setMarkupReading(webPage ? MarkupReading::WebPage : MarkupReading::TagRule);
-    const QTemporaryDir work;
+    const ToolWorkFolder work;
     if (!work.isValid()) {
         std::fprintf(stderr, "folvane-text: no temporary folder: %s\n",
                      qPrintable(work.errorString()));

@@ -21,6 +21,12 @@ struct BookContentsEntry {
 // The line that binds a file kept beside a text to that text: "text LENGTH SHA1".
 QString textBindingLine(const QString& text);
 
+// A title as it may stand in the contents: tabs and line ends become blanks, and control
+// characters (C0 and C1) and the bidirectional embeddings, overrides and isolates (U+202A to
+// U+202E, U+2066 to U+2069) are left out; white space is made single. Applied to every title
+// written and read.
+QString cleanContentsTitle(QStringView title);
+
 // The contents file of a text file.
 QString contentsFileOf(const QString& textPath);
 
@@ -30,6 +36,8 @@ QString writeContentsFile(const QString& textPath, const QString& text,
                           const std::vector<BookContentsEntry>& entries);
 
 // The contents kept for the text file, when its contents file is there, reads well and
-// belongs to exactly this text; nothing otherwise.
+// belongs to exactly this text; nothing otherwise. A contents file out of all proportion to
+// its text is refused whole: over 4 MiB, over 64 KiB and 4 bytes for each character of the
+// text, or more than 16 entries and one for each 20 characters of the text.
 std::optional<std::vector<BookContentsEntry>> readContentsFile(const QString& textPath,
                                                                const QString& text);

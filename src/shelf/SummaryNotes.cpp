@@ -103,8 +103,12 @@ QStringList summarySavedLines(const QStringList& old, const SummaryEdit& edit,
         if (i != TitleLine && i != AuthorLine && i != FontLine && i != FontSizeLine &&
             i != s.bookmark)
             kept.append(old[i]);
+    // Lines 3 and 4 take the first kept lines, but never one that reads as a bookmark line:
+    // above line 7 it would be the bookmark read next time. It stays below line 7.
     auto nextKept = [&kept](const QString& missing) {
-        return kept.isEmpty() ? missing : kept.takeFirst();
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            if (bookmarkLineIndex({kept[i]}) != 0) return kept.takeAt(i);
+        return missing;
     };
 
     QStringList out;

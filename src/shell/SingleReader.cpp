@@ -195,7 +195,13 @@ void SingleReader::serve(QLocalSocket* socket) {
     while (const std::optional<QByteArray> line = lineFrom(*socket)) {
         const QVariant book = socket->property(BookKey);
         if (!book.isValid()) {
-            socket->setProperty(BookKey, QString::fromUtf8(*line));
+            // Only a line a start writes is answered; anything else ends the talk unanswered.
+            const std::optional<QString> handed = bookOfHandOverLine(*line + '\n');
+            if (!handed) {
+                socket->abort();
+                return;
+            }
+            socket->setProperty(BookKey, *handed);
             socket->write(QByteArray(Ready) + '\n');
             socket->flush();
             continue;
@@ -211,4 +217,15 @@ void SingleReader::serve(QLocalSocket* socket) {
 void SingleReader::stopListening() {
     if (server_) server_->close(); // removes the socket
     server_.reset();
+}
+
+std::optional<QString> bookOfHandOverLine(QByteArrayView line) {
+    if (!line.endsWith('\n')) return std::nullopt;
+    line.chop(1); // the line's end; a path may end in blanks
+    if (line.contains('\0') || line.contains('\n') || line.contains('\r')) return std::nullopt;
+    const QString book = QString::fromUtf8(line);
+    // Bytes that are not UTF-8 come back otherwise (as U+FFFD).
+    if (book.toUtf8() != line || (!book.isEmpty() && !QDir::isAbsolutePath(book)))
+        return std::nullopt;
+    return book;
 }

@@ -21,6 +21,11 @@
 
 class QLocalServer;
 
+// The book a later start hands over in its line (its path in UTF-8, then a line feed; an
+// empty path for none), or nothing for a line that no start writes: one without its line
+// feed, not UTF-8, holding a NUL or a line break, or whose path is not absolute.
+std::optional<QString> bookOfHandOverLine(QByteArrayView line);
+
 class SingleReader : public QObject {
     Q_OBJECT
   public:

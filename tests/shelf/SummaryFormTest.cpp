@@ -547,6 +547,20 @@ TEST(NotesDialog, DamagedPerBookFilesAreShownAsFarAsTheyGoAndMadeWhole) {
                                 S("Index words:"),
                                 S("Index End:")};
          }},
+        {"a second bookmark line below the one read",
+         [](Notes& t) {
+             writeBytes(t.bk0, "Title = x\r\nBookMark = 77\r\nBookmark = 5\r\nNotes:\r\nn\r\n");
+         },
+         "x", "", "n", true,
+         [](const Notes& t) {
+             return QStringList{S("Title = x"),     S("Author = Z"),
+                                S("Path = ") + t.a, S("Preference File = BK0.PRF"),
+                                S("Font = "),       S("FontSize = "),
+                                S("BookMark = 77"), S("Bookmark = 5"),
+                                S("Notes:"),        S("n"),
+                                S("Notes End:"),    S("Index words:"),
+                                S("Index End:")};
+         }},
         {"without Notes End:",
          [](Notes& t) {
              QStringList l = t.alphaLines();

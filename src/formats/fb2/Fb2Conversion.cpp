@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <vector>
 
 namespace {
 
@@ -165,45 +166,59 @@ class Fb2Reader {
         return Layout::Inline;
     }
 
-    // Reads the current element's content into the sink, up to its end tag.
+    // Reads the current element's content into the sink, up to its end tag. The elements
+    // open inside it are kept on a stack of their own, not in calls, so that a book nested
+    // as deep as its file allows is read as well as any other.
     void readBlock(TextSink& sink) {
+        // An element open inside the one read: whether it is a title (whose elements are
+        // lines), and the break that follows its end.
+        struct Open {
+            bool title;
+            int breakAfter;
+        };
+        std::vector<Open> open{{false, 0}};
         while (!xml_.atEnd()) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::EndElement) return;
+            if (token == QXmlStreamReader::EndElement) {
+                const Open ended = open.back();
+                open.pop_back();
+                if (ended.breakAfter > 0) sink.blockBreak(ended.breakAfter);
+                if (open.empty()) return;
+                continue;
+            }
             if (token == QXmlStreamReader::Characters) {
                 sink.text(xml_.text());
                 continue;
             }
             if (token != QXmlStreamReader::StartElement) continue;
             const QStringView name = xml_.name();
-            const bool title = name == QLatin1String("title");
+            if (open.back().title) {
+                // A title: each of its paragraphs a line, the lines of one title together.
+                if (name == QLatin1String("empty-line")) {
+                    xml_.skipCurrentElement();
+                } else {
+                    sink.blockBreak(1);
+                    open.push_back({false, 1});
+                }
+                continue;
+            }
             switch (layoutOf(name)) {
             case Layout::Paragraph:
                 sink.blockBreak(2);
-                readBlock(sink);
-                sink.blockBreak(2);
+                open.push_back({false, 2});
                 break;
             case Layout::Line:
+            case Layout::Row:
                 sink.blockBreak(1);
-                readBlock(sink);
-                sink.blockBreak(1);
+                open.push_back({false, 1});
                 break;
             case Layout::Blocks:
                 sink.blockBreak(2);
-                if (title)
-                    readTitle(sink);
-                else
-                    readBlock(sink);
-                sink.blockBreak(2);
-                break;
-            case Layout::Row:
-                sink.blockBreak(1);
-                readBlock(sink);
-                sink.blockBreak(1);
+                open.push_back({name == QLatin1String("title"), 2});
                 break;
             case Layout::Cell:
                 sink.cellStart();
-                readBlock(sink);
+                open.push_back({false, 0});
                 break;
             case Layout::EmptyLine:
                 sink.blockBreak(3);
@@ -213,27 +228,8 @@ class Fb2Reader {
                 xml_.skipCurrentElement();
                 break;
             case Layout::Inline:
-                readBlock(sink);
+                open.push_back({false, 0});
                 break;
-            }
-        }
-    }
-
-    // A title: each of its paragraphs a line, the lines of one title together.
-    void readTitle(TextSink& sink) {
-        while (!xml_.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::EndElement) return;
-            if (token == QXmlStreamReader::Characters) {
-                sink.text(xml_.text());
-            } else if (token == QXmlStreamReader::StartElement) {
-                if (xml_.name() == QLatin1String("empty-line")) {
-                    xml_.skipCurrentElement();
-                    continue;
-                }
-                sink.blockBreak(1);
-                readBlock(sink);
-                sink.blockBreak(1);
             }
         }
     }

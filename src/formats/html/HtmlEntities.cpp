@@ -174,15 +174,18 @@ QString DecodeCharacterReferences(QStringView text) {
             }
         } else {
             qsizetype j = i + 1;
-            while (j < n && j - i <= 32 && isAsciiAlnum(text[j]))
+            while (j < n && j - i <= 256 &&
+                   (isAsciiAlnum(text[j]) ||
+                    (j > i + 1 && (text[j] == QLatin1Char('_') || text[j] == QLatin1Char('-') ||
+                                   text[j] == QLatin1Char('.') || text[j] == QLatin1Char(':')))))
                 ++j;
             if (j < n && j > i + 1 && text[j] == QLatin1Char(';')) {
+                // A name HTML does not define stands for a character that cannot be known:
+                // the name itself is no text of the book.
                 const QString value = HtmlEntity(text.mid(i + 1, j - i - 1));
-                if (!value.isEmpty()) {
-                    out += value;
-                    i = j + 1;
-                    continue;
-                }
+                out += value.isEmpty() ? QStringLiteral("\uFFFD") : value;
+                i = j + 1;
+                continue;
             }
         }
         out += c; // a "&" that starts no reference stays as written

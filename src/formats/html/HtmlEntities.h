@@ -19,6 +19,7 @@ class HtmlEntityResolver : public QXmlStreamEntityResolver {
 
 // Text with its character references (&amp; &#233; &#xE9; &eacute;) replaced by their
 // characters. A reference to no character (&#0;, a surrogate, past U+10FFFF) gives U+FFFD;
-// &#128; to &#159; give the characters of Windows-1252 as browsers do; an unknown name or a
-// lone "&" stays as written.
+// &#128; to &#159; give the characters of Windows-1252 as browsers do; a name HTML does not
+// define ("&lol9;") gives U+FFFD; a lone "&", or one not followed by a name and ";", stays
+// as written.
 QString DecodeCharacterReferences(QStringView text);

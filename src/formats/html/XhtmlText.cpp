@@ -229,9 +229,9 @@ bool readAsXml(const QByteArray& document, TextSink& sink) {
             break;
         case QXmlStreamReader::EntityReference: {
             const QString value = HtmlEntity(xml.name());
-            walker.text(value.isEmpty()
-                            ? QStringLiteral("&") + xml.name().toString() + QStringLiteral(";")
-                            : value);
+            // A name declared nowhere, or one the document declares outside itself, stands
+            // for a character that cannot be known.
+            walker.text(value.isEmpty() ? QStringLiteral("\uFFFD") : value);
             break;
         }
         default:
@@ -327,6 +327,35 @@ class SoupReader {
         return i;
     }
 
+    // Moves past a document type declaration, its internal subset of declarations in
+    // brackets included: the ">" of a declaration inside it, or one in quotes, does not end
+    // it. The entities it declares are not expanded (a reference to one gives U+FFFD).
+    void skipDoctype() {
+        p_ += 9;
+        bool subset = false;
+        while (p_ < n_) {
+            const QChar c = s_[p_];
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                const qsizetype close = s_.indexOf(c, p_ + 1);
+                p_ = close < 0 ? n_ : close + 1;
+            } else if (subset && at(p_, "<!--")) {
+                p_ += 4;
+                skipPast("-->");
+            } else if (c == QLatin1Char('[') && !subset) {
+                subset = true;
+                ++p_;
+            } else if (c == QLatin1Char(']') && subset) {
+                subset = false;
+                ++p_;
+            } else if (c == QLatin1Char('>') && !subset) {
+                ++p_;
+                return;
+            } else {
+                ++p_;
+            }
+        }
+    }
+
     // At a "<".
     void tag() {
         if (at(p_, "<!--")) {
@@ -338,6 +367,8 @@ class SoupReader {
             const qsizetype to = e < 0 ? n_ : e;
             walker_.text(view(from, to));
             p_ = e < 0 ? n_ : e + 3;
+        } else if (at(p_, "<!DOCTYPE")) {
+            skipDoctype();
         } else if (at(p_, "<!") || at(p_, "<?")) {
             skipPast(">");
         } else if (at(p_, "</") && isLetter(p_ + 2)) {

@@ -37,7 +37,8 @@ QString reasonOf(MOBI_RET code) {
 // libmobi takes the text length a book's first record states (and the KF8 part's, in a book
 // that holds both) and allocates that much before it reads a byte of text: a damaged or
 // hostile header asks for gigabytes. A record whose stated text could not come out of a file
-// this size (no compression of books gets near 64 to 1) is refused before libmobi sees it.
+// this size (no compression of books gets near 64 to 1) is refused before libmobi sees it, and
+// so is a record table whose records do not follow one another within the file.
 bool plausibleTextLengths(const QByteArray& bytes) {
     const auto u16 = [&](qsizetype at) {
         return static_cast<quint32>(static_cast<quint8>(bytes[at]) << 8 |
@@ -49,6 +50,21 @@ bool plausibleTextLengths(const QByteArray& bytes) {
     const qint64 most =
         std::min<qint64>(qint64(1) << 30, std::max<qint64>(qint64(1) << 20, bytes.size() * 64));
     const quint32 records = u16(76);
+    // libmobi takes each record to run up to the next one's offset (the last one up to the
+    // end of the file) and allocates that much: offsets that run backwards, or past the end,
+    // make a size of nearly 4 GB. The table must fit in the file and its offsets ascend
+    // within it.
+    // (Only for a Palm database of a Kindle or PalmDOC book: anything else libmobi refuses.)
+    const QByteArray kind = bytes.mid(60, 8);
+    if (kind != "BOOKMOBI" && kind != "TEXtREAd") return true;
+    const qint64 tableEnd = PdbHeader + 8 * qint64(records);
+    if (tableEnd > bytes.size()) return false;
+    qint64 previous = tableEnd;
+    for (quint32 i = 0; i < records; ++i) {
+        const qint64 offset = u32(PdbHeader + 8 * static_cast<qsizetype>(i));
+        if (offset < previous || offset > bytes.size()) return false;
+        previous = offset;
+    }
     for (quint32 i = 0; i < records; ++i) {
         const qsizetype entry = PdbHeader + 8 * static_cast<qsizetype>(i);
         if (entry + 4 > bytes.size()) break;

@@ -196,3 +196,54 @@ TEST(EpubContents, TheContentsFileHoldsForItsOwnTextOnly) {
               text);
     EXPECT_FALSE(QFile::exists(contentsFileOf(text)));
 }
+
+// A contents file written by someone else: its titles come cleaned of what would move the
+// cursor or turn the text around, and a file out of all proportion to its text is refused.
+TEST(EpubContents, ATamperedContentsFileIsCleanedOrRefused) {
+    QTemporaryDir dir;
+    const QString text = dir.path() + QStringLiteral("/b.txt");
+    const QString written = QStringLiteral("Chapter one\r\n") + QString(4000, u'x');
+    ASSERT_EQ(writeContentsFile(text, written, {{1, QStringLiteral("One"), 0}}), QString());
+    const QByteArray header = readBytes(contentsFileOf(text)).split('\n').mid(0, 2).join('\n');
+
+    // CR and ESC, then U+202E (right-to-left override), U+2066 (an isolate), NUL and the C1
+    // control U+009B.
+    const QByteArray cursor = "1\t0\tA\rB\x1b[2J\n";
+    const QByteArray turned = QByteArray("2\t5\t\xe2\x80\xae") + "evil\xe2\x81\xa6x" +
+                              QByteArray(1, '\0') + "y\xc2\x9bz\n";
+    writeBytes(contentsFileOf(text), header + '\n' + cursor + turned + "1\t6\t\x01\x02\n");
+    EXPECT_FALSE(readContentsFile(text, written).has_value()) << "a title of controls alone";
+    writeBytes(contentsFileOf(text), header + '\n' + cursor + turned);
+    const std::optional<std::vector<BookContentsEntry>> kept = readContentsFile(text, written);
+    ASSERT_TRUE(kept.has_value());
+    ASSERT_EQ(kept->size(), 2U);
+    EXPECT_EQ(kept->at(0).title, QStringLiteral("A B[2J"));
+    EXPECT_EQ(kept->at(1).title, QStringLiteral("evilxyz"));
+
+    // The writer cleans the titles it is given the same way, and leaves out one that is
+    // nothing but such characters.
+    ASSERT_EQ(writeContentsFile(text, written,
+                                {{1, QStringLiteral("Tab\there\u202e"), 0},
+                                 {1, QStringLiteral("\u2066\x1b"), 3}}),
+              QString());
+    const std::optional<std::vector<BookContentsEntry>> rewritten = readContentsFile(text, written);
+    ASSERT_TRUE(rewritten.has_value());
+    ASSERT_EQ(rewritten->size(), 1U);
+    EXPECT_EQ(rewritten->at(0).title, QStringLiteral("Tab here"));
+
+    // Sizes: entries up to one for each 20 characters (and 16 more) are read, more are not;
+    // nor is a file far larger than its text, however few its entries.
+    const auto entries = [&](qsizetype count) {
+        QByteArray out = header + '\n';
+        for (qsizetype i = 0; i < count; ++i)
+            out += "1\t" + QByteArray::number(i % written.size()) + "\tT\n";
+        return out;
+    };
+    const qsizetype most = 16 + written.size() / 20;
+    writeBytes(contentsFileOf(text), entries(most));
+    EXPECT_TRUE(readContentsFile(text, written).has_value());
+    writeBytes(contentsFileOf(text), entries(most + 1));
+    EXPECT_FALSE(readContentsFile(text, written).has_value());
+    writeBytes(contentsFileOf(text), header + "\n1\t0\t" + QByteArray(100 * 1024, 'L') + "\n");
+    EXPECT_FALSE(readContentsFile(text, written).has_value());
+}

@@ -167,7 +167,7 @@ TEST(XhtmlText, XhtmlOneWithItsDoctypeKnowsTheHtmlNames) {
     TextSink sink;
     AppendXhtmlText(doc, sink);
     EXPECT_EQ(sink.finish(), s("\xe2\x80\x9c"
-                               "Caf\xc3\xa9\xe2\x80\x9d\xc2\xa0&\xe2\x80\x94&unknownname;\r\n"));
+                               "Caf\xc3\xa9\xe2\x80\x9d\xc2\xa0&\xe2\x80\x94\xef\xbf\xbd\r\n"));
 }
 
 TEST(XhtmlText, CharacterReferences) {
@@ -181,11 +181,59 @@ TEST(XhtmlText, CharacterReferences) {
          "\xef\xbf\xbd|\xef\xbf\xbd|\xef\xbf\xbd|\xef\xbf\xbd|\xef\xbf\xbd"},
         {"&#128;&#x99;&#129;", "\xe2\x82\xac\xe2\x84\xa2\xc2\x81"},
         {"&#x1F600;", "\xf0\x9f\x98\x80"},
-        {"&unknown; & alone &#; &#x; &amp &", "&unknown; & alone &#; &#x; &amp &"},
+        {"&unknown; & alone &#; &#x; &amp &", "\xef\xbf\xbd & alone &#; &#x; &amp &"},
+        {"&lol9;|&x-y.z;|AT&T", "\xef\xbf\xbd|\xef\xbf\xbd|AT&T"},
         {"&Eacute;&eacute;&AElig;", "\xc3\x89\xc3\xa9\xc3\x86"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(DecodeCharacterReferences(s(c.in)), s(c.out));
     }
+}
+
+// A document with declarations of its own in its document type (an entity bomb, for one):
+// neither reader shows the declarations, and an entity that is not expanded gives U+FFFD,
+// never its name.
+TEST(XhtmlText, AnInternalDocumentTypeSubsetIsNoText) {
+    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE html [\n <!ENTITY lol \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) // each a tenfold the one before: 10^9 times "lol"
+        bomb += "<!ENTITY lol" + QByteArray::number(i) + " \"" +
+                ("&lol" + (i == 1 ? QByteArray() : QByteArray::number(i - 1)) + ";").repeated(10) +
+                "\">\n";
+    struct Case {
+        const char* what;
+        QByteArray document;
+        bool xml; // read by the XML reader
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a declared entity, expanded",
+         "<!DOCTYPE html [ <!ENTITY who \"World\"> <!-- a ] and a > --> ]>"
+         "<html><body><p>Hello &who;!</p></body></html>",
+         true, "Hello World!\r\n"},
+        {"an entity declared outside the document: never read, it gives nothing",
+         "<!DOCTYPE html [ <!ENTITY ext SYSTEM \"file:///etc/passwd\"> ]>"
+         "<html><body><p>a&ext;b</p></body></html>",
+         true, "ab\r\n"},
+        {"old HTML with declarations that hold \">\" and \"]\"",
+         "<!DOCTYPE html [ <!ENTITY a \"x > ] y\"> <!-- ]> --> ]>"
+         "<p>One &a; & two<br>three",
+         false, "One \xef\xbf\xbd & two\r\nthree\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextSink sink;
+        EXPECT_EQ(AppendXhtmlText(c.document, sink), c.xml);
+        EXPECT_EQ(sink.finish(), s(c.text));
+    }
+    // The bomb: however it is read, the text is what the body says, with no markup and no
+    // entity name in it.
+    TextSink sink;
+    AppendXhtmlText(bomb + "]>\n<html><body><p>Before &lol9; after</p></body></html>", sink);
+    const QString text = sink.finish();
+    EXPECT_TRUE(text.startsWith(u"Before ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u" after\r\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"]>") || text.contains(u"&") || text.contains(u"ENTITY"))
+        << text.toStdString();
+    EXPECT_LT(text.size(), 100'000);
 }

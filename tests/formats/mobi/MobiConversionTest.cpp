@@ -88,6 +88,15 @@ QByteArray stated4GB(QByteArray book) {
     book.replace(record0 + 4, 4, QByteArray(4, '\xff'));
     return book;
 }
+
+// The book with the offset of its record `index` in the record table set to `offset`.
+QByteArray recordAt(QByteArray book, int index, qint64 offset) {
+    mobimaker::set32(book, 78 + 8 * index, static_cast<quint32>(offset));
+    return book;
+}
+quint16 recordCount(const QByteArray& book) {
+    return qFromBigEndian<quint16>(book.constData() + 76);
+}
 } // namespace
 
 // What cannot be read is refused with the reason in plain words, and writes nothing.
@@ -110,6 +119,18 @@ TEST(Kindle, LockedAndDamagedBooksAreRefusedWithTheReason) {
         {"text, not a Kindle book", QByteArray(2000, 'x'), "it is not a Kindle book"},
         {"empty", QByteArray(), "the file is empty"},
         {"a header that states gigabytes of text", stated4GB(whole),
+         "its records are damaged or it is not a Kindle book"},
+        // Each record runs up to the next: an offset that runs backwards, or one past the
+        // end of the file, would have libmobi allocate nearly 4 GB for it.
+        {"record offsets that run backwards",
+         recordAt(whole, recordCount(whole) - 1,
+                  qFromBigEndian<quint32>(whole.constData() + 78 + 8 * (recordCount(whole) - 2)) -
+                      1),
+         "its records are damaged or it is not a Kindle book"},
+        {"a record past the end of the file",
+         recordAt(whole, recordCount(whole) - 1, whole.size() + 1),
+         "its records are damaged or it is not a Kindle book"},
+        {"a record table longer than the file", whole.left(78 + 8 * recordCount(whole) - 4),
          "its records are damaged or it is not a Kindle book"},
         {"no text in it", makeMobi({"<p> </p>", S("Book"), QString()}), "it holds no text"},
     };
