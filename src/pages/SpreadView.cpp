@@ -83,6 +83,10 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state)
         pages_[i]->viewport()->installEventFilter(this);
     }
     pages_[2]->hide(); // the measuring box
+    // Each page's number line stands at the foot of its box, level with its neighbour's,
+    // however many lines the page above it holds.
+    pages_[0]->setFootPinned(true);
+    pages_[1]->setFootPinned(true);
     // The wheel over a page and the paging keys in a page turn spreads as the slider's
     // keys do.
     for (int i = 0; i < 2; ++i) {
