@@ -9,7 +9,10 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +20,29 @@
 namespace {
 const QString NoBookCaption = QStringLiteral("Contents");
 enum Column { TitleColumn = 0, PageColumn = 1 };
+
+// Draws a chapter's title stood in from the left by its level (kept with the row), so the
+// text of the row is the title alone, as assistive tools read it.
+class LevelIndentDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static int indentOf(const QModelIndex& index, const QStyleOptionViewItem& option) {
+        if (index.column() != TitleColumn) return 0;
+        const int level = index.data(ContentsForm::LevelRole).toInt();
+        return std::max(level - 1, 0) * 2 * option.fontMetrics.horizontalAdvance(QLatin1Char('M'));
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(shifted.rect.left() + indentOf(index, option));
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += indentOf(index, option);
+        return size;
+    }
+};
 } // namespace
 
 ContentsForm::ContentsForm(ReaderHost& host, QWidget* parent)
@@ -38,12 +64,29 @@ ContentsForm::ContentsForm(ReaderHost& host, QWidget* parent)
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     list_->header()->setSectionResizeMode(PageColumn, QHeaderView::ResizeToContents);
+    list_->setItemDelegate(new LevelIndentDelegate(list_));
     // Enter and a double-click activate an entry.
     connect(list_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item, int) { turnTo(item); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
+
+    // Escape closes the window, as Ctrl+T (its own command's key) does while it has the keys.
+    // The list would take Escape for itself, so the window sees it first.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+    list_->installEventFilter(this);
+}
+
+bool ContentsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContentsForm::setContents(std::vector<ContentsEntry> entries) {
@@ -56,8 +99,10 @@ void ContentsForm::setContents(std::vector<ContentsEntry> entries) {
     // the text begins part way through a book, before any heading of the higher level.
     for (const ContentsEntry& e : entries_) {
         auto* item = new QTreeWidgetItem(list_);
-        const QString indent(qsizetype{4} * std::max(e.level - 1, 0), QChar(0x2002)); // en spaces
-        item->setText(TitleColumn, indent + e.title);
+        item->setText(TitleColumn, e.title);
+        item->setData(TitleColumn, LevelRole, e.level);
+        item->setData(TitleColumn, Qt::AccessibleDescriptionRole,
+                      QStringLiteral("level %1").arg(e.level));
         item->setToolTip(TitleColumn, e.title);
         item->setTextAlignment(PageColumn, Qt::AlignRight | Qt::AlignVCenter);
         items_.push_back(item);
@@ -130,6 +175,26 @@ void ContentsForm::turnTo(QTreeWidgetItem* item) {
     if (i >= pages_.size() || s.DisplayBusy || !s.BookIsOpen) return;
     host_.DisplayPages(spreadFor(pages_[i]));
     FollowSpread();
+    keepClearOfHeading(i);
+}
+
+// The window moves out of the way of the heading it turned to, as the find window does of
+// a hit: the heading's line in its page box, from its first character to the line's end.
+void ContentsForm::keepClearOfHeading(size_t entry) {
+    const ReaderState& s = host_.state();
+    const int page = pages_[entry];
+    if (page < 1 || page > s.PageCount) return;
+    const std::vector<qint64> starts = pageStarts(s.Pages, page);
+    const QString& text = s.Pages[static_cast<size_t>(page) - 1];
+    // A page string begins with CR LF, then its stretch of the pagination source.
+    const qint64 from =
+        std::clamp<qint64>(2 + entries_[entry].offset - starts.back(), 0, text.size());
+    qint64 to = from;
+    while (to < text.size() && text.at(to) != QLatin1Char('\r') && text.at(to) != QLatin1Char('\n'))
+        ++to;
+    const QRect heading = host_.PageTextOnScreen(page, static_cast<int>(from),
+                                                 static_cast<int>(std::max(to, from + 1)));
+    keepWindowClearOf(this, heading, host_.mainWindow());
 }
 
 void ContentsForm::ShowContents(const QString& caption) {

@@ -1,9 +1,10 @@
 #pragma once
-// The contents window: the chapters of the open book, indented by level, each with the page
+// The contents window: the chapters of the open book, stood in by level, each with the page
 // it starts on in the current pagination, and the entry of the spread on show marked. A
 // double-click or Enter on an entry turns to the spread that holds its first character. It
 // is modeless and lives for the whole run, owned by the main window; showing and closing it
-// only change its visibility.
+// only change its visibility. Escape and Ctrl+T close it, and it moves out of the way of
+// the heading it turned to.
 //
 // The pages are those of the last whole pagination: while the book is cut anew the page
 // column stands empty, and RefreshAfterPagination fills it again. A closed book empties
@@ -21,6 +22,10 @@ class ContentsForm : public QWidget {
     Q_OBJECT
   public:
     explicit ContentsForm(ReaderHost& host, QWidget* parent = nullptr);
+
+    // The level of an entry's row (1 for the top), kept with its title; the row draws its
+    // title stood in by it, and tells it to assistive tools as "level 2" and the like.
+    static constexpr int LevelRole = Qt::UserRole + 1;
 
     // The contents of the book just opened (none empties the window); no pages yet.
     void setContents(std::vector<ContentsEntry> entries);
@@ -46,8 +51,12 @@ class ContentsForm : public QWidget {
     // The pages of the entries changed (a new pagination, a new book, a closed one).
     void pagesChanged();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void turnTo(QTreeWidgetItem* item);
+    void keepClearOfHeading(size_t entry);
     void mark(int entry);
 
     ReaderHost& host_;

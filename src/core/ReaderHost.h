@@ -41,6 +41,9 @@ class ReaderHost {
     virtual void ClearPageSelections() {}
     // Where the selection in the pages stands on the screen (empty for none).
     virtual QRect PageSelectionOnScreen() { return {}; }
+    // Where the characters [from, to) of page pageNumber's page string stand on the screen,
+    // without selecting them (empty when that page is not on show).
+    virtual QRect PageTextOnScreen(int /*pageNumber*/, int /*from*/, int /*to*/) { return {}; }
     // Adds the open book to the reading list, asking for its title (BookIsListed tells
     // afterwards whether it was added).
     virtual void AddItToTheList() {}

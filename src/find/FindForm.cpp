@@ -5,6 +5,7 @@
 #include "pages/Navigation.h"
 #include "pages/Paginator.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -101,6 +103,15 @@ FindForm::FindForm(ReaderHost& host, QWidget* parent)
     findText_->setPlaceholderText(QStringLiteral("Find in the book"));
     findText_->setAccessibleName(QStringLiteral("Find"));
     findText_->setClearButtonEnabled(true);
+    // The clear button is the line's own; give it a name assistive tools can read.
+    if (auto* clear = findText_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(QStringLiteral("Clear the search"));
+        clear->setToolTip(clear->text());
+    }
+    for (QToolButton* button : findText_->findChildren<QToolButton*>()) {
+        button->setObjectName(QStringLiteral("FindClear"));
+        button->setAccessibleName(QStringLiteral("Clear the search"));
+    }
     previous_ = new QPushButton(QStringLiteral("Previous"), this);
     previous_->setObjectName(QStringLiteral("FindPrevious"));
     previous_->setToolTip(QStringLiteral("The previous hit (Shift+F3)"));
@@ -181,38 +192,8 @@ void FindForm::placeBesidePages() {
     move(at);
 }
 
-QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader,
-                    const QRect& screen) {
-    const QRect around = hit.adjusted(-12, -12, 12, 12);
-    if (hit.isEmpty() || !frame.intersects(around)) return frame.topLeft();
-    // The far edges as x() + width(): right() and bottom() stop one pixel short.
-    const int left = reader.x() + 40, right = reader.x() + reader.width() - frame.width() - 40;
-    const int top = reader.y() + 90, bottom = reader.y() + reader.height() - frame.height() - 40;
-    const int otherSide = frame.center().x() > reader.center().x() ? left : right;
-    const int sameSide = frame.left();
-    const int screenRight = screen.x() + screen.width() - frame.width();
-    const int screenBottom = screen.y() + screen.height() - frame.height();
-    const QPoint places[] = {{otherSide, frame.top()},    {sameSide, top},
-                             {sameSide, bottom},          {otherSide, top},
-                             {otherSide, bottom},         {screen.left(), screen.top()},
-                             {screenRight, screen.top()}, {screen.left(), screenBottom},
-                             {screenRight, screenBottom}};
-    for (QPoint place : places) {
-        place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screenRight)));
-        place.setY(std::clamp(place.y(), screen.top(), std::max(screen.top(), screenBottom)));
-        if (!QRect(place, frame.size()).intersects(around)) return place;
-    }
-    return frame.topLeft();
-}
-
 void FindForm::keepClearOf(const QRect& hit) {
-    const QWidget* main = host_.mainWindow();
-    if (!isVisible() || !main) return;
-    const QScreen* screen = main->screen();
-    const QRect room = screen ? screen->availableGeometry() : main->frameGeometry();
-    const QRect frame = frameGeometry();
-    const QPoint place = placeClearOf(frame, hit, main->frameGeometry(), room);
-    if (place != frame.topLeft()) move(place);
+    keepWindowClearOf(this, hit, host_.mainWindow());
 }
 
 void FindForm::startSearch() {

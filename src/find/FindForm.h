@@ -12,6 +12,7 @@
 // Escape closes the window and gives the keyboard back to the pages. When the window stands
 // over the hit on show, it moves out of its way.
 #include "find/FindSession.h"
+#include "platform/Windows.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -22,12 +23,6 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class ReaderHost;
-
-// Where a window with this frame stands out of the way of the hit: where it is when it
-// leaves the hit in view, else the first of a few places that do (the other side of the
-// reader's window, its top and its bottom, then the corners of the screen), kept on the
-// screen.
-QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader, const QRect& screen);
 
 class FindForm : public QWidget {
     Q_OBJECT

@@ -60,6 +60,41 @@ void PageSliderBar::keyPressEvent(QKeyEvent* e) {
     emit keyPressed(e->key());
 }
 
+SpreadMarker::SpreadMarker(QWidget* slider) : QWidget(slider) {
+    setObjectName(QStringLiteral("SpreadMarker"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(slider->rect());
+    slider->installEventFilter(this);
+}
+
+void SpreadMarker::setSpread(int page, int pageCount) {
+    if (page == page_ && pageCount == pageCount_) return;
+    page_ = page;
+    pageCount_ = pageCount;
+    update();
+}
+
+int SpreadMarker::markX() const {
+    if (page_ <= 0 || pageCount_ <= 0 || width() <= 2) return -1;
+    // Where the slider's pointer stands for that page, as for the contents' ticks.
+    const int x = static_cast<int>(static_cast<qint64>(page_) * width() / pageCount_);
+    return std::clamp(x, 1, width() - 2);
+}
+
+void SpreadMarker::paintEvent(QPaintEvent*) {
+    const int x = markX();
+    if (x < 0) return;
+    QPainter p(this);
+    p.fillRect(QRect(x - 1, 0, 2, height()), QColor(32, 32, 32));
+}
+
+bool SpreadMarker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
 TurnPageArrow::TurnPageArrow(QWidget* parent, bool forward) : QLabel(parent) {
     setObjectName(forward ? QStringLiteral("TurnPage1") : QStringLiteral("TurnPage0"));
     setPixmap(arrowPicture(forward));
@@ -83,6 +118,12 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state)
         pages_[i]->viewport()->installEventFilter(this);
     }
     pages_[2]->hide(); // the measuring box
+    pages_[0]->setAccessibleName(QStringLiteral("Left page"));
+    pages_[1]->setAccessibleName(QStringLiteral("Right page"));
+    // Each page's number line stands at the foot of its box, level with its neighbour's,
+    // however many lines the page above it holds.
+    pages_[0]->setFootPinned(true);
+    pages_[1]->setFootPinned(true);
     // The wheel over a page and the paging keys in a page turn spreads as the slider's
     // keys do.
     for (int i = 0; i < 2; ++i) {
@@ -109,6 +150,7 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state)
     }
     slider_ = new PageSliderBar(window);
     slider_->hide();
+    marker_ = new SpreadMarker(slider_);
     connect(slider_, &PageSliderBar::pressed, this, &SpreadView::onSliderPressed);
     connect(slider_, &PageSliderBar::moved, this, &SpreadView::onSliderMoved);
     connect(slider_, &PageSliderBar::released, this, &SpreadView::onSliderReleased);
@@ -117,6 +159,7 @@ SpreadView::SpreadView(QWidget* window, ReaderState& state)
 
 void SpreadView::setPageLabel() {
     setPageLabelText(QStringLiteral("%1 of %2").arg(state_.CurrentPage).arg(state_.PageCount));
+    marker_->setSpread(state_.CurrentPage, state_.PageCount);
 }
 
 void SpreadView::placePageLabel(const QRect& place) {
@@ -153,6 +196,13 @@ void SpreadView::DisplayPages(int pageNumber) {
     else
         pages_[1]->setText(QString());
     setArrowsFor(pageNumber);
+    // What assistive tools read for each page box: which page of the spread, and its number.
+    pages_[0]->setAccessibleName(pageNumber <= state_.PageCount
+                                     ? QStringLiteral("Left page, page %1").arg(pageNumber)
+                                     : QStringLiteral("Left page"));
+    pages_[1]->setAccessibleName(pageNumber + 1 <= state_.PageCount
+                                     ? QStringLiteral("Right page, page %1").arg(pageNumber + 1)
+                                     : QStringLiteral("Right page"));
     QCoreApplication::processEvents();
     state_.CurrentPage = pageNumber;
     setPageLabel();
@@ -172,21 +222,38 @@ void SpreadView::clearSelections() {
     pages_[1]->clearSelection();
 }
 
+namespace {
+// Where the document positions [from, to) of a page box stand on the screen.
+QRect onScreen(const PageBox* box, int from, int to) {
+    QTextCursor at(box->document());
+    at.setPosition(from);
+    QRect r = box->cursorRect(at);
+    at.setPosition(to);
+    r = r.united(box->cursorRect(at));
+    return r.translated(box->viewport()->mapToGlobal(QPoint(0, 0)));
+}
+} // namespace
+
 QRect SpreadView::selectionOnScreen() const {
     QRect all;
     for (int i = 0; i < 2; ++i) {
         const PageBox* box = pages_[i];
         const QTextCursor selection = box->textCursor();
         if (!selection.hasSelection() || !box->isVisible()) continue;
-        QTextCursor at(selection);
-        at.setPosition(selection.selectionStart());
-        QRect r = box->cursorRect(at);
-        at.setPosition(selection.selectionEnd());
-        r = r.united(box->cursorRect(at));
-        const QPoint origin = box->viewport()->mapToGlobal(QPoint(0, 0));
-        all = all.united(r.translated(origin));
+        all = all.united(onScreen(box, selection.selectionStart(), selection.selectionEnd()));
     }
     return all;
+}
+
+QRect SpreadView::textOnScreen(int pageNumber, int from, int to) const {
+    if (state_.CurrentPage < 1 || pageNumber < state_.CurrentPage ||
+        pageNumber > std::min(state_.CurrentPage + 1, state_.PageCount))
+        return {};
+    const PageBox* box = pages_[pageNumber - state_.CurrentPage];
+    if (!box->isVisible()) return {};
+    const int end = static_cast<int>(box->document()->characterCount()) - 1;
+    return onScreen(box, std::min(box->documentPosition(from), end),
+                    std::min(box->documentPosition(to), end));
 }
 
 void SpreadView::onArrow(int index) {

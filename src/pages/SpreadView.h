@@ -31,6 +31,28 @@ class PageSliderBar : public QWidget {
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+// The mark of the spread on show on the page slider: a thin line where the slider's pointer
+// stands for its left page. It lies over the slider and takes no input, so the slider works
+// and reads as before.
+class SpreadMarker : public QWidget {
+    Q_OBJECT
+  public:
+    explicit SpreadMarker(QWidget* slider);
+    // The spread on show (its left page) and the page count the slider stands for; a page
+    // of 0 shows no mark.
+    void setSpread(int page, int pageCount);
+    // Where the mark stands, in the slider's pixels; -1 for none.
+    int markX() const;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    int page_ = 0;
+    int pageCount_ = 0;
+};
+
 // A borderless arrow picture that can be clicked.
 class TurnPageArrow : public QLabel {
     Q_OBJECT
@@ -62,6 +84,7 @@ class SpreadView : public QObject {
     QLabel* gotoLabel(int i) const { return gotoLabels_[i]; }
     TurnPageArrow* turnPage(int i) const { return arrows_[i]; }
     PageSliderBar* slider() const { return slider_; }
+    SpreadMarker* spreadMarker() const { return marker_; }
 
     // Places the page counter (its width grows to the left for a text that needs it).
     void placePageLabel(const QRect& place);
@@ -74,6 +97,9 @@ class SpreadView : public QObject {
     void clearSelections();
     // Where the selection of the pages stands on the screen; empty for none.
     QRect selectionOnScreen() const;
+    // Where the characters [from, to) of page pageNumber's page string stand on the screen;
+    // empty when that page is not on show.
+    QRect textOnScreen(int pageNumber, int from, int to) const;
 
     // Hides the "Go to:" labels (the pointer is over a page box or the bare window).
     void hideGotoLabels();
@@ -108,4 +134,5 @@ class SpreadView : public QObject {
     QLabel* gotoLabels_[2];
     TurnPageArrow* arrows_[2];
     PageSliderBar* slider_;
+    SpreadMarker* marker_;
 };

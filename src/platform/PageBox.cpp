@@ -181,8 +181,42 @@ void PageBox::alignRightToLeftParagraphs() {
     }
 }
 
+void PageBox::setFootPinned(bool on) {
+    if (footPinned_ == on) return;
+    footPinned_ = on;
+    if (!on) {
+        // Back where the layout put it: lay the last paragraph out anew.
+        document()->markContentsDirty(document()->lastBlock().position(),
+                                      document()->lastBlock().length());
+    }
+    viewport()->update();
+}
+
+// Moves the lines of the last paragraph down (or back up, when the box grew shorter, but
+// never above where the layout put them) so that its last line ends on the bottom of the text
+// area. Only their drawing position changes: the wrapping and the other lines stay.
+void PageBox::pinLastParagraphToFoot() {
+    QTextDocument* doc = document();
+    const QTextBlock last = doc->lastBlock();
+    if (!footPinned_ || last == doc->firstBlock()) return;
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+    layout->ensureBlockLayout(last);
+    QTextLayout* lines = last.layout();
+    if (lines->lineCount() == 0) return;
+    const QTextLine final = lines->lineAt(lines->lineCount() - 1);
+    const qreal top = blockBoundingGeometry(last).translated(contentOffset()).top();
+    const qreal drop = std::max(viewport()->height() - (top + final.y() + final.height()),
+                                -lines->lineAt(0).y()); // the layout puts the first line at 0
+    if (drop == 0) return;
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        QTextLine line = lines->lineAt(i);
+        line.setPosition(QPointF(line.x(), line.y() + drop));
+    }
+}
+
 void PageBox::paintEvent(QPaintEvent* e) {
     alignRightToLeftParagraphs();
+    pinLastParagraphToFoot();
     QPlainTextEdit::paintEvent(e);
 }
 

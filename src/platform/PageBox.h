@@ -28,6 +28,11 @@ class PageBox : public QPlainTextEdit {
     void selectText(int from, int to);
     // Takes the selection away.
     void clearSelection();
+    // With the foot on, the last paragraph of a text of more than one (a page's number line)
+    // is drawn at the foot of the box, its last line's bottom on the bottom of the text area,
+    // so that it stands at the same height on every page; the lines above stay where they
+    // are laid out and nothing is wrapped anew. Off by default (the measuring box).
+    void setFootPinned(bool on);
 
     // The font, line width and text option this box lays its text out with, for a
     // TextMeasurer that must wrap exactly as the box does. Works on a hidden box too.
@@ -58,7 +63,9 @@ class PageBox : public QPlainTextEdit {
   private:
     void applyPendingResize();
     void alignRightToLeftParagraphs();
+    void pinLastParagraphToFoot();
 
     QString text_;
     int wheelAngle_ = 0; // wheel travel not yet turned into a spread
+    bool footPinned_ = false;
 };

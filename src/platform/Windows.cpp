@@ -4,10 +4,12 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -77,4 +79,37 @@ void runWhileEventsRun(const std::function<void()>& work) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     if (failure) std::rethrow_exception(failure);
+}
+
+QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader,
+                    const QRect& screen) {
+    const QRect around = hit.adjusted(-12, -12, 12, 12);
+    if (hit.isEmpty() || !frame.intersects(around)) return frame.topLeft();
+    // The far edges as x() + width(): right() and bottom() stop one pixel short.
+    const int left = reader.x() + 40, right = reader.x() + reader.width() - frame.width() - 40;
+    const int top = reader.y() + 90, bottom = reader.y() + reader.height() - frame.height() - 40;
+    const int otherSide = frame.center().x() > reader.center().x() ? left : right;
+    const int sameSide = frame.left();
+    const int screenRight = screen.x() + screen.width() - frame.width();
+    const int screenBottom = screen.y() + screen.height() - frame.height();
+    const QPoint places[] = {{otherSide, frame.top()},    {sameSide, top},
+                             {sameSide, bottom},          {otherSide, top},
+                             {otherSide, bottom},         {screen.left(), screen.top()},
+                             {screenRight, screen.top()}, {screen.left(), screenBottom},
+                             {screenRight, screenBottom}};
+    for (QPoint place : places) {
+        place.setX(std::clamp(place.x(), screen.left(), std::max(screen.left(), screenRight)));
+        place.setY(std::clamp(place.y(), screen.top(), std::max(screen.top(), screenBottom)));
+        if (!QRect(place, frame.size()).intersects(around)) return place;
+    }
+    return frame.topLeft();
+}
+
+void keepWindowClearOf(QWidget* window, const QRect& place, const QWidget* reader) {
+    if (!window->isVisible() || !reader) return;
+    const QScreen* screen = reader->screen();
+    const QRect room = screen ? screen->availableGeometry() : reader->frameGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint to = placeClearOf(frame, place, reader->frameGeometry(), room);
+    if (to != frame.topLeft()) window->move(to);
 }

@@ -2,6 +2,8 @@
 #include <Qt>
 #include <functional>
 
+class QPoint;
+class QRect;
 class QWidget;
 
 // A dialog with a fixed border: a title and a close box, no minimise or maximise box.
@@ -27,3 +29,12 @@ void runWhileEventsRun(const std::function<void()>& work);
 // left reading while the process winds down). Called from a window event during the work,
 // it waits for that work too.
 void waitForBackgroundWork();
+
+// Where a window with this frame stands out of the way of a place on the screen (a hit of
+// Find, the heading the contents turned to): where it is when it leaves that place in view,
+// else the first of a few places that do (the other side of the reader's window, its top and
+// its bottom, then the corners of the screen), kept on the screen.
+QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader, const QRect& screen);
+// Moves a shown window out of the way of a place on the screen (placeClearOf), within the
+// screen of the reader's window.
+void keepWindowClearOf(QWidget* window, const QRect& place, const QWidget* reader);

@@ -3,7 +3,9 @@
 #include "contents/ContentsForm.h"
 #include "core/ReaderState.h"
 #include "find/FindForm.h"
+#include "formats/BookFormats.h"
 #include "index/IndexForm.h"
+#include "open/PathRoutines.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/DesignFont.h"
@@ -29,6 +31,17 @@ namespace {
 const QString Caption = QStringLiteral("Folvane 2.00");
 // A toolbar picture is a few kilobytes; anything past this is no picture of ours.
 constexpr qint64 MaxPictureBytes = qint64{16} * 1024 * 1024;
+
+// The name a book without a title of its own goes by in the caption: its file name without
+// the extension, or the whole file name when that would leave a book's extension behind (a
+// FictionBook packed as "story.fb2.zip" is not "story.fb2").
+QString bookCaptionName(const QString& path) {
+    const QString shortName = GetShortName(path);
+    if (shortName.contains(QLatin1Char('.')) &&
+        BookFormatForExtension(GetFileExtension(shortName)) != nullptr)
+        return FileNamePart(path);
+    return shortName;
+}
 } // namespace
 
 BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
@@ -267,6 +280,10 @@ QRect BookMain::PageSelectionOnScreen() {
     return spread_->selectionOnScreen();
 }
 
+QRect BookMain::PageTextOnScreen(int pageNumber, int from, int to) {
+    return spread_->textOnScreen(pageNumber, from, to);
+}
+
 void BookMain::Find() {
     findForm_->ShowFind();
 }
@@ -282,8 +299,9 @@ void BookMain::FindPrevious() {
 void BookMain::ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) {
     switch (changeWhat) {
     case UiChange::BookCaption: {
-        const QString name =
-            incomingValue == state_.CurrentBookPath ? GetShortName(incomingValue) : incomingValue;
+        const QString name = incomingValue == state_.CurrentBookPath
+                                 ? bookCaptionName(incomingValue)
+                                 : incomingValue;
         setWindowTitle(Caption + QStringLiteral(" - ") + name);
         indexForm_->FollowBook(indexFormCaption(windowTitle()));
         break;
@@ -298,6 +316,8 @@ void BookMain::ModifyUserInterface(UiChange changeWhat, const QString& incomingV
         spread_->hideGotoLabels();
         for (int i = 0; i < 3; ++i)
             spread_->page(i)->setText(QString());
+        spread_->page(0)->setAccessibleName(QStringLiteral("Left page"));
+        spread_->page(1)->setAccessibleName(QStringLiteral("Right page"));
         spread_->slider()->hide();
         spread_->turnPage(0)->hide();
         spread_->turnPage(1)->hide();

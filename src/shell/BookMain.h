@@ -59,6 +59,7 @@ class BookMain : public QWidget, public ReaderHost {
     void SelectInPage(int pageNumber, int from, int to) override;
     void ClearPageSelections() override;
     QRect PageSelectionOnScreen() override;
+    QRect PageTextOnScreen(int pageNumber, int from, int to) override;
 
     // Commands
     void Button_Click(ToolButton button);

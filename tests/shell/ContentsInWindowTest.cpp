@@ -9,6 +9,7 @@
 
 #include "support/EpubMaker.h"
 
+#include <QAccessible>
 #include <QTreeWidget>
 
 namespace {
@@ -52,8 +53,8 @@ class ContentsInWindow : public ReaderFixture {
         QStringList out;
         for (int i = 0; i < list()->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = list()->topLevelItem(i);
-            const QString title = item->text(0);
-            out << (title.at(0).isSpace() ? QStringLiteral("  ") : QString()) + title.trimmed() +
+            const int level = item->data(0, ContentsForm::LevelRole).toInt();
+            out << (level > 1 ? QStringLiteral("  ") : QString()) + item->text(0) +
                        QStringLiteral(" | ") + item->text(1);
         }
         return out;
@@ -235,3 +236,94 @@ TEST_F(ContentsInWindow, AConvertedBookKeepsItsOwnContents) {
     EXPECT_FALSE(command()->isEnabled());
     EXPECT_EQ(list()->topLevelItemCount(), 0);
 }
+
+namespace {
+// At 800x600 the contents window is moved over the heading it turns to: turning to it again
+// moves the window out of its way, so the heading shows whole. Escape closes the window, and
+// so does Ctrl+T pressed in it.
+TEST_F(ContentsInWindow, MovesClearOfTheHeadingAndEscapeOrCtrlTClosesIt) {
+    startActive();
+    w->resize(800, 600);
+    ASSERT_TRUE(openBook(chaptersBook()));
+    press(w.get(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
+    const std::vector<int> pages = form()->pages();
+    ASSERT_EQ(pages.size(), 8U);
+    // A window the screen has room for beside a heading (the offscreen screen is 800x600).
+    form()->resize(300, 260);
+    for (const int entry : {5, 2}) {
+        SCOPED_TRACE(entry);
+        list()->setCurrentItem(itemOf(entry));
+        press(list(), Qt::Key_Return);
+        ASSERT_EQ(state.CurrentPage, spreadFor(pages[static_cast<size_t>(entry)]));
+        // Where the heading stands on the screen.
+        const QString title = form()->entries()[static_cast<size_t>(entry)].title;
+        const int page = pages[static_cast<size_t>(entry)];
+        const QString& text = state.Pages[static_cast<size_t>(page) - 1];
+        const qsizetype at = text.indexOf(title);
+        ASSERT_GE(at, 0);
+        const QRect heading =
+            spread()->textOnScreen(page, static_cast<int>(at), static_cast<int>(at + title.size()));
+        ASSERT_FALSE(heading.isEmpty());
+        // The window put over it, then the entry turned to again.
+        form()->move(heading.center() - QPoint(form()->width() / 2, form()->height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(form()->frameGeometry().intersects(heading));
+        press(list(), Qt::Key_Return);
+        EXPECT_FALSE(form()->frameGeometry().intersects(heading))
+            << "the window covers the heading it turned to";
+    }
+
+    press(list(), Qt::Key_Escape);
+    EXPECT_FALSE(form()->isVisible());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    press(w.get(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(form()->isVisible());
+    press(list(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(form()->isVisible());
+    // Shown again by the reader's Ctrl+T.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    press(w.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(form()->isVisible());
+}
+} // namespace
+
+namespace {
+// Assistive tools read a contents row's title alone, with its level apart, and the rows still
+// stand in by level.
+TEST_F(ContentsInWindow, RowsNameTheTitleAloneAndTellTheLevel) {
+    startActive();
+    ASSERT_TRUE(openBook(chaptersBook()));
+    press(w.get(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form()));
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->tableInterface(), nullptr);
+    const QStringList names = {QStringLiteral("PART ONE"),
+                               QStringLiteral("Chapter 1. Part ONE, chapter 1")};
+    for (int row = 0; row < 2; ++row) {
+        QAccessibleInterface* cell = tree->tableInterface()->cellAt(row, 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), names[row]);
+        EXPECT_EQ(cell->text(QAccessible::Description), QStringLiteral("level %1").arg(row + 1));
+    }
+    // The chapter's title is drawn further in than its part's (rows the mark is not on).
+    const QRect part = list()->visualItemRect(itemOf(4));
+    const QRect chapter = list()->visualItemRect(itemOf(5));
+    QImage shot = list()->viewport()->grab().toImage();
+    const auto firstInk = [&shot](const QRect& row) {
+        const QRgb paper = shot.pixel(row.right() - 2, row.center().y());
+        for (int x = row.left(); x < row.right(); ++x)
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                if (shot.pixel(x, y) != paper) return x;
+        return -1;
+    };
+    const int partInk = firstInk(part.intersected(QRect(0, 0, list()->columnWidth(0), 10000)));
+    const int chapterInk =
+        firstInk(chapter.intersected(QRect(0, 0, list()->columnWidth(0), 10000)));
+    ASSERT_GE(partInk, 0);
+    EXPECT_GT(chapterInk, partInk + 8);
+}
+} // namespace

@@ -1,5 +1,6 @@
 #include "ReaderFixture.h"
 
+#include "find/FindForm.h"
 #include "pages/Navigation.h"
 #include "pages/PageFrame.h"
 #include "platform/TextMeasurer.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 class PagesInWindow : public ReaderFixture {
@@ -403,3 +405,71 @@ TEST_F(PagesInWindow, TheSliderAndTheArrowsSayWhatTheyDo) {
         EXPECT_EQ(control->toolTip(), text);
     }
 }
+
+// Assistive tools read which page each page box shows, spread after spread, and the find
+// window's clear button has a name.
+TEST_F(PagesInWindow, ThePageBoxesAndTheClearButtonHaveNames) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(400))));
+    const int count = state.PageCount;
+    ASSERT_GT(count, 6);
+    for (const int left : {1, 5}) {
+        spread()->DisplayPages(left);
+        EXPECT_EQ(accessibleNameOf(spread()->page(0)),
+                  QStringLiteral("Left page, page %1").arg(left));
+        EXPECT_EQ(accessibleNameOf(spread()->page(1)),
+                  QStringLiteral("Right page, page %1").arg(left + 1));
+    }
+    // A last spread with no right page.
+    const int lastLeft = count % 2 ? count : count - 1;
+    spread()->DisplayPages(lastLeft);
+    EXPECT_EQ(accessibleNameOf(spread()->page(1)),
+              lastLeft == count ? QStringLiteral("Right page")
+                                : QStringLiteral("Right page, page %1").arg(count));
+
+    auto* findText = w->findForm()->findText();
+    findText->setText(QStringLiteral("Line"));
+    const QList<QToolButton*> buttons = findText->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QToolButton* clear : buttons)
+        EXPECT_EQ(accessibleNameOf(clear), QStringLiteral("Clear the search"));
+}
+
+namespace {
+// The slider marks the spread on show with a thin line that moves with each turn; the slider
+// still takes the mouse there and keeps its texts.
+TEST_F(PagesInWindow, TheSliderMarksTheSpreadOnShow) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(400))));
+    const int count = state.PageCount;
+    ASSERT_GT(count, 10);
+    PageSliderBar* slider = spread()->slider();
+    SpreadMarker* marker = spread()->spreadMarker();
+    ASSERT_TRUE(slider->isVisible());
+    EXPECT_EQ(marker->geometry(), slider->rect());
+    const QString help =
+        QStringLiteral("Page slider: point to see a page, click or drag to go there");
+    int lastX = -1;
+    for (const int left : {1, (count / 2) | 1, count % 2 ? count : count - 1}) {
+        SCOPED_TRACE(left);
+        spread()->DisplayPages(left);
+        const int x = marker->markX();
+        ASSERT_GE(x, 1);
+        EXPECT_GT(x, lastX);
+        lastX = x;
+        // Drawn there: dark on the grey slider, and the grey beside it.
+        const QImage shot = slider->grab().toImage();
+        const int y = slider->height() / 4; // above the contents' ticks
+        EXPECT_LT(qGray(shot.pixel(x, y)), 64);
+        EXPECT_EQ(qGray(shot.pixel(std::min(x + 6, slider->width() - 1), y)), 128);
+        EXPECT_EQ(slider->childAt(x, y), nullptr); // the mouse goes to the slider
+        EXPECT_EQ(accessibleNameOf(slider), help);
+        EXPECT_EQ(slider->toolTip(), help);
+    }
+    // A click on the slider still turns to the spread under the pointer.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(2, slider->height() / 2));
+    EXPECT_EQ(state.CurrentPage, 1);
+    EXPECT_EQ(marker->markX(), spread()->spreadMarker()->markX());
+    EXPECT_LT(marker->markX(), lastX);
+}
+} // namespace
