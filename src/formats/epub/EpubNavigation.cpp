@@ -114,6 +114,8 @@ std::vector<NavEntry> readNavDocument(const QString& name, const QByteArray& byt
     return entries;
 }
 
+} // namespace
+
 // The navPoints of the NCX's navMap, each as deep as it nests.
 std::vector<NavEntry> readNcx(const QString& name, const QByteArray& bytes) {
     std::vector<NavEntry> entries;
@@ -151,8 +153,6 @@ std::vector<NavEntry> readNcx(const QString& name, const QByteArray& bytes) {
     if (xml.hasError()) entries.clear();
     return entries;
 }
-
-} // namespace
 
 std::vector<NavEntry> readNavigation(ZipArchive& archive, const QString& packageName) {
     const std::optional<QByteArray> opf = archive.read(packageName);

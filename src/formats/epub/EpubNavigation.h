@@ -25,4 +25,8 @@ struct NavEntry {
 // The navigation of the book whose package document has that archive name.
 std::vector<NavEntry> readNavigation(ZipArchive& archive, const QString& packageName);
 
+// The navPoints of an NCX document of that archive name (its targets are resolved against
+// it), each as deep as it nests; none when it is not well-formed.
+std::vector<NavEntry> readNcx(const QString& name, const QByteArray& bytes);
+
 } // namespace epub

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -74,7 +75,7 @@ class Fb2Reader {
                                    kind == QLatin1String("footnotes");
                 TextSink& sink = notes ? notes_ : main_;
                 sink.blockBreak(2);
-                readBlock(sink);
+                readBlock(sink, !notes);
             } else {
                 xml_.skipCurrentElement(); // pictures and anything else
             }
@@ -84,6 +85,13 @@ class Fb2Reader {
             return result;
         }
         result.authors = authors;
+        // The sections' titles, each where its text begins; a body's own title only when
+        // no section has one.
+        const std::vector<Heading>& headings = sections_.empty() ? bodyTitles_ : sections_;
+        for (const Heading& h : headings) {
+            const qsizetype place = main_.anchors()[h.anchor].second;
+            if (place >= 0) result.contents.push_back({h.level, h.title, place});
+        }
         result.text = main_.take();
         if (!notes_.isEmpty()) {
             if (!result.text.isEmpty()) result.text += QStringLiteral("\r\n");
@@ -166,28 +174,41 @@ class Fb2Reader {
         return Layout::Inline;
     }
 
-    // Reads the current element's content into the sink, up to its end tag. The elements
+    // Reads the current element, a body, into the sink, up to its end tag. The elements
     // open inside it are kept on a stack of their own, not in calls, so that a book nested
-    // as deep as its file allows is read as well as any other.
-    void readBlock(TextSink& sink) {
+    // as deep as its file allows is read as well as any other. With `headings`, the titles
+    // of its sections (and its own title) are kept for the book's contents.
+    void readBlock(TextSink& sink, bool headings) {
         // An element open inside the one read: whether it is a title (whose elements are
-        // lines), and the break that follows its end.
+        // lines) or a section, and the break that follows its end.
         struct Open {
             bool title;
             int breakAfter;
+            bool section = false;
         };
         std::vector<Open> open{{false, 0}};
+        int depth = 0;                           // the sections open
+        size_t headingOpen = 0;                  // the stack's size with the title kept open, or 0
+        std::vector<Heading>* heading = nullptr; // where that title goes
         while (!xml_.atEnd()) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::EndElement) {
+                if (open.size() == headingOpen) {
+                    Heading& h = heading->back();
+                    h.title = cleanContentsTitle(h.title);
+                    if (h.title.isEmpty()) heading->pop_back();
+                    headingOpen = 0;
+                }
                 const Open ended = open.back();
                 open.pop_back();
+                if (ended.section) --depth;
                 if (ended.breakAfter > 0) sink.blockBreak(ended.breakAfter);
                 if (open.empty()) return;
                 continue;
             }
             if (token == QXmlStreamReader::Characters) {
                 sink.text(xml_.text());
+                if (headingOpen > 0) heading->back().title += xml_.text();
                 continue;
             }
             if (token != QXmlStreamReader::StartElement) continue;
@@ -199,6 +220,7 @@ class Fb2Reader {
                 } else {
                     sink.blockBreak(1);
                     open.push_back({false, 1});
+                    if (headingOpen > 0) heading->back().title += QLatin1Char(' ');
                 }
                 continue;
             }
@@ -212,10 +234,23 @@ class Fb2Reader {
                 sink.blockBreak(1);
                 open.push_back({false, 1});
                 break;
-            case Layout::Blocks:
+            case Layout::Blocks: {
                 sink.blockBreak(2);
-                open.push_back({name == QLatin1String("title"), 2});
+                const bool title = name == QLatin1String("title");
+                // A section's title, or the body's own: an entry of the contents, placed
+                // where its text begins.
+                if (title && headings && headingOpen == 0 &&
+                    (open.back().section || open.size() == 1)) {
+                    heading = open.size() == 1 ? &bodyTitles_ : &sections_;
+                    heading->push_back({std::max(depth, 1), QString(), sink.anchors().size()});
+                    sink.anchor(QString());
+                    headingOpen = open.size() + 1;
+                }
+                const bool section = name == QLatin1String("section");
+                if (section) ++depth;
+                open.push_back({title, 2, section});
                 break;
+            }
             case Layout::Cell:
                 sink.cellStart();
                 open.push_back({false, 0});
@@ -234,8 +269,17 @@ class Fb2Reader {
         }
     }
 
+    // A title kept for the contents: its level, its text, and its anchor in the main text.
+    struct Heading {
+        int level;
+        QString title;
+        size_t anchor;
+    };
+
     QXmlStreamReader xml_;
     HtmlEntityResolver entities_;
+    std::vector<Heading> sections_;   // the sections' titles
+    std::vector<Heading> bodyTitles_; // the bodies' own titles
     TextSink main_;
     TextSink notes_;
 };

@@ -12,7 +12,11 @@
 //   paragraphs; a table a row to a line, its cells apart by a tab;
 // - the bodies of footnotes and comments (a body named "notes" or "comments") after the main
 //   text, so that nothing of the book is lost;
-// - pictures are left out: their base64 text never reaches the book.
+// - pictures are left out: their base64 text never reaches the book;
+// - the titles of the main bodies' sections are the book's contents, each at the depth of its
+//   section (1 for a section of the body; a section without a title gives no entry but
+//   counts in the depth of those inside it) and placed where its title's text begins; the
+//   body's own title is the contents only when no section has a title.
 //
 // Nothing in the file is trusted: the file and an archive's unpacked bytes are read up to a
 // limit, and a document that is not well-formed XML, or not a FictionBook, is refused with

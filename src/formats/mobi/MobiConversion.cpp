@@ -1,8 +1,10 @@
 #include "formats/mobi/MobiConversion.h"
 
+#include "formats/epub/EpubNavigation.h"
 #include "formats/html/TextSink.h"
 #include "formats/html/XhtmlText.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -115,18 +117,46 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
     if (parsed != MOBI_SUCCESS) return ConvertedBook::failed(reasonOf(parsed));
     ConvertedBook result;
     TextSink sink;
+    // libmobi names the documents it rebuilds "partNNNNN.html" and points the table of
+    // contents it rebuilds (an NCX, from the book's own index) at them: at the start of a
+    // document, or at an element's id. Where each begins in the text: "name#" and "name#id".
+    std::vector<std::pair<QString, size_t>> targets; // the key and its anchor in the sink
     for (const MOBIPart* part = rawml->markup; part; part = part->next) {
         if (part->type != T_HTML || !part->data) continue;
         sink.blockBreak(2);
         ++result.documents;
+        const QString name = QStringLiteral("part%1.html")
+                                 .arg(static_cast<qulonglong>(part->uid), 5, 10, QLatin1Char('0'));
+        const size_t firstAnchor = sink.anchors().size();
+        sink.anchor(QString()); // the document's start
         if (!AppendXhtmlText(QByteArray(reinterpret_cast<const char*>(part->data),
                                         static_cast<qsizetype>(part->size)),
                              sink))
             ++result.notWellFormed;
+        for (size_t a = firstAnchor; a < sink.anchors().size(); ++a)
+            targets.emplace_back(name + QLatin1Char('#') + sink.anchors()[a].first, a);
     }
+    // The first element of a name counts; a target no text follows stands at the end.
+    QHash<QString, qsizetype> places;
+    for (const auto& [key, a] : targets)
+        if (!places.contains(key)) places.insert(key, sink.anchors()[a].second);
     result.text = sink.take();
     if (result.text.trimmed().isEmpty()) {
         return ConvertedBook::failed(QStringLiteral("it holds no text"));
+    }
+    for (qsizetype& place : places)
+        if (place < 0) place = result.text.size();
+    for (const MOBIPart* part = rawml->resources; part; part = part->next) {
+        if (part->type != T_NCX || !part->data) continue;
+        const QByteArray ncx(reinterpret_cast<const char*>(part->data),
+                             static_cast<qsizetype>(part->size));
+        for (const epub::NavEntry& e : epub::readNcx(QStringLiteral("toc.ncx"), ncx)) {
+            const QString document = e.document + QLatin1Char('#');
+            auto at = places.constFind(document + e.fragment);
+            if (at == places.constEnd()) at = places.constFind(document);
+            if (at != places.constEnd()) result.contents.push_back({e.level, e.label, at.value()});
+        }
+        break;
     }
     result.title = takeText(mobi_meta_get_title(m.get()));
     const QString author = takeText(mobi_meta_get_author(m.get()));

@@ -5,7 +5,9 @@
 // the book's HTML: one document for an older MOBI book, the book's XHTML files in reading
 // order for a KF8 one (the KF8 part of a book that holds both). That HTML becomes text by the
 // same rules as an EPUB book's documents (formats/html/XhtmlText.h), one document after the
-// other with an empty line between them.
+// other with an empty line between them. The book's own table of contents (its NCX index,
+// which libmobi rebuilds as an NCX document pointing at those documents and at the anchors
+// it sets in them) is its contents, each entry placed where its target's text begins.
 //
 // A book locked against copying (DRM) is refused, and says so; so is a file whose records
 // libmobi cannot read, with its reason in plain words. The file is read up to a limit.

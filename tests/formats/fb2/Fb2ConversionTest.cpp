@@ -148,3 +148,62 @@ TEST(FictionBook, DamagedBooksAreRefusedWithTheReason) {
         EXPECT_TRUE(book.failure.startsWith(S(c.reason))) << book.failure.toStdString();
     }
 }
+
+// The titles of the sections are the book's contents, each at the depth of its section and
+// placed where its text begins; titles of poems and of the notes are not.
+TEST(FictionBook, SectionTitlesAreTheContents) {
+    const QString bodies =
+        S("<body><title><p>Book Title</p></title>"
+          "<section><title><p>Part <emphasis>One</emphasis></p><empty-line/>"
+          "<p>The   Beginning</p></title>"
+          "<poem><title><p>Poem Title</p></title><stanza><v>Verse.</v></stanza></poem>"
+          "<p>Text one.</p>"
+          "<section><title><p>Chapter 1</p></title><p>A.</p></section>"
+          "<section><p>No title here.</p>"
+          "<section><title><p>Deep</p></title><p>B.</p></section></section>"
+          "</section>"
+          "<section><title><empty-line/><p> </p></title><p>A blank title.</p></section>"
+          "<section><title><p>Part Two</p></title><p>C.</p></section>"
+          "</body>"
+          "<body name=\"notes\"><section><title><p>1</p></title><p>The note.</p></section>"
+          "</body>");
+    const ConvertedBook book = ConvertFromFb2(fb2(bodies));
+    ASSERT_TRUE(book.ok()) << book.failure.toStdString();
+    struct Expected {
+        int level;
+        const char* title;
+        const char* textAt; // how the text at the entry's place begins
+    };
+    const std::vector<Expected> expected = {{1, "Part One The Beginning", "Part One\r\nThe"},
+                                            {2, "Chapter 1", "Chapter 1\r\n\r\nA."},
+                                            {3, "Deep", "Deep\r\n\r\nB."},
+                                            {1, "Part Two", "Part Two\r\n\r\nC."}};
+    ASSERT_EQ(book.contents.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        const BookContentsEntry& e = book.contents[i];
+        EXPECT_EQ(e.level, expected[i].level);
+        EXPECT_EQ(e.title, S(expected[i].title));
+        ASSERT_GE(e.offset, 0);
+        EXPECT_TRUE(book.text.mid(e.offset).startsWith(S(expected[i].textAt)))
+            << book.text.mid(e.offset, 30).toStdString();
+    }
+}
+
+// The body's own title is the contents only when no section has a title; a book without
+// titles has no contents, and its headings are found in the text when it is opened.
+TEST(FictionBook, TheBodyTitleOnlyWhenNothingElse) {
+    const ConvertedBook titled = ConvertFromFb2(
+        fb2(S("<body><title><p>Book Title</p></title><section><p>Text.</p></section></body>")));
+    ASSERT_TRUE(titled.ok()) << titled.failure.toStdString();
+    ASSERT_EQ(titled.contents.size(), 1U);
+    EXPECT_EQ(titled.contents[0].level, 1);
+    EXPECT_EQ(titled.contents[0].title, S("Book Title"));
+    EXPECT_EQ(titled.contents[0].offset, 0);
+    EXPECT_TRUE(titled.text.startsWith(S("Book Title\r\n")));
+
+    const ConvertedBook untitled =
+        ConvertFromFb2(fb2(S("<body><section><section><p>Text.</p></section></section></body>")));
+    ASSERT_TRUE(untitled.ok()) << untitled.failure.toStdString();
+    EXPECT_TRUE(untitled.contents.empty());
+}

@@ -82,6 +82,55 @@ TEST(Kindle, BooksOfBothGenerations) {
 }
 
 namespace {
+// A book that holds both parts as a reader of the older part alone sees it: the EXTH record
+// that tells where the KF8 part begins (121) renamed to a kind that means nothing.
+QByteArray olderPartOnly(QByteArray book) {
+    const qsizetype record0 = qFromBigEndian<quint32>(book.constData() + 78);
+    const qsizetype exth = book.indexOf("EXTH", record0);
+    if (exth < 0) return {};
+    const quint32 count = qFromBigEndian<quint32>(book.constData() + exth + 8);
+    qsizetype at = exth + 12;
+    for (quint32 i = 0; i < count && at + 8 <= book.size(); ++i) {
+        const quint32 length = qFromBigEndian<quint32>(book.constData() + at + 4);
+        if (qFromBigEndian<quint32>(book.constData() + at) == 121) {
+            qToBigEndian<quint32>(0xFFFF, book.data() + at);
+            return book;
+        }
+        at += length;
+    }
+    return {};
+}
+} // namespace
+
+// The book's own table of contents (its NCX index) is its contents, each entry placed where
+// its target's text begins: the start of a document of a KF8 book, an anchor within the one
+// document of an older book.
+TEST(Kindle, TheTableOfContentsIsTheContents) {
+    const QString dir = S(FOLVANE_TEST_DATA "/kindle/");
+    const QByteArray older = olderPartOnly(readBytes(dir + S("tale.mobi")));
+    ASSERT_FALSE(older.isEmpty()) << "tale.mobi has no KF8 part";
+    const std::vector<std::pair<const char*, QByteArray>> books = {
+        {"tale.azw3", readBytes(dir + S("tale.azw3"))},
+        {"tale.mobi", readBytes(dir + S("tale.mobi"))},
+        {"the older part of tale.mobi", older}};
+    for (const auto& [name, bytes] : books) {
+        SCOPED_TRACE(name);
+        const ConvertedBook book = ConvertFromMobi(bytes);
+        ASSERT_TRUE(book.ok()) << book.failure.toStdString();
+        ASSERT_EQ(book.contents.size(), 2U);
+        const QStringList titles = {S("Chapter One"), S("Chapter Two")};
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const BookContentsEntry& e = book.contents[static_cast<size_t>(i)];
+            EXPECT_EQ(e.level, 1);
+            EXPECT_EQ(e.title, titles[i]);
+            EXPECT_TRUE(book.text.mid(e.offset).startsWith(e.title + S("\r\n\r\n")))
+                << book.text.mid(e.offset, 30).toStdString();
+        }
+        EXPECT_LT(book.contents[0].offset, book.contents[1].offset);
+    }
+}
+
+namespace {
 // The book with its first record claiming 4 GB of text, as a damaged or hostile file may.
 QByteArray stated4GB(QByteArray book) {
     const qsizetype record0 = qFromBigEndian<quint32>(book.constData() + 78);
