@@ -13,14 +13,14 @@ const QString FirstLine = QStringLiteral("Folvane contents 1");
 // A contents file larger than this is not read.
 constexpr qint64 MaxContentsFileBytes = qint64(16) << 20;
 
-QString textLine(const QString& text) {
+} // namespace
+
+QString textBindingLine(const QString& text) {
     return QStringLiteral("text %1 %2")
         .arg(text.size())
         .arg(QString::fromLatin1(
             QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
 }
-
-} // namespace
 
 QString contentsFileOf(const QString& textPath) {
     return textPath + QStringLiteral(".contents");
@@ -34,7 +34,7 @@ QString writeContentsFile(const QString& textPath, const QString& text,
             return file + QStringLiteral(": cannot be removed");
         return {};
     }
-    QString out = FirstLine + QLatin1Char('\n') + textLine(text) + QLatin1Char('\n');
+    QString out = FirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n');
     for (const BookContentsEntry& e : entries) {
         QString title = e.title;
         title.replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -51,7 +51,7 @@ std::optional<std::vector<BookContentsEntry>> readContentsFile(const QString& te
     if (openRegularFile(f, contentsFileOf(textPath)) != ReadStatus::Ok) return std::nullopt;
     if (f.size() > MaxContentsFileBytes) return std::nullopt;
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    if (lines.size() < 3 || lines[0] != FirstLine || lines[1] != textLine(text))
+    if (lines.size() < 3 || lines[0] != FirstLine || lines[1] != textBindingLine(text))
         return std::nullopt;
     std::vector<BookContentsEntry> entries;
     for (qsizetype i = 2; i < lines.size(); ++i) {
