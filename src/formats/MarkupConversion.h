@@ -1,5 +1,7 @@
 #pragma once
 // Turning a markup book (.html, .htm, .pcgi) into a plain text file, line by line.
+#include "formats/BookLook.h"
+
 #include <QString>
 
 // At most this many lines of a markup file are converted.
@@ -34,6 +36,7 @@ struct ConversionResult {
     int linesWritten = 0; // lines that reached the text file
     QString title;        // the book's own title and authors, when its file gives them
     QString author;
+    BookLook look; // how the book sets the text written (BookLook.h); none for markup
 };
 
 // The text a markup file converts to, in memory: each converted line that is not empty,

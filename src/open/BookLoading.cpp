@@ -11,7 +11,7 @@ RichTextControl::Reading ReadBookAsOpened(const QString& path, const QString& wo
         QString why = book.error;
         if (!why.contains(path) && !why.contains(book.path))
             why = path + QStringLiteral(": ") + why;
-        return RichTextControl::Reading{std::nullopt, why};
+        return RichTextControl::Reading{std::nullopt, why, {}};
     }
     RichTextControl::Reading reading = RichTextControl::readFile(book.path, book.type);
     if (!reading.text) reading.error = book.path + QStringLiteral(": ") + reading.error;

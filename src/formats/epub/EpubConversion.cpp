@@ -3,6 +3,7 @@
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNavigation.h"
 #include "formats/epub/EpubPackage.h"
+#include "formats/html/StyleSheet.h"
 #include "formats/html/XhtmlText.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
@@ -121,6 +122,26 @@ EpubText convert(Archive& archive) {
     const QSet<QString> encrypted = encryptedFiles(archive);
     const QString base = directoryOf(*opfName);
 
+    // The book's own style sheets, in the order of their names, read once for every document.
+    StyleSheet sheet;
+    std::vector<QString> sheets;
+    for (const ManifestItem& item : package->manifest)
+        if (item.mediaType == u"text/css") sheets.push_back(item.href);
+    std::sort(sheets.begin(), sheets.end());
+    qint64 sheetChars = 0;
+    for (const QString& href : sheets) {
+        const std::optional<QString> name = resolve(base, href);
+        if (!name || encrypted.contains(name->toLower()) || archive.locate(*name) < 0) continue;
+        const qint64 left = StyleSheet::MaxChars - sheetChars;
+        if (left <= 0) break;
+        // A sheet that cannot be read costs the book its look, not its text.
+        if (const std::optional<QByteArray> css = archive.read(*name, left)) {
+            const QString text = QString::fromUtf8(*css);
+            sheetChars += text.size();
+            sheet.add(text);
+        }
+    }
+
     TextSink sink;
     result.title = package->title;
     result.author = package->authors.join(QStringLiteral(", "));
@@ -159,7 +180,7 @@ EpubText convert(Archive& archive) {
         sink.blockBreak(2);
         const size_t firstAnchor = sink.anchors().size();
         sink.anchor(QString()); // the document's start
-        if (!AppendXhtmlText(*document, sink)) ++result.notWellFormed;
+        if (!AppendXhtmlText(*document, sink, &sheet)) ++result.notWellFormed;
         for (size_t a = firstAnchor; a < sink.anchors().size(); ++a) {
             const auto& [id, place] = sink.anchors()[a];
             const QString key = *name + QLatin1Char('#') + id;
@@ -172,7 +193,7 @@ EpubText convert(Archive& archive) {
         }
     }
     if (sink.isEmpty()) return fail(QStringLiteral("it holds no text"));
-    result.text = sink.take();
+    result.text = sink.take(&result.look);
 
     // The title and the authors on lines of their own, then an empty line, unless the book
     // begins with them.
@@ -188,6 +209,7 @@ EpubText convert(Archive& archive) {
         const QString lines = head.take() + QLatin1String("\r\n");
         shift = lines.size();
         result.text.prepend(lines);
+        shiftLook(result.look, shift);
     }
 
     // The book's own contents, each entry where its target's text begins.
@@ -251,6 +273,7 @@ ConversionResult ConvertFromEpub(const QString& OldFileName, const QString& NewF
         static_cast<int>(book.text.count(QLatin1String("\r\n")));
     result.title = book.title;
     result.author = book.author;
+    result.look = book.look;
     // The contents first: they hold only for this text, so whatever happens between the
     // two writes, no text ever takes contents that are not its own. Contents that cannot be
     // kept cost the book nothing but its contents.

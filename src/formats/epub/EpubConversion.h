@@ -20,6 +20,7 @@
 // decompressor and the book is refused once they pass a limit, whatever sizes the archive
 // claims.
 #include "formats/BookContents.h"
+#include "formats/BookLook.h"
 #include "formats/MarkupConversion.h"
 
 #include <QByteArray>
@@ -40,6 +41,8 @@ struct EpubText {
     // of its target begins: the element its fragment names, else its document. Entries whose
     // target gives no text are left out; a book without navigation has none.
     std::vector<BookContentsEntry> contents;
+    // How the book sets its text (BookLook.h): runs over `text`.
+    BookLook look;
 };
 
 // Reads the EPUB book in the file.

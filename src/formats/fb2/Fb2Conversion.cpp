@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,70 @@ QString decodeDocument(const QByteArray& bytes, QString& error) {
 }
 
 // Gathers the text of a FictionBook document, element by element.
+// The look of a FictionBook's text, element by element: each element whose content is read
+// enters here at its start and leaves at its end.
+class Fb2Look {
+  public:
+    void enter(TextSink& sink, QStringView name) {
+        if (open_.size() >= MaxOpen) {
+            ++tooDeep_;
+            return;
+        }
+        Open o = open_.empty() ? Open{} : open_.back();
+        if (name == u"section") {
+            ++o.sections;
+        } else if (name == u"title") {
+            o.paragraph = o.sections <= 0   ? ParagraphStyle::Heading1
+                          : o.sections == 1 ? ParagraphStyle::Heading2
+                                            : ParagraphStyle::Heading3;
+        } else if (name == u"subtitle") {
+            o.paragraph = ParagraphStyle::Centred;
+        } else if (name == u"poem" || name == u"stanza" || name == u"epigraph" || name == u"cite") {
+            o.paragraph = ParagraphStyle::Indented;
+        } else if (name == u"text-author") {
+            o.paragraph = ParagraphStyle::RightAligned;
+        } else if (name == u"emphasis") {
+            o.character |= CharacterStyle::Italic;
+        } else if (name == u"strong") {
+            o.character |= CharacterStyle::Bold;
+        } else if (name == u"code") {
+            o.character |= CharacterStyle::Monospace;
+        } else if (name == u"sup") {
+            o.character = (o.character & ~CharacterStyle::Subscript) | CharacterStyle::Superscript;
+        } else if (name == u"sub") {
+            o.character = (o.character & ~CharacterStyle::Superscript) | CharacterStyle::Subscript;
+        }
+        open_.push_back(o);
+        apply(sink);
+    }
+
+    void leave(TextSink& sink) {
+        if (tooDeep_ > 0) {
+            --tooDeep_;
+            return;
+        }
+        if (!open_.empty()) open_.pop_back();
+        apply(sink);
+    }
+
+  private:
+    struct Open {
+        int character = 0;
+        ParagraphStyle paragraph = ParagraphStyle::Body;
+        int sections = 0;
+    };
+    static constexpr size_t MaxOpen = 1024;
+
+    void apply(TextSink& sink) const {
+        const Open o = open_.empty() ? Open{} : open_.back();
+        sink.setCharacterStyle(static_cast<std::uint8_t>(o.character));
+        sink.setParagraphStyle(o.paragraph);
+    }
+
+    std::vector<Open> open_;
+    int tooDeep_ = 0;
+};
+
 class Fb2Reader {
   public:
     explicit Fb2Reader(const QString& document) : xml_(document) {
@@ -75,6 +140,7 @@ class Fb2Reader {
                                    kind == QLatin1String("footnotes");
                 TextSink& sink = notes ? notes_ : main_;
                 sink.blockBreak(2);
+                look_.enter(sink, name);
                 readBlock(sink);
             } else {
                 xml_.skipCurrentElement(); // pictures and anything else
@@ -85,10 +151,17 @@ class Fb2Reader {
             return result;
         }
         result.author = authors.join(QStringLiteral(", "));
-        result.text = main_.take();
+        result.text = main_.take(&result.look);
         if (!notes_.isEmpty()) {
             if (!result.text.isEmpty()) result.text += QStringLiteral("\r\n");
-            result.text += notes_.take();
+            BookLook notes;
+            const qsizetype at = result.text.size();
+            result.text += notes_.take(&notes);
+            shiftLook(notes, at);
+            result.look.characters.insert(result.look.characters.end(), notes.characters.begin(),
+                                          notes.characters.end());
+            result.look.paragraphs.insert(result.look.paragraphs.end(), notes.paragraphs.begin(),
+                                          notes.paragraphs.end());
         }
         if (result.text.trimmed().isEmpty()) {
             result.error = QStringLiteral("it holds no text");
@@ -170,7 +243,10 @@ class Fb2Reader {
     void readBlock(TextSink& sink) {
         while (!xml_.atEnd()) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::EndElement) return;
+            if (token == QXmlStreamReader::EndElement) {
+                look_.leave(sink);
+                return;
+            }
             if (token == QXmlStreamReader::Characters) {
                 sink.text(xml_.text());
                 continue;
@@ -178,7 +254,9 @@ class Fb2Reader {
             if (token != QXmlStreamReader::StartElement) continue;
             const QStringView name = xml_.name();
             const bool title = name == QLatin1String("title");
-            switch (layoutOf(name)) {
+            const Layout layout = layoutOf(name);
+            if (layout != Layout::EmptyLine && layout != Layout::Hidden) look_.enter(sink, name);
+            switch (layout) {
             case Layout::Paragraph:
                 sink.blockBreak(2);
                 readBlock(sink);
@@ -224,7 +302,10 @@ class Fb2Reader {
     void readTitle(TextSink& sink) {
         while (!xml_.atEnd()) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::EndElement) return;
+            if (token == QXmlStreamReader::EndElement) {
+                look_.leave(sink);
+                return;
+            }
             if (token == QXmlStreamReader::Characters) {
                 sink.text(xml_.text());
             } else if (token == QXmlStreamReader::StartElement) {
@@ -232,6 +313,7 @@ class Fb2Reader {
                     xml_.skipCurrentElement();
                     continue;
                 }
+                look_.enter(sink, xml_.name());
                 sink.blockBreak(1);
                 readBlock(sink);
                 sink.blockBreak(1);
@@ -241,6 +323,7 @@ class Fb2Reader {
 
     QXmlStreamReader xml_;
     HtmlEntityResolver entities_;
+    Fb2Look look_;
     TextSink main_;
     TextSink notes_;
 };
@@ -308,6 +391,7 @@ ConversionResult ConvertFromFb2(const QString& OldFileName, const QString& NewFi
         static_cast<int>(book.text.count(QLatin1String("\r\n")));
     result.title = book.title;
     result.author = book.author;
+    result.look = book.look;
     const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
     result.written = failed.error.isEmpty();
     result.error = failed.message();

@@ -17,6 +17,7 @@
 // Nothing in the file is trusted: the file and an archive's unpacked bytes are read up to a
 // limit, and a document that is not well-formed XML, or not a FictionBook, is refused with
 // the reason.
+#include "formats/BookLook.h"
 #include "formats/MarkupConversion.h"
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ struct Fb2Text {
     QString title;  // from the description, when it gives one
     QString author; // the authors from the description, joined by ", "
     QString error;  // why the book could not be read, in words for the reader; empty when ok
+    BookLook look;  // how the book sets its text (BookLook.h): runs over `text`
 };
 
 // Reads the FictionBook document (or a ZIP archive holding one) in the file.

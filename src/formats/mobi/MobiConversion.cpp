@@ -1,5 +1,6 @@
 #include "formats/mobi/MobiConversion.h"
 
+#include "formats/html/StyleSheet.h"
 #include "formats/html/TextSink.h"
 #include "formats/html/XhtmlText.h"
 #include "platform/FileReplace.h"
@@ -124,15 +125,21 @@ MobiText ConvertMobiData(const QByteArray& bytes) {
         result.error = reasonOf(parsed);
         return result;
     }
+    // A KF8 book's own style sheets, read once for all its documents.
+    StyleSheet sheet;
+    for (const MOBIPart* part = rawml->flow; part; part = part->next)
+        if (part->type == T_CSS && part->data)
+            sheet.add(QString::fromUtf8(reinterpret_cast<const char*>(part->data),
+                                        static_cast<qsizetype>(part->size)));
     TextSink sink;
     for (const MOBIPart* part = rawml->markup; part; part = part->next) {
         if (part->type != T_HTML || !part->data) continue;
         sink.blockBreak(2);
         AppendXhtmlText(QByteArray(reinterpret_cast<const char*>(part->data),
                                    static_cast<qsizetype>(part->size)),
-                        sink);
+                        sink, &sheet);
     }
-    result.text = sink.take();
+    result.text = sink.take(&result.look);
     if (result.text.trimmed().isEmpty()) {
         result.text.clear();
         result.error = QStringLiteral("it holds no text");
@@ -170,6 +177,7 @@ ConversionResult ConvertFromMobi(const QString& OldFileName, const QString& NewF
         static_cast<int>(book.text.count(QLatin1String("\r\n")));
     result.title = book.title;
     result.author = book.author;
+    result.look = book.look;
     const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
     result.written = failed.error.isEmpty();
     result.error = failed.message();

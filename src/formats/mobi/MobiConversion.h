@@ -9,6 +9,7 @@
 //
 // A book locked against copying (DRM) is refused, and says so; so is a file whose records
 // libmobi cannot read, with its reason in plain words. The file is read up to a limit.
+#include "formats/BookLook.h"
 #include "formats/MarkupConversion.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ struct MobiText {
     QString title;  // from the book's own data, when it gives one
     QString author; // the same
     QString error;  // why the book could not be read, in words for the reader; empty when ok
+    BookLook look;  // how the book sets its text (BookLook.h): runs over `text`
 };
 
 // Reads the Kindle book in the file.
