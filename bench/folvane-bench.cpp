@@ -20,6 +20,9 @@
 //                           "folvane-bench --epub [BOOK]" runs this part alone
 // and the index figures of index-bench.cpp; "folvane-bench --index [BOOK]" runs them alone;
 // and the Find figures of find-bench.cpp; "folvane-bench --find [BOOK]" runs them alone.
+// "folvane-bench --formats [BOOK]" gives the FictionBook and Kindle figures of
+// formats-bench.cpp alone: those books are made with calibre, which the other parts never
+// need.
 #include "../tests/pages/LiteralPagination.h"
 #include "BenchFigures.h"
 #include "formats/RichTextControl.h"
@@ -47,6 +50,7 @@
 int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds);
 void indexBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text);
 void findBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text);
+void formatsBench(const QString& bookPath, const QString& text);
 
 namespace {
 
@@ -78,14 +82,16 @@ QString defaultBook() {
     return QDir::cleanPath(QStringLiteral(FOLVANE_DEFAULT_BOOK));
 }
 
-// The EPUB section: makes an EPUB 3 book of the text with pandoc, its paragraphs as the text
-// has them (blank lines between) and a heading at each CHAPTER line, and times its reading.
-void benchEpub(const QString& text) {
+} // namespace
+
+// An EPUB 3 book of the text made with pandoc in dir, its paragraphs as the text has them
+// (blank lines between) and a heading at each CHAPTER line; empty, with the reason in `why`,
+// when it could not be made.
+QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why) {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
-    QTemporaryDir dir;
     if (pandoc.isEmpty() || !dir.isValid()) {
-        std::printf("epub_mb_per_s: skipped (pandoc not found)\n");
-        return;
+        why = QStringLiteral("pandoc not found");
+        return QString();
     }
     const QRegularExpression chapter(QStringLiteral("^CHAPTER [IVXLC]+$"));
     QString html = QStringLiteral("<html><head><title>x</title></head><body>\n");
@@ -101,14 +107,31 @@ void benchEpub(const QString& text) {
     const QString input = dir.filePath(QStringLiteral("book.html"));
     const QString epub = dir.filePath(QStringLiteral("book.epub"));
     QFile file(input);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) return;
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) {
+        why = QStringLiteral("cannot write ") + input;
+        return QString();
+    }
     file.close();
     QProcess p;
     p.start(pandoc, {QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"),
                      QStringLiteral("epub3"), QStringLiteral("--metadata"),
                      QStringLiteral("title=Bench"), QStringLiteral("-o"), epub, input});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-        std::printf("epub_mb_per_s: skipped (pandoc failed)\n");
+        why = QStringLiteral("pandoc failed");
+        return QString();
+    }
+    return epub;
+}
+
+namespace {
+
+// The EPUB section: the book made by makeBenchEpub, and the time of its reading.
+void benchEpub(const QString& text) {
+    QTemporaryDir dir;
+    QString why;
+    const QString epub = makeBenchEpub(text, dir, why);
+    if (epub.isEmpty()) {
+        std::printf("epub_mb_per_s: skipped (%s)\n", qPrintable(why));
         return;
     }
     std::vector<double> times, cpuTimes;
@@ -118,11 +141,13 @@ void benchEpub(const QString& text) {
         QElapsedTimer timer;
         timer.start();
         const std::clock_t cpuStart = std::clock();
-        const EpubText book = ConvertEpubFile(epub);
+        QFile in(epub);
+        const ConvertedBook book =
+            ConvertFromEpub(in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray());
         cpuTimes.push_back(double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         times.push_back(seconds(timer));
-        if (!book.ok) {
-            std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.error));
+        if (!book.ok()) {
+            std::printf("epub_mb_per_s: failed (%s)\n", qPrintable(book.failure));
             return;
         }
         bytes = book.text.toUtf8().size();
@@ -150,6 +175,7 @@ int main(int argc, char** argv) {
     const bool indexOnly = args.removeAll(QStringLiteral("--index")) > 0;
     const bool findOnly = args.removeAll(QStringLiteral("--find")) > 0;
     const bool window = args.removeAll(QStringLiteral("--window")) > 0;
+    const bool formats = args.removeAll(QStringLiteral("--formats")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
     for (int i = 0; i + 1 < args.size();) {
@@ -176,6 +202,10 @@ int main(int argc, char** argv) {
     if (!book.text) {
         std::fprintf(stderr, "folvane-bench: cannot load %s\n", qPrintable(book.error));
         return 1;
+    }
+    if (formats) {
+        formatsBench(path, *book.text);
+        return 0;
     }
     if (epubOnly) {
         benchEpub(*book.text);

@@ -7,30 +7,22 @@
 // has its lines ending in CR LF (no lone CR or LF), and a book read without a reason holds
 // text and ends in CR LF.
 #include "../tests/support/EpubMaker.h"
+#include "FuzzChecks.h"
 #include "formats/epub/EpubConversion.h"
 #include "formats/html/XhtmlText.h"
 
 #include <QDir>
+#include <QFile>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-void checkLines(const QString& text) {
-    if (!text.isEmpty() && !text.endsWith(QLatin1String("\r\n"))) std::abort();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            std::abort();
-        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != u'\r')) std::abort();
-    }
-}
-
-void checkBook(const EpubText& book) {
-    if (book.ok != book.error.isEmpty()) std::abort();
-    if (book.ok) {
+void checkBook(const ConvertedBook& book) {
+    if (book.ok()) {
         if (book.text.isEmpty() || book.documents == 0) std::abort();
-        checkLines(book.text);
+        checkCrLfLines(book.text);
     } else if (!book.text.isEmpty()) {
         std::abort();
     }
@@ -49,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: {
         TextSink sink;
         AppendXhtmlText(bytes, sink);
-        checkLines(sink.finish());
+        checkCrLfLines(sink.finish());
         return 0;
     }
     case 1:
-        checkBook(ConvertEpubData(bytes, FuzzLimit));
+        checkBook(ConvertFromEpub(bytes, FuzzLimit));
         return 0;
     default:
         break;
@@ -69,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files[1].bytes = bytes;
     const QString path = dir.path() + QStringLiteral("/book.epub");
     if (!writeZip(path, files).isEmpty()) std::abort();
-    checkBook(ConvertEpubFile(path, FuzzLimit));
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly)) std::abort();
+    checkBook(ConvertFromEpub(written.readAll(), FuzzLimit));
     return 0;
 }

@@ -3,11 +3,9 @@
 // them in order, and gives the same result as the step-by-step tag rule wherever that rule
 // comes to an end.
 #include "../tests/formats/LiteralTagRule.h"
+#include "FuzzChecks.h"
 #include "formats/MarkupConversion.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,25 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    // In memory where there is such a place: every conversion syncs its file to disk.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/fuzz_markup-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/fuzz_markup-XXXXXX"));
-    const QString source = dir.path() + QStringLiteral("/page.html");
-    const QString target = dir.path() + QStringLiteral("/page.txt");
-    QFile file(source);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        std::abort();
-    file.close();
-    const ConversionResult result = ConvertFromHTML(source, target);
-    if (result.written == !result.error.isEmpty()) std::abort();
-    if (result.linesWritten > result.linesRead || result.linesRead > MaxMarkupLines) std::abort();
-    if (result.written) {
-        QFile out(target);
-        if (!out.open(QIODevice::ReadOnly)) std::abort();
-        const QByteArray written = out.readAll();
-        if (written.count("\r\n") != result.linesWritten) std::abort();
-        if (!written.isEmpty() && !written.endsWith("\r\n")) std::abort();
+    const ConvertedBook book = ConvertFromHTML(bytes);
+    if (book.ok()) {
+        checkCrLfLines(book.text);
+        if (book.text.count(QLatin1String("\r\n")) > MaxMarkupLines) std::abort();
     }
     return 0;
 }

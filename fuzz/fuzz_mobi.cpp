@@ -3,21 +3,17 @@
 // (no lone CR or LF) and a book read without a reason holds text.
 #include "formats/mobi/MobiConversion.h"
 
+#include "FuzzChecks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const MobiText book = ConvertMobiData(bytes);
-    if (book.ok != book.error.isEmpty()) std::abort();
-    if (!book.ok) return 0;
-    const QString& text = book.text;
-    if (text.trimmed().isEmpty() || !text.endsWith(QLatin1String("\r\n"))) std::abort();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != u'\n'))
-            std::abort();
-        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != u'\r')) std::abort();
-    }
+    const ConvertedBook book = ConvertFromMobi(bytes);
+    if (!book.ok()) return 0;
+    if (book.text.trimmed().isEmpty()) std::abort();
+    checkCrLfLines(book.text);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "PageTool.h"
 
+#include "ToolOptions.h"
+#include "formats/MarkupConversion.h"
 #include "open/BookLoading.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
@@ -59,6 +61,16 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
             }
             continue;
         }
+        if (arg == QLatin1String("--web-page")) {
+            o.webPage = true;
+            continue;
+        }
+        static const QStringList known = {QStringLiteral("--width"), QStringLiteral("--height"),
+                                          QStringLiteral("--font"), QStringLiteral("--size")};
+        if (!known.contains(arg)) {
+            error = unknownOptionReason(arg, usage);
+            return std::nullopt;
+        }
         if (i + 1 >= args.size()) {
             error = arg + QStringLiteral(" needs a value; ") + QLatin1String(usage);
             return std::nullopt;
@@ -86,8 +98,7 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
             if (!haveSize)
                 error = QStringLiteral("--size must be a number of points above 0, at most 1000");
         } else {
-            error = QStringLiteral("unknown option ") + arg + QStringLiteral("; ") +
-                    QLatin1String(usage);
+            error = unknownOptionReason(arg, usage);
             return std::nullopt;
         }
         if (!error.isEmpty()) return std::nullopt;
@@ -109,6 +120,7 @@ cutBook(const PageBoxOptions& options,
         error = QStringLiteral("no temporary folder: ") + work.errorString();
         return std::nullopt;
     }
+    setMarkupReading(options.webPage ? MarkupReading::WebPage : MarkupReading::TagRule);
     const RichTextControl::Reading book = ReadBookAsOpened(options.book, work.path());
     if (!book.text) {
         error = QStringLiteral("cannot load ") + book.error;

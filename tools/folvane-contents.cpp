@@ -7,6 +7,7 @@
 // first character. A book without contents gives no lines. Exits with 1 and a one-line
 // reason on stderr when the arguments are wrong or the book cannot be loaded.
 #include "PageTool.h"
+#include "ToolOptions.h"
 #include "contents/ContentsPages.h"
 #include "contents/Headings.h"
 
@@ -15,12 +16,32 @@
 
 namespace {
 const char* const Usage =
-    "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT";
+    "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT [--web-page]";
+const ToolDescription Tool{
+    "folvane-contents",
+    Usage,
+    "Cuts BOOK into pages as folvane-pages does and writes the book's contents (an EPUB\n"
+    "book's own table of contents, else the chapters its text heads) with their pages, one JSON\n"
+    "object a line.\n"
+    "\n"
+    "Options:\n"
+    "  --width PX     the width of the page box in pixels (1 to 100000)\n"
+    "  --height PX    the height of the page box in pixels (1 to 100000)\n"
+    "  --font NAME    the font family, such as \"DejaVu Sans\"\n"
+    "  --size PT      the font size in points (above 0, at most 1000)\n"
+    "  --web-page     read a markup book (.html, .htm) as a web page\n"
+    "  --help         print this help and exit\n"
+    "  --version      print the version and exit\n",
+    {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--font"),
+     QStringLiteral("--size")}};
 } // namespace
 
 int main(int argc, char** argv) {
     prepareTool("folvane-contents");
     QApplication app(argc, argv);
+    if (const std::optional<int> answered =
+            answerHelpOrVersion(QCoreApplication::arguments(), Tool))
+        return *answered;
 
     QString error;
     const std::optional<PageBoxOptions> options =

@@ -10,6 +10,7 @@
 // after the book are joined by a blank into one phrase. Exits with 1 and a one-line reason on
 // stderr when the arguments are wrong or the book cannot be loaded.
 #include "PageTool.h"
+#include "ToolOptions.h"
 #include "core/ReaderState.h"
 #include "find/FindSession.h"
 
@@ -17,12 +18,33 @@
 
 namespace {
 const char* const Usage = "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
-                          "[--match-case] [--match-accents] PHRASE";
+                          "[--match-case] [--match-accents] [--web-page] PHRASE";
+const ToolDescription Tool{
+    "folvane-find",
+    Usage,
+    "Cuts BOOK into pages as folvane-pages does and writes every hit of PHRASE, found as the\n"
+    "Folvane reader's Find finds it, one JSON object a line.\n"
+    "\n"
+    "Options:\n"
+    "  --width PX       the width of the page box in pixels (1 to 100000)\n"
+    "  --height PX      the height of the page box in pixels (1 to 100000)\n"
+    "  --font NAME      the font family, such as \"DejaVu Sans\"\n"
+    "  --size PT        the font size in points (above 0, at most 1000)\n"
+    "  --match-case     tell capitals from small letters\n"
+    "  --match-accents  tell accented letters from plain ones\n"
+    "  --web-page       read a markup book (.html, .htm) as a web page\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the version and exit\n",
+    {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--font"),
+     QStringLiteral("--size")}};
 } // namespace
 
 int main(int argc, char** argv) {
     prepareTool("folvane-find");
     QApplication app(argc, argv);
+    if (const std::optional<int> answered =
+            answerHelpOrVersion(QCoreApplication::arguments(), Tool))
+        return *answered;
 
     QStringList args = QCoreApplication::arguments();
     FindOptions options;

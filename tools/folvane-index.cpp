@@ -7,6 +7,7 @@
 // Exits with 1 and a one-line reason on stderr when the arguments are wrong or the book
 // cannot be loaded.
 #include "PageTool.h"
+#include "ToolOptions.h"
 #include "core/ReaderState.h"
 #include "index/IndexEntries.h"
 #include "index/PageSearch.h"
@@ -16,12 +17,31 @@
 
 namespace {
 const char* const Usage =
-    "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT WORD...";
+    "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT [--web-page] WORD...";
+const ToolDescription Tool{
+    "folvane-index",
+    Usage,
+    "Cuts BOOK into pages as folvane-pages does and writes each WORD's index entry, as the\n"
+    "Folvane reader's index finds it, one JSON object a line.\n"
+    "\n"
+    "Options:\n"
+    "  --width PX     the width of the page box in pixels (1 to 100000)\n"
+    "  --height PX    the height of the page box in pixels (1 to 100000)\n"
+    "  --font NAME    the font family, such as \"DejaVu Sans\"\n"
+    "  --size PT      the font size in points (above 0, at most 1000)\n"
+    "  --web-page     read a markup book (.html, .htm) as a web page\n"
+    "  --help         print this help and exit\n"
+    "  --version      print the version and exit\n",
+    {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--font"),
+     QStringLiteral("--size")}};
 } // namespace
 
 int main(int argc, char** argv) {
     prepareTool("folvane-index");
     QApplication app(argc, argv);
+    if (const std::optional<int> answered =
+            answerHelpOrVersion(QCoreApplication::arguments(), Tool))
+        return *answered;
 
     QString error;
     QStringList words;

@@ -1,20 +1,45 @@
-// folvane-text BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is loaded
-// the way the open command loads it: the kind of book by its extension, a markup or EPUB
+// folvane-text [--web-page] BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is
+// loaded the way the open command loads it: the kind of book by its extension, a markup or EPUB
 // book converted into a text file first (here in a temporary folder of the tool's own).
-// Exit status 1 with a reason when the load fails.
+// With --web-page a markup book is read as a web page (MarkupConversion.h). Exit status 1
+// with a reason when the load fails.
+#include "ToolOptions.h"
+#include "formats/MarkupConversion.h"
 #include "open/BookLoading.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 
+namespace {
+const ToolDescription Tool{
+    "folvane-text", "usage: folvane-text [--web-page] BOOK",
+    "Prints the plain text that the Folvane reader holds once BOOK is loaded the way its open\n"
+    "command loads it, in UTF-8; a markup, EPUB, FictionBook or Kindle book is converted first.\n"
+    "\n"
+    "Options:\n"
+    "  --web-page     read a markup book (.html, .htm) as a web page\n"
+    "  --help         print this help and exit\n"
+    "  --version      print the version and exit\n"};
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (const std::optional<int> answered = answerHelpOrVersion(args, Tool)) return *answered;
+    const bool webPage = args.removeAll(QStringLiteral("--web-page")) > 0;
+    for (const QString& arg : args.mid(1)) {
+        if (looksLikeOption(arg)) {
+            std::fprintf(stderr, "folvane-text: %s\n",
+                         qPrintable(unknownOptionReason(arg, Tool.usage)));
+            return 1;
+        }
+    }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: folvane-text BOOK\n");
+        std::fprintf(stderr, "%s\n", Tool.usage);
         return 1;
     }
+    setMarkupReading(webPage ? MarkupReading::WebPage : MarkupReading::TagRule);
     const QTemporaryDir work;
     if (!work.isValid()) {
         std::fprintf(stderr, "folvane-text: no temporary folder: %s\n",

@@ -49,7 +49,60 @@ char16_t plainQuote(char16_t c) {
     }
 }
 
-// The folded form of one code point, worked out by Unicode's tables.
+// The letters that Unicode does not take apart into a letter and a mark but a reader takes
+// for one: a stroke, a bar, a dotless i, and the ligatures that are written out as two
+// letters. Each keeps its case; a capital ligature is two capitals.
+const char16_t* plainLetters(char32_t c) {
+    switch (c) {
+    case U'\u0141':
+        return u"L"; // Ł
+    case U'\u0142':
+        return u"l"; // ł
+    case U'\u00D8':
+        return u"O"; // Ø
+    case U'\u00F8':
+        return u"o"; // ø
+    case U'\u0110':
+        return u"D"; // Đ
+    case U'\u0111':
+        return u"d"; // đ
+    case U'\u0126':
+        return u"H"; // Ħ
+    case U'\u0127':
+        return u"h"; // ħ
+    case U'\u0131':
+        return u"i"; // ı
+    case U'\u00C6':
+        return u"AE"; // Æ
+    case U'\u00E6':
+        return u"ae"; // æ
+    case U'\u0152':
+        return u"OE"; // Œ
+    case U'\u0153':
+        return u"oe"; // œ
+    case U'\u1E9E':
+        return u"SS"; // ẞ
+    case U'\u00DF':
+        return u"ss"; // ß
+    default:
+        return nullptr;
+    }
+}
+
+QString withPlainLetters(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t* plain = plainLetters(ch.unicode());
+        if (plain)
+            out.append(QString::fromUtf16(plain));
+        else
+            out.append(ch);
+    }
+    return out;
+}
+
+// The folded form of one code point, worked out by Unicode's tables and the one above.
 QString foldByTables(char32_t c, FindOptions options) {
     const QString one = QString::fromUcs4(&c, 1);
     if (options.matchAccents) {
@@ -57,7 +110,7 @@ QString foldByTables(char32_t c, FindOptions options) {
         if (!options.matchCase) s = s.toUpper().toLower().normalized(QString::NormalizationForm_D);
         return s;
     }
-    QString s = withoutMarks(one.normalized(QString::NormalizationForm_KD), true);
+    QString s = withPlainLetters(withoutMarks(one.normalized(QString::NormalizationForm_KD), true));
     if (!options.matchCase)
         s = withoutMarks(s.toUpper().toLower().normalized(QString::NormalizationForm_KD), true);
     for (QChar& ch : s)

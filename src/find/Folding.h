@@ -5,6 +5,10 @@
 // apart into its letter and its marks (Unicode compatibility decomposition, so that the
 // ligature "ﬁ" is "fi" too), the marks are dropped, and what is left is put in one case: upper
 // case and back to lower, so that "ß" and "SS" are both "ss" and a final sigma is a sigma.
+// Letters that Unicode keeps whole but a reader reads as plain ones go to those: "Ł", "Ø", "Đ",
+// "Ħ" and "ı" to "L", "O", "D", "H" and "i", "æ", "œ" and "ß" to "ae", "oe" and "ss" (so
+// "Lodz" finds "Łódź" and "aether" finds "æther"), capitals alike; a letter that folds to two
+// leads back from both to itself.
 // The curly quotes and apostrophes become the straight ones, and characters that only steer
 // the layout (a soft hyphen, a zero-width joiner) are dropped. "Match case" keeps the case;
 // "Match accents" keeps the marks and the quotes (the decomposition is then the canonical

@@ -1,35 +1,37 @@
 #pragma once
-// The kinds of book file the reader opens, one entry each: the extensions that name it, how
-// its file is loaded into the rich-text control, and, for a kind that is read through a text
-// made from it, the converter that writes that text file first (the file then loads in the
-// book's place). A new kind of book is one more entry in this table; the open command, the
-// command-line tools, the benchmarks and the fuzz targets all pick their loader from it.
+// The kinds of book file the reader opens, one entry each: the name and the extensions the
+// Browse Drive filter shows it by, its MIME types (which the desktop entry and the software
+// centre's metainfo claim), how its file is loaded into the rich-text control, and, for a
+// kind that is read through a text made from it, the converter that makes that text first
+// (the text then loads in the book's place). A new kind of book is one more entry in this
+// table; the open command, the Browse Drive filter, the command-line tools, the benchmarks
+// and the fuzz targets all take it from here, and a test holds the launcher and the
+// packaging files to it.
 //
-// Extensions are compared as GetFileExtension gives them: upper case, without the dot, and
-// "TXT" for a file name without a dot. An extension that no entry names loads with the type
-// of the book opened before.
+// Extensions are written as the filter and the launcher name them: lower case, without the
+// dot. They are compared whatever the letter case with what GetFileExtension gives: the text
+// after the last dot, "TXT" for a file name without a dot. An extension that no entry names
+// loads with the type of the book opened before.
 #include "core/BookLoadType.h"
-#include "formats/MarkupConversion.h"
+#include "formats/ConvertedBook.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
-// Writes the text of the book OldFileName to the plain-text file NewFileName.
+// Makes the text of a book from its file's bytes (ConvertedBook.h).
 struct BookConverter {
     QString status; // the status line while it runs
-    ConversionResult (*convert)(const QString& OldFileName, const QString& NewFileName);
-    // What the reader is told when the book could not be converted, from the reason the
-    // conversion gave.
-    QString (*failureMessage)(const QString& book, const QString& reason);
+    ConvertedBook (*convert)(const QByteArray& bytes);
+    qint64 maxBytes; // the largest file it reads
 };
 
-enum class BookKind { PlainText, RichText, Markup, Epub, FictionBook, Kindle };
-
 struct BookFormat {
-    BookKind kind;
-    QStringList extensions;
+    QString name;           // as the Browse Drive filter names it
+    QStringList extensions; // lower case, without the dot
+    QStringList mimeTypes;
     BookLoadType loadType; // for the converted text when converted
     std::optional<BookConverter> converter;
 };
@@ -37,12 +39,13 @@ struct BookFormat {
 // Every kind of book, in the order of the table.
 const std::vector<BookFormat>& BookFormats();
 
-// The entry that names the extension, or nullptr.
+// The entry that names the extension (any letter case), or nullptr.
 const BookFormat* BookFormatForExtension(const QString& extension);
 
 // The load type for an extension: the entry's, or previousType when no entry names it.
 BookLoadType LoadTypeForExtension(const QString& extension, BookLoadType previousType);
 
-// Whether the extension names a markup book (".html", ".htm", ".pcgi"), or an EPUB book.
-bool IsMarkupExtension(const QString& extension);
-bool IsEpubExtension(const QString& extension);
+// The type filter of Browse Drive, from the table: first every kind of book at once, so a
+// folder of books never looks empty, then each entry, "NAME (*.a *.b)|*.a;*.b", all joined
+// by "|". (A name without a dot, also read as text, has no pattern: it is chosen by typing.)
+QString BookFileFilter();

@@ -1,8 +1,21 @@
 #include "formats/MarkupConversion.h"
 
 #include "formats/TextDecoding.h"
-#include "platform/FileReplace.h"
-#include "platform/Files.h"
+#include "formats/html/XhtmlText.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<MarkupReading> readingChosen{MarkupReading::TagRule};
+} // namespace
+
+void setMarkupReading(MarkupReading reading) {
+    readingChosen = reading;
+}
+
+MarkupReading markupReading() {
+    return readingChosen;
+}
 
 QString RemoveTags(const QString& line) {
     const QChar open = QLatin1Char('<');
@@ -34,22 +47,19 @@ QString ConvertMarkupLine(const QString& line) {
     return RemoveTags(line);
 }
 
-MarkupText ConvertMarkupFile(const QString& OldFileName) {
-    MarkupText result;
-    const FileBytes read = readRegularFile(OldFileName, MaxMarkupBytes);
-    if (read.status != ReadStatus::Ok) {
-        result.error = OldFileName + QStringLiteral(": ") +
-                       readFailureReason(OldFileName, read.status, read.error, MaxMarkupBytes);
-        return result;
-    }
-    const QByteArray& bytes = read.bytes;
+ConvertedBook ConvertFromHTML(const QByteArray& bytes) {
     // The source is decoded as a plain-text book is; bytes that are not text are refused.
     const std::optional<QString> decoded = decodePlainBook(bytes);
-    if (!decoded) {
-        result.error = OldFileName + QStringLiteral(": the file does not hold text");
+    if (!decoded) return ConvertedBook::failed(QStringLiteral("the file does not hold text"));
+    const QString& text = *decoded;
+    ConvertedBook result;
+    int linesRead = 0;
+
+    if (markupReading() == MarkupReading::WebPage) {
+        result.text = XhtmlToText(bytes, &result.look);
+        result.documents = 1;
         return result;
     }
-    const QString& text = *decoded;
 
     // Lines end at CR LF, LF or CR; a break at the very end starts no further line.
     QString& converted = result.text;
@@ -59,16 +69,15 @@ MarkupText ConvertMarkupFile(const QString& OldFileName) {
         qsizetype end = start;
         while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
             ++end;
-        if (result.linesRead == MaxMarkupLines) {
+        if (linesRead == MaxMarkupLines) {
             result.tooLong = true;
             break;
         }
-        ++result.linesRead;
+        ++linesRead;
         const QString line = ConvertMarkupLine(text.mid(start, end - start));
         if (!line.isEmpty()) {
             converted += line;
             converted += QLatin1String("\r\n");
-            ++result.linesWritten;
         }
         if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n &&
             text[end + 1] == QLatin1Char('\n'))
@@ -76,24 +85,6 @@ MarkupText ConvertMarkupFile(const QString& OldFileName) {
         start = end + 1;
     }
 
-    result.ok = true;
+    result.documents = 1;
     return result;
-}
-
-ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewFileName) {
-    const MarkupText text = ConvertMarkupFile(OldFileName);
-    ConversionResult result;
-    result.tooLong = text.tooLong;
-    result.linesRead = text.linesRead;
-    result.linesWritten = text.linesWritten;
-    result.error = text.error;
-    if (!text.ok) return result;
-    const WriteFailure failed = ReplaceFileContents(NewFileName, text.text.toUtf8());
-    result.written = failed.error.isEmpty();
-    result.error = failed.message();
-    return result;
-}
-
-QString MarkupFailureMessage(const QString&, const QString& reason) {
-    return QStringLiteral("The markup file could not be converted: ") + reason;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Turning a markup book (.html, .htm, .pcgi) into a plain text file, line by line.
-#include "formats/BookLook.h"
+#include "formats/ConvertedBook.h"
 
+#include <QByteArray>
 #include <QString>
 
 // At most this many lines of a markup file are converted.
@@ -28,33 +29,17 @@ QString RemoveTags(const QString& line);
 // otherwise the line with its tags removed. Empty results are not written.
 QString ConvertMarkupLine(const QString& line);
 
-struct ConversionResult {
-    bool tooLong = false; // more than MaxMarkupLines lines: only the first ones were converted
-    bool written = false; // the text file was written in full
-    QString error;        // why it was not, in words for the reader
-    int linesRead = 0;    // source lines converted
-    int linesWritten = 0; // lines that reached the text file
-    QString title;        // the book's own title and authors, when its file gives them
-    QString author;
-    BookLook look; // how the book sets the text written (BookLook.h); none for markup
-};
+// How a markup book is read: by the tag rule above, line by line (the default), or as a web
+// page, by the HTML reader that EPUB books are read with (XhtmlText.h: styles and scripts
+// left out, character references decoded, <br>, paragraphs and table cells kept apart, and
+// no limit on lines). One choice for the whole program: the reader's menu and the tools'
+// --web-page set it before a book is converted.
+enum class MarkupReading { TagRule, WebPage };
+void setMarkupReading(MarkupReading reading);
+MarkupReading markupReading();
 
-// The text a markup file converts to, in memory: each converted line that is not empty,
-// ending in CR LF. ok is false, with a reason, when the file cannot be read or is no text.
-struct MarkupText {
-    bool ok = false;
-    QString text;
-    bool tooLong = false;
-    QString error;
-    int linesRead = 0;
-    int linesWritten = 0;
-};
-MarkupText ConvertMarkupFile(const QString& OldFileName);
-
-// Reads the markup file OldFileName and writes the text file NewFileName: each converted
-// line that is not empty, ending in CR LF, UTF-8. An existing NewFileName is replaced only
-// once the new file is complete; a failure leaves it as it was and is reported.
-ConversionResult ConvertFromHTML(const QString& OldFileName, const QString& NewFileName);
-
-// What the reader is told when a markup book could not be converted.
-QString MarkupFailureMessage(const QString& book, const QString& reason);
+// The text a markup file converts to: each converted line that is not empty, ending in CR LF.
+// The file's bytes are decoded as a plain-text book's are; bytes that are not text are
+// refused. More than MaxMarkupLines lines: only the first ones are converted, and tooLong
+// says so.
+ConvertedBook ConvertFromHTML(const QByteArray& bytes);

@@ -8,10 +8,10 @@
 
 #include <QString>
 
-// Reads the book at path. workDir receives the converted text file of a markup or EPUB book
-// (the book's short name and ".txt"); previousType is the load type for an extension that no
-// kind of book names: the type of the book opened before, rich text for the first book.
-// Gives the text the rich-text control would hold, or why there is none: the conversion's
-// reason (naming the book when the reason does not name a file) or the load's.
+// Reads the book at path. workDir receives the converted text file of a book that is
+// converted (the book's short name and ".txt", as PrepareBook writes it); previousType is the load
+// type for an extension that no kind of book names: the type of the book opened before, rich text
+// for the first book. Gives the text the rich-text control would hold, or why there is none: the
+// conversion's reason after the book's path, or the load's after the path of the file it read.
 RichTextControl::Reading ReadBookAsOpened(const QString& path, const QString& workDir,
                                           BookLoadType previousType = BookLoadType::RichText);

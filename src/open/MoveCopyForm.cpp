@@ -156,7 +156,7 @@ ImportChoice MoveCopyForm::Choice() const {
 
 ImportResult OfferCopyMove(ReaderHost& host, const QString& currentPath) {
     const QString bookDir = host.state().BookDir;
-    if (IsInBookDir(bookDir, currentPath)) return ImportResult{Imported::Left, currentPath, {}};
+    if (IsInBookDir(bookDir, currentPath)) return ImportResult{Imported::Left, currentPath, {}, {}};
 
     // The dialog is a window of its own, kept above the main window: as a child of the main
     // window it would be disabled with it while it is on show.

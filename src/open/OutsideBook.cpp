@@ -1,5 +1,6 @@
 #include "open/OutsideBook.h"
 
+#include "formats/ConvertedText.h"
 #include "open/Import.h"
 #include "open/OpenPipeline.h"
 #include "open/PathRoutines.h"
@@ -23,12 +24,13 @@ QString comparable(const QString& path) {
 
 int ListedEntryFor(const std::vector<BookEntry>& books, const QString& bookDir,
                    const QString& path) {
-    QStringList candidates = {comparable(path), comparable(ImportTargetPath(bookDir, path))};
-    if (!ConversionStatus(path).isEmpty())
-        candidates << comparable(
-            QDir(bookDir).filePath(GetShortName(path) + QStringLiteral(".txt")));
+    const QStringList candidates = {comparable(path), comparable(ImportTargetPath(bookDir, path))};
     for (size_t i = 0; i < books.size(); ++i)
         if (candidates.contains(comparable(books[i].BookPath))) return static_cast<int>(i);
+    // A converted book: the listed text that was made from this very file, whatever its name.
+    if (ConversionStatus(path).isEmpty()) return -1;
+    for (size_t i = 0; i < books.size(); ++i)
+        if (textMadeFrom(books[i].BookPath, path)) return static_cast<int>(i);
     return -1;
 }
 
@@ -38,9 +40,7 @@ QString OutsideBookRefusal(const QString& path) {
     const ReadStatus status = openRegularFile(file, path, &why);
     if (status != ReadStatus::Ok) {
         // The message names the file: the reason without its name, as a sentence.
-        QString reason = readFailureReason(path, status, why);
-        reason[0] = reason[0].toUpper();
-        return bookNotOpenedMessage(path, reason + QLatin1Char('.'));
+        return bookNotOpenedMessage(path, asSentence(readFailureReason(path, status, why)));
     }
     if (file.size() == 0 && file.read(1).isEmpty())
         return bookNotOpenedMessage(path, QStringLiteral("The file is empty."));

@@ -8,8 +8,9 @@
 #include <vector>
 
 // The entry of the reading list that holds the book at path: the same file, or the file the
-// list holds after an earlier move or copy into the book directory, or the text a markup or
-// EPUB book was converted into there. -1 when no entry holds it.
+// list holds after an earlier move or copy into the book directory, or, for a book that is
+// converted, the text that was made from this very file (its bytes; formats/ConvertedText.h),
+// never one made from another book of the same name. -1 when no entry holds it.
 int ListedEntryFor(const std::vector<BookEntry>& books, const QString& bookDir,
                    const QString& path);
 

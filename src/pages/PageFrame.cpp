@@ -12,6 +12,14 @@ PageFrame pageFrameOf(PageBox& box) {
     return frame;
 }
 
+bool holdsOnePage(const PageFrame& frame) {
+    const TextMeasurer measurer(frame.layout);
+    const int empty = measurer.emptyLineHeight();
+    const int least = empty + measurer.lineSpacing() + empty + empty +
+                      measurer.lineHeightOf(frame.spaces + QStringLiteral("0123456789"));
+    return least <= frame.pageHeight;
+}
+
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame) {
     return Paginator(measurer, frame.linesPerPage, frame.spaces, frame.pageHeight);
 }

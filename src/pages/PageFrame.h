@@ -20,6 +20,12 @@ struct PageFrame {
 // The frame of a page box that has its font and size (it may be hidden).
 PageFrame pageFrameOf(PageBox& box);
 
+// Whether the frame holds the least a page may be: its head, one line of the display font with
+// the empty line its paragraph break leaves, and its foot with the page number. Every page
+// takes at least one line, so in a box that holds less some pages would run below it: the
+// font is too large for the box.
+bool holdsOnePage(const PageFrame& frame);
+
 // A paginator for that frame; the measurer must be made from frame.layout and outlive it.
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame);
 

@@ -87,7 +87,13 @@ WriteFailure compareFiles(const QString& source, const QString& copy) {
     return WriteFailure{};
 }
 
+void reachStep(WriteStep step) {
+    if (writeStepHook) writeStepHook(step);
+}
+
 } // namespace
+
+void (*writeStepHook)(WriteStep step) = nullptr;
 
 QString WriteFailure::message() const {
     return error.isEmpty() ? QString() : path + QStringLiteral(": ") + error;
@@ -127,6 +133,7 @@ bool FileReplacement::openScratch(const QString& path, unsigned mode, bool* exis
     }
     scratch_ = path;
     if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) return fail(target_, errno);
+    reachStep(WriteStep::ScratchMade);
     return true;
 }
 
@@ -211,6 +218,7 @@ bool FileReplacement::sync() {
 }
 
 bool FileReplacement::commit() {
+    reachStep(WriteStep::BeforeRename);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail(target_, errno);
@@ -218,6 +226,7 @@ bool FileReplacement::commit() {
         return fail(target_, errno);
     committed_ = true;
     syncDirectoryOf(file_);
+    reachStep(WriteStep::AfterRename);
     return true;
 }
 

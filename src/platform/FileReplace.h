@@ -29,6 +29,14 @@ struct WriteFailure {
     QString message() const;
 };
 
+// The steps of every write that a kill can fall between: the scratch file is made, it is
+// complete and about to take the file's name, it has taken it.
+enum class WriteStep { ScratchMade, BeforeRename, AfterRename };
+
+// Called at each step of every write while set. The reader never sets it; tests stop the
+// process there as a kill would.
+extern void (*writeStepHook)(WriteStep step);
+
 class FileReplacement {
   public:
     // target: the file to replace. scratchFile: the program's scratch file; empty to use a

@@ -1,12 +1,26 @@
 #include "platform/ReaderSettings.h"
 
 #include "platform/FileReplace.h"
+#include "platform/Files.h"
+#include "platform/TextBytes.h"
 #include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString PageColoursKey = QStringLiteral("page colours");
 const QString ReopenKey = QStringLiteral("reopen listed books where i stopped");
 const QString KeepPlaceKey = QStringLiteral("keep my place when the page size changes");
+const QString WebPageKey = QStringLiteral("read markup books as web pages");
 const QString BookmarkKey = QStringLiteral("bookmark");
 const QString StoppedKey = QStringLiteral("stopped");
 const QString JoinKey = QStringLiteral("join lines");
@@ -61,6 +75,44 @@ std::optional<BookLine> bookLineOf(const QString& line) {
     return b;
 }
 
+// The lines of a damaged file that can still be read: each line without a zero byte, as
+// UTF-8 when it is valid UTF-8, else as Windows-1252 (the same rule as for a whole file). When
+// the bytes were cut short, their last line may be cut too and is left out.
+QStringList readableLines(const QByteArray& bytes, bool cutShort) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && bytes[i] != '\r' && bytes[i] != '\n') continue;
+        if (i == n && cutShort) break;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, i - start);
+        start = i + 1;
+        if (line.isEmpty() || line.contains('\0')) continue;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QString text = utf8.decode(line);
+        lines << (utf8.hasError() ? decodeWindows1252(line) : text);
+    }
+    return lines;
+}
+
+// Renames from to to, unless something stands at to (a link to nothing too): 0, or the
+// error number.
+int renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray f = QFile::encodeName(from), t = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    // A file system that cannot rename so: a second name, which is never made over another,
+    // then the first name goes.
+    if (::link(f.constData(), t.constData()) != 0) return errno;
+    if (::unlink(f.constData()) != 0) {
+        const int error = errno;
+        ::unlink(t.constData());
+        return error;
+    }
+    return 0;
+}
+
 // "key = value": the key before the first "=", both trimmed; nothing for a line without one.
 std::optional<std::pair<QString, QString>> keyAndValue(const QString& line) {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -99,9 +151,58 @@ std::optional<PageColours> pageColoursFromName(const QString& name) {
     return std::nullopt;
 }
 
-void ReaderSettings::read(const QString& path) {
-    const TextFileLines file = readLines(path);
-    parse(file.ok ? file.lines : QStringList());
+bool ReaderSettings::read(const QString& path) {
+    const FileBytes file = readRegularFile(path, MaxTextFileBytes);
+    if (file.status == ReadStatus::Ok) {
+        if (const std::optional<QString> text = decodeTextFile(file.bytes)) {
+            parse(splitTextLines(*text));
+            return false;
+        }
+        parse(readableLines(file.bytes, false));
+        return true;
+    }
+    if (file.status == ReadStatus::TooLarge) {
+        // No settings file of ours comes near the limit: what is there past it is not read.
+        QFile f;
+        QByteArray head;
+        if (openRegularFile(f, path) == ReadStatus::Ok) head = f.read(MaxTextFileBytes);
+        parse(readableLines(head, true));
+        return true;
+    }
+    parse({}); // missing, or no file that can be read: left as it is
+    return false;
+}
+
+QString ReaderSettings::keepDamagedFileAside(const QString& path, const QString& scratchFile,
+                                             bool* saved) const {
+    const QString name = QFileInfo(path).fileName();
+    QString keptAs;
+    QString why;
+    for (int n = 1; n <= 1000 && keptAs.isEmpty(); ++n) {
+        const QString candidate =
+            path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const int error = renameNoReplace(path, candidate);
+        if (error == 0) {
+            keptAs = candidate;
+        } else if (error == EEXIST) {
+            why = QStringLiteral("every name for it is taken"); // an earlier one: the next name
+        } else {
+            why = QString::fromLocal8Bit(std::strerror(error));
+            break;
+        }
+    }
+    *saved = !keptAs.isEmpty();
+    if (!*saved)
+        return QStringLiteral("The settings file %1 is damaged, and it could not be set aside: "
+                              "%2.\rThe settings that could still be read from it are used, but "
+                              "no change of them is saved until it is mended or removed.")
+            .arg(QDir::toNativeSeparators(path), why);
+    const QString message =
+        QStringLiteral("The settings file %1 was damaged. It is kept as %2, and the settings "
+                       "that could still be read from it are kept.")
+            .arg(name, QFileInfo(keptAs).fileName());
+    const QString error = write(path, scratchFile);
+    return error.isEmpty() ? message : message + QLatin1Char('\r') + error;
 }
 
 void ReaderSettings::parse(const QStringList& lines) {
@@ -125,6 +226,8 @@ void ReaderSettings::parse(const QStringList& lines) {
             reopenWhereStopped_ = onOffFromName(kv->second).value_or(false);
         } else if (kv->first == KeepPlaceKey) {
             keepPlaceOnResize_ = onOffFromName(kv->second).value_or(false);
+        } else if (kv->first == WebPageKey) {
+            webPageMarkup_ = onOffFromName(kv->second).value_or(false);
         }
     }
 }
@@ -137,6 +240,7 @@ QStringList ReaderSettings::lines() const {
         out << QStringLiteral("Reopen listed books where I stopped = ") + onOff(true);
     if (keepPlaceOnResize_)
         out << QStringLiteral("Keep my place when the page size changes = ") + onOff(true);
+    if (webPageMarkup_) out << QStringLiteral("Read markup books as web pages = ") + onOff(true);
     for (const auto& [book, place] : bookmarkPlaces_)
         out << bookLine(BookmarkKey, book,
                         QString::number(place.bookmark) + QLatin1Char(' ') +

@@ -6,9 +6,10 @@
 //
 // The file is plain text, one "key = value" a line, written in one step (FileReplace.h).
 // It is read leniently: a missing or unreadable file, a line without "=", an unknown key or
-// a value that makes no sense leaves that setting at its default. Nothing is written while
-// every setting keeps its default, so a reader that never touches these choices never makes
-// the file.
+// a value that makes no sense leaves that setting at its default. A damaged file is read
+// line by line, for what can still be read, and set aside before it would be replaced. Nothing is
+// written while every setting keeps its default, so a reader that never touches these choices never
+// makes the file.
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -41,8 +42,18 @@ class ReaderSettings {
   public:
     static QString fileName() { return QStringLiteral("Folvane.ini"); }
 
-    // Reads the file at path; whatever cannot be read stays at its default.
-    void read(const QString& path);
+    // Reads the file at path; whatever cannot be read stays at its default. True when the
+    // file is damaged (a zero byte, binary data, larger than any settings file of ours): the
+    // lines that can still be read are taken, and the file is to be set aside
+    // (keepDamagedFileAside) before it is written again.
+    bool read(const QString& path);
+    // Sets the damaged file at path aside under the first free name of "Folvane.ini.damaged",
+    // "Folvane.ini.damaged-2", ... (an earlier one is never replaced) and writes these
+    // settings afresh at path through scratchFile. Returns what the reader is told; *saved is
+    // false when the file could not be set aside, and then nothing may be written at path in
+    // this run, or the damaged file would be lost.
+    QString keepDamagedFileAside(const QString& path, const QString& scratchFile,
+                                 bool* saved) const;
     // The settings as the lines of the file.
     QStringList lines() const;
     // Reads settings back from lines of the file (the other half of lines()).
@@ -62,6 +73,11 @@ class ReaderSettings {
     bool keepPlaceOnResize() const { return keepPlaceOnResize_; }
     void setKeepPlaceOnResize(bool on) { keepPlaceOnResize_ = on; }
 
+    // Markup books (.html, .htm) are read as web pages, by the HTML reader, instead of by
+    // the tag rule.
+    bool webPageMarkup() const { return webPageMarkup_; }
+    void setWebPageMarkup(bool on) { webPageMarkup_ = on; }
+
     // Kept per book, by the book's path as the reading list holds it. A path that cannot
     // stand on one line (it holds a line break) is not kept.
     std::optional<BookmarkPlace> bookmarkPlace(const QString& book) const;
@@ -77,6 +93,7 @@ class ReaderSettings {
     PageColours pageColours_ = PageColours::Day;
     bool reopenWhereStopped_ = false;
     bool keepPlaceOnResize_ = false;
+    bool webPageMarkup_ = false;
     std::map<QString, BookmarkPlace> bookmarkPlaces_;
     std::map<QString, qint64> stoppedPlaces_;
     std::set<QString> joinedBooks_;

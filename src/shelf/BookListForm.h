@@ -1,6 +1,8 @@
 #pragma once
 // The bookshelf dialog: lists the reading list and lets the user open a listed book,
 // browse for any file, view the notes of a listed book or take a book off the list.
+#include "formats/BookFormats.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,17 +14,9 @@ class QPushButton;
 class ReaderHost;
 class SummaryForm;
 
-// The type filter of Browse Drive. It opens on every kind of book the reader reads, so a
-// folder of books never looks empty; the single kinds follow. (A name without a dot, also
-// read as text, has no pattern: it is chosen by typing its name.)
-inline const QString BrowseFileFilter =
-    QStringLiteral("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip *.mobi *.azw "
-                   "*.azw3)|*.txt;*.rtf;*.html;*.htm;*.pcgi;*.epub;*.fb2;*.fb2.zip;*.mobi;*.azw;"
-                   "*.azw3|"
-                   "ASCII Text File (*.txt)|*.txt|Rich Text File (*.rtf)|*.rtf|Hypertext Markup "
-                   "Language (*.html)|*.html|Hypertext Markup Language (*.htm)|*.htm|P C G I "
-                   "(*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub|FictionBook (*.fb2 *.fb2.zip)|"
-                   "*.fb2;*.fb2.zip|Kindle Book (*.mobi *.azw *.azw3)|*.mobi;*.azw;*.azw3");
+// The type filter of Browse Drive: every kind of book the reader reads, from the table of
+// formats/BookFormats.h.
+inline const QString BrowseFileFilter = BookFileFilter();
 
 class BookListForm : public QDialog {
     Q_OBJECT

@@ -7,13 +7,13 @@
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/DesignFont.h"
-#include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/PageBox.h"
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "platform/Windows.h"
 #include "shelf/BookListForm.h"
+#include "shell/Leftovers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,10 +111,14 @@ bool BookMain::Load() {
     EnableButtons();
     SetUpPreferences();
     settingsFile_ = state_.ProgramDir + ReaderSettings::fileName();
-    settings_.read(settingsFile_);
+    if (settings_.read(settingsFile_)) {
+        prompts_.message(
+            settings_.keepDamagedFileAside(settingsFile_, state_.TempFile, &settingsSavable_));
+    }
     SetPageColours(settings_.pageColours());
     reopenAction_->setChecked(settings_.reopenWhereStopped());
     keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
+    SetWebPageMarkup(settings_.webPageMarkup());
     toolbar_->setFixedHeight(toPixels(ToolbarHeight));
     if (FileIsReadable(state_.LayoutFile) && SetupPreviousLayout()) {
         QCoreApplication::processEvents();
@@ -138,10 +142,10 @@ bool BookMain::Load() {
 void BookMain::SetupGeneral() {
     QDir().mkpath(state_.ProgramDir); // failures show up later, when a file is written
     QDir().mkpath(state_.BookDir);
-    // Conversions and imports cut short by a crash leave their hidden scratch files.
-    removeLeftoverScratchFiles(state_.BookDir);
     state_.TempFile = state_.ProgramDir + QStringLiteral("temp.tmp");
     state_.PrefFile = state_.ProgramDir + QStringLiteral("Book.prf");
+    // Writes cut short by a kill or a full disk leave their unfinished files.
+    RemoveLeftovers(state_);
 }
 
 bool BookMain::SetUpToolBar() {

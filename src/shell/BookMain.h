@@ -96,6 +96,9 @@ class BookMain : public QWidget, public ReaderHost {
     void RunCommand(ReaderCommand command);
     QAction* commandAction(ReaderCommand command) const;
     QMenu* pageMenu() const { return pageMenu_; }
+    // Markup books read as web pages (on) or by the tag rule (off), kept in the settings file.
+    // An open markup book is converted anew and opened again at the place on show.
+    void SetWebPageMarkup(bool on);
     // The page colours: applied to the pages and kept in the settings file.
     void SetPageColours(PageColours colours);
     // Full screen on or off. The book is cut anew for the new size, as on any resize; the
@@ -145,7 +148,10 @@ class BookMain : public QWidget, public ReaderHost {
     void SetUpPageMenu();
     void SaveSettings();
     void SetUpPlaceMenu();
+    // Whether a page box of the pages' size holds a page in that font (PageFrame: holdsOnePage).
+    bool pagesHoldFont(const QString& name, double size);
     bool canJoinLines() const;
+    void reconvertMarkupBook();
     void followJoinLines(); // the menu item follows the open book
     // The listed book on show, by its path on the reading list; empty for none.
     QString listedBookPath() const;
@@ -185,8 +191,10 @@ class BookMain : public QWidget, public ReaderHost {
     QAction* reopenAction_ = nullptr;
     QAction* keepPlaceAction_ = nullptr;
     QAction* joinLinesAction_ = nullptr;
-    QString stoppedBook_; // the listed book on show, whose place is kept when it is left
+    QString stoppedBook_;  // the listed book on show, whose place is kept when it is left
+    QString markupSource_; // the markup book the open text was converted from, else empty
     QString settingsFile_;
+    bool settingsSavable_ = true; // false while a damaged settings file could not be set aside
     // The window as it was before full screen: what the layout file keeps meanwhile.
     Qt::WindowStates stateBeforeFullScreen_ = Qt::WindowNoState;
     bool stateKeptForFullScreen_ = false; // SetFullScreen kept it

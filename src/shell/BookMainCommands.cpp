@@ -38,6 +38,7 @@ void BookMain::SetUpCommands() {
     QAction* full = commandAction(ReaderCommand::FullScreen);
     full->setCheckable(true);
     commandAction(ReaderCommand::LeaveFullScreen)->setEnabled(false);
+    commandAction(ReaderCommand::WebPageMarkup)->setCheckable(true);
     commandAction(ReaderCommand::Contents)->setEnabled(false); // until a book with contents
     SetUpPageMenu();
 }
@@ -81,6 +82,9 @@ void BookMain::RunCommand(ReaderCommand command) {
     case ReaderCommand::Contents:
         ShowContents();
         break;
+    case ReaderCommand::WebPageMarkup:
+        SetWebPageMarkup(!settings_.webPageMarkup());
+        break;
     default:
         break;
     }
@@ -93,7 +97,9 @@ void BookMain::SetUpPageMenu() {
     pageMenu_->setObjectName(QStringLiteral("PageMenu"));
     for (size_t i = 0; i < commands_.size(); ++i) {
         const CommandDef& def = readerCommands()[i];
-        if (def.text.isEmpty() || def.command == ReaderCommand::FullScreen) continue;
+        if (def.text.isEmpty() || def.command == ReaderCommand::FullScreen ||
+            def.command == ReaderCommand::WebPageMarkup)
+            continue;
         if (def.command == ReaderCommand::NextSpread) pageMenu_->addSeparator();
         pageMenu_->addAction(commands_[i]);
     }
@@ -113,6 +119,7 @@ void BookMain::SetUpPageMenu() {
     pageMenu_->addAction(commandAction(ReaderCommand::FullScreen));
     pageMenu_->addSeparator();
     SetUpPlaceMenu();
+    pageMenu_->addAction(commandAction(ReaderCommand::WebPageMarkup));
     for (int i = 0; i < 2; ++i) {
         PageBox* page = spread_->page(i);
         page->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -131,6 +138,7 @@ void BookMain::SetPageColours(PageColours colours) {
 }
 
 void BookMain::SaveSettings() {
+    if (!settingsSavable_) return; // the damaged file it would replace is still there
     const QString error = settings_.write(settingsFile_, state_.TempFile);
     if (!error.isEmpty())
         prompts_.message(QStringLiteral("The reader's settings could not be saved.\r") + error);

@@ -4,6 +4,7 @@
 #include "index/IndexForm.h"
 #include "pages/Bookmark.h"
 #include "pages/DisplayFont.h"
+#include "pages/PageFrame.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
@@ -43,12 +44,31 @@ void BookMain::ChangeUserFont() {
     if (!prompts_.chooseFont(name, size)) return; // cancelled
     const std::optional<FontSetting> font = ChangedDisplayFont(current, name, size);
     if (!font) return;
+    if (!pagesHoldFont(name, size)) {
+        prompts_.message(QStringLiteral("The font ") + name + QStringLiteral(" at ") +
+                         fontSizeText(font->size) +
+                         QStringLiteral(" points is too large for the pages: a page would not "
+                                        "hold even one line and its page number. The font "
+                                        "stays as it was."));
+        return;
+    }
     SetDisplayFont(name, size);
     SavePreferences();
     if (state_.BookIsOpen) {
         pagination_->LoadPageArray(newSizePlaceTarget());
         indexForm_->RefreshAfterPagination();
     }
+}
+
+// Tried on a hidden page box of the size of the pages on show, so nothing on show changes.
+bool BookMain::pagesHoldFont(const QString& name, double size) {
+    PageBox probe;
+    QFont f = spread_->page(0)->font();
+    if (!name.isEmpty()) f.setFamily(name);
+    if (size > 0) f.setPointSizeF(size);
+    probe.setFont(f);
+    probe.resize(spread_->page(0)->size());
+    return holdsOnePage(pageFrameOf(probe));
 }
 
 void BookMain::AddABookMark() {

@@ -2,10 +2,16 @@
 // bookmark line, the spread a listed book was left at, and the place kept over a new page
 // size. All of it lives in the settings file; the per-book files keep exactly their lines.
 #include "core/ReaderState.h"
+#include "find/FindForm.h"
+#include "formats/MarkupConversion.h"
 #include "index/IndexForm.h"
+#include "open/OpenPipeline.h"
+#include "open/Reconversion.h"
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
+#include "pages/Paginator.h"
 #include "pages/SpreadView.h"
+#include "platform/Prompts.h"
 #include "shell/BookMain.h"
 
 #include <QAction>
@@ -130,4 +136,50 @@ void BookMain::SetUpPlaceMenu() {
     keepPlaceAction_->setCheckable(true);
     keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
     connect(keepPlaceAction_, &QAction::triggered, this, &BookMain::SetKeepPlaceOnResize);
+}
+
+void BookMain::SetWebPageMarkup(bool on) {
+    if (QAction* a = commandAction(ReaderCommand::WebPageMarkup)) a->setChecked(on);
+    const MarkupReading reading = on ? MarkupReading::WebPage : MarkupReading::TagRule;
+    if (settings_.webPageMarkup() != on) {
+        settings_.setWebPageMarkup(on);
+        SaveSettings();
+    }
+    if (markupReading() == reading) return;
+    setMarkupReading(reading);
+    reconvertMarkupBook();
+}
+
+// The open markup book is converted again the way now chosen and loaded in place of the text
+// on show; the pages are cut anew from the place that was on show, found in the new text. A
+// conversion that fails leaves the text file and the pages as they were.
+void BookMain::reconvertMarkupBook() {
+    if (!state_.BookIsOpen || markupSource_.isEmpty() || opening_ || pagination_->isRunning())
+        return;
+    const QString oldText = paginationSource(rtfPage_.text());
+    const qint64 oldPosition = std::max<qint64>(TextPositionOfSpread(state_), 0);
+    setBusyPointer(true);
+    UpdateProcessLabel(ConversionStatus(markupSource_));
+    const BookToLoad book = PrepareBook(markupSource_, state_.BookDir, state_.BookFileType);
+    if (!book.error.isEmpty()) {
+        setBusyPointer(false);
+        UpdateProcessLabel(QString());
+        prompts_.message(ConversionFailureMessage(markupSource_, book.error));
+        return;
+    }
+    if (book.tooLong) prompts_.message(MarkupTooLongMessage);
+    UpdateProcessLabel(QStringLiteral("Opening Book"));
+    if (!SuccessfullyOpenedFile(book.path, book.type)) {
+        setBusyPointer(false);
+        abandonBook(bookNotOpenedMessage(book.path, rtfPage_.lastError()));
+        return;
+    }
+    state_.CurrentBookPath = book.path;
+    const qint64 position = PlaceInNewText(oldText, oldPosition, paginationSource(rtfPage_.text()));
+    findForm_->ForgetBook();
+    UpdateProcessLabel(QStringLiteral("Formatting pages"));
+    pagination_->LoadPageArray(PlaceTarget{0, position});
+    indexForm_->RefreshAfterPagination();
+    setBusyPointer(false);
+    UpdateProcessLabel(QString());
 }

@@ -48,6 +48,9 @@ const std::vector<CommandDef>& readerCommands() {
          QStringLiteral("Full screen"), QKeySequence(Qt::Key_F11), ToolButtonCount},
         {ReaderCommand::LeaveFullScreen, QStringLiteral("LeaveFullScreenCommand"), QString(),
          QKeySequence(Qt::Key_Escape), ToolButtonCount},
+        {ReaderCommand::WebPageMarkup, QStringLiteral("WebPageCommand"),
+         QStringLiteral("Read markup books as web pages"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), ToolButtonCount},
     };
     return commands;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The reader's commands with their keys: the seven toolbar commands, Find, the contents
-// window, turning the pages and the full screen. Each has one key, shown in the toolbar tooltip
-// and in the page boxes' context menu. A command of a toolbar button is enabled exactly when
-// its button is.
+// window, turning the pages, the full screen and reading markup books as web pages. Each has one
+// key, shown in the toolbar tooltip and in the page boxes' context menu. A command of a toolbar
+// button is enabled exactly when its button is.
 //
 // A new command is one more row here and one more case in BookMain::RunCommand.
 #include "shell/Toolbar.h"
@@ -27,6 +27,7 @@ enum class ReaderCommand {
     PreviousSpread,
     FullScreen,
     LeaveFullScreen,
+    WebPageMarkup,
 };
 
 struct CommandDef {

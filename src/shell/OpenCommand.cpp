@@ -5,11 +5,13 @@
 #include "contents/Headings.h"
 #include "core/ReaderState.h"
 #include "find/FindForm.h"
+#include "formats/BookFormats.h"
 #include "formats/MarkupConversion.h"
 #include "index/IndexForm.h"
 #include "open/MoveCopyForm.h"
 #include "open/OpenPipeline.h"
 #include "open/OutsideBook.h"
+#include "open/PathRoutines.h"
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "platform/Files.h"
@@ -51,8 +53,9 @@ void BookMain::LoadChosenBook(const QString& path) {
     const Opening opening(opening_);
     state_.CurrentBookPath = path;
 
-    // A markup or EPUB book is turned into a text file in the book directory, which is then
-    // opened in its place. A book that cannot be converted writes nothing there.
+    // A book of a kind that is converted (markup, EPUB, FictionBook, Kindle) is turned into a
+    // text file in the book directory, which is then opened in its place. A book that cannot
+    // be converted writes nothing there.
     const QString status = ConversionStatus(path);
     if (!status.isEmpty()) UpdateProcessLabel(status);
     const BookToLoad book = PrepareBook(path, state_.BookDir, state_.BookFileType);
@@ -65,9 +68,12 @@ void BookMain::LoadChosenBook(const QString& path) {
         return;
     }
     state_.CurrentBookPath = book.path;
+    const BookFormat* format = BookFormatForExtension(GetFileExtension(path));
+    const bool markup = format && format->converter && format->converter->convert == ConvertFromHTML;
+    markupSource_ = markup ? path : QString();
 
     // A book from outside the book directory may be moved or copied there first.
-    ImportResult imported{Imported::Left, book.path, QString()};
+    ImportResult imported{Imported::Left, book.path, QString(), QString()};
     if (!state_.BookIsListed) {
         imported = OfferCopyMove(*this, book.path);
         state_.CurrentBookPath = imported.path;

@@ -94,6 +94,41 @@ TEST(FindMatch, TableOfCases) {
          QStringLiteral("STRASSE, the fish, don't"),
          Loose,
          {{s(u"Straße, the ﬁsh, don’t"), 1}}},
+        {"letters without a decomposition: stroke, bar, dotless i",
+         {s(u"Łódź, ŁÓDŹ, Øresund, øl, Đakovo, đak, Ħamrun, ħ, Kırıkkale")},
+         QStringLiteral("lodz, LODZ, oresund, OL, dakovo, DAK, hamrun, H, kirikkale"),
+         Loose,
+         {{s(u"Łódź, ŁÓDŹ, Øresund, øl, Đakovo, đak, Ħamrun, ħ, Kırıkkale"), 1}}},
+        {"ligatures and sharp s written out, capitals too",
+         {s(u"the æther, ÆTHER, Œuvre, cœur, Straße, STRAẞE")},
+         QStringLiteral("aether, aether, oeuvre, coeur, strasse, strasse"),
+         Loose,
+         {{s(u"æther, ÆTHER, Œuvre, cœur, Straße, STRAẞE"), 1}}},
+        {"a query in those letters finds the plain word",
+         {QStringLiteral("Lodz and aether")},
+         s(u"łódź AND ÆTHER"),
+         Loose,
+         {{QStringLiteral("Lodz and aether"), 1}}},
+        {"half of a letter written out as two",
+         {s(u"Cæsar")},
+         QStringLiteral("ca"),
+         Loose,
+         {{s(u"Cæ"), 1}}},
+        {"with match case the capitals stay capitals",
+         {s(u"Łódź and łódź, ÆTHER and Æther")},
+         QStringLiteral("Lodz"),
+         Case,
+         {{s(u"Łódź"), 1}}},
+        {"with match case a capital ligature is two capitals",
+         {s(u"ÆTHER and Æther")},
+         QStringLiteral("AE"),
+         Case,
+         {{s(u"Æ"), 1}, {s(u"Æ"), 1}}},
+        {"match accents keeps the stroke",
+         {s(u"Łódź and Lodz")},
+         QStringLiteral("lodz"),
+         Accents,
+         {{QStringLiteral("Lodz"), 1}}},
         {"a soft hyphen in a word",
          {s(u"Nata\u00ADsha")},
          QStringLiteral("natasha"),
@@ -171,11 +206,18 @@ TEST(FindMatch, TableOfCases) {
 // A book folded in pieces is the same as the book folded whole, and every folded character
 // leads back to the character it came from.
 TEST(FindMatch, FoldedTextMapsBackAndCutsBack) {
-    const QString book = s(u"Ω  Ὀδυσσεύς\r\n\r\nﬁne Straße… Nata\u0301sha 😀 end\n");
+    const QString book = s(u"Ω  Ὀδυσσεύς\r\n\r\nﬁne Straße… Nata\u0301sha 😀 Łódź Æther cœur end\n");
     FoldedText whole;
     whole.append(book);
     EXPECT_EQ(QString::fromStdU16String(whole.folded()),
-              s(u"ω οδυσσευσ ﬁne strasse... natasha 😀 end ").replace(s(u"ﬁ"), s(u"fi")));
+              s(u"ω οδυσσευσ ﬁne strasse... natasha 😀 lodz aether coeur end ")
+                  .replace(s(u"ﬁ"), s(u"fi")));
+    // Both letters of a letter written out as two lead back to it.
+    const qsizetype ash = book.indexOf(s(u"Æ"));
+    const size_t folded = whole.foldedAt(ash);
+    EXPECT_EQ(whole.originalAt(folded), ash);
+    EXPECT_EQ(whole.originalAt(folded + 1), ash);
+    EXPECT_EQ(whole.originalAt(folded + 2), ash + 1);
     FoldedText pieces;
     for (qsizetype i = 0; i < book.size();) {
         qsizetype n = std::min<qsizetype>(3, book.size() - i);

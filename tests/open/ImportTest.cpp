@@ -136,14 +136,81 @@ TEST_F(ImportFiles, CopyAndMove) {
               QStringList({QStringLiteral("notes.TXT"), QStringLiteral("story.TXT")}));
 }
 
-TEST_F(ImportFiles, CopyReplacesABookOfTheSameName) {
-    writeBytes(bookDir + QStringLiteral("story.TXT"), bookBytes(100000));
-    writeBytes(outside + QStringLiteral("story.txt"), "the new story");
-    const ImportResult copied =
-        CarryOutImport(bookDir, outside + QStringLiteral("story.txt"), ImportChoice::Copy);
-    EXPECT_EQ(copied.done, Imported::Copied);
-    EXPECT_EQ(readBytes(bookDir + QStringLiteral("story.TXT")), QByteArray("the new story"));
-    EXPECT_EQ(filesIn(bookDir), QStringList{QStringLiteral("story.TXT")});
+// A book of the same name in the book directory is replaced only by the same bytes; a
+// different one keeps its name and its bytes, and the book comes in under a free name.
+TEST_F(ImportFiles, ABookOfTheSameName) {
+    const QString a = outside + QStringLiteral("notes.txt");
+    QDir(root.path()).mkpath(QStringLiteral("Other"));
+    const QString b = root.path() + QStringLiteral("/Other/notes.txt");
+    writeBytes(a, "the first notes");
+    writeBytes(b, "the second notes");
+
+    struct Case {
+        const char* what;
+        QString source;
+        ImportChoice choice;
+        const char* expectedName; // in the book directory
+        bool renamed;             // another book held the first name
+    };
+    const Case cases[] = {
+        {"the first book moves in", a, ImportChoice::Move, "notes.TXT", false},
+        {"a different book of the name", b, ImportChoice::Copy, "notes-2.TXT", true},
+        {"the same book again: its own copy is replaced", b, ImportChoice::Copy, "notes-2.TXT",
+         true},
+        {"a third, moved", a, ImportChoice::Move, "notes-3.TXT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!QFile::exists(c.source)) writeBytes(c.source, "the third notes");
+        const QByteArray bytes = readBytes(c.source);
+        const ImportResult result = CarryOutImport(bookDir, c.source, c.choice);
+        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_EQ(result.path, bookDir + s(c.expectedName));
+        EXPECT_EQ(result.nameTakenBy, c.renamed ? bookDir + s("notes.TXT") : QString());
+        EXPECT_EQ(readBytes(result.path), bytes);
+        EXPECT_EQ(QFile::exists(c.source), c.choice == ImportChoice::Copy);
+    }
+    EXPECT_EQ(readBytes(bookDir + s("notes.TXT")), QByteArray("the first notes"));
+    EXPECT_EQ(readBytes(bookDir + s("notes-2.TXT")), QByteArray("the second notes"));
+    EXPECT_EQ(readBytes(bookDir + s("notes-3.TXT")), QByteArray("the third notes"));
+    EXPECT_EQ(filesIn(bookDir), QStringList({s("notes-2.TXT"), s("notes-3.TXT"), s("notes.TXT")}));
+
+    // The same bytes under the first name are simply replaced, as before.
+    writeBytes(a, "the first notes");
+    const ImportResult same = CarryOutImport(bookDir, a, ImportChoice::Move);
+    EXPECT_EQ(same.path, bookDir + s("notes.TXT"));
+    EXPECT_TRUE(same.nameTakenBy.isEmpty());
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_EQ(filesIn(bookDir).size(), 3);
+}
+
+// What holds the name without being a book with the same bytes is never replaced: a folder,
+// a file that cannot be read, a link that points nowhere.
+TEST_F(ImportFiles, WhatHoldsTheNameIsLeftAlone) {
+    writeBytes(outside + s("story.txt"), "the story");
+    QDir(bookDir).mkdir(s("story.TXT"));
+    writeBytes(bookDir + s("story-2.TXT"), "private");
+    QFile::setPermissions(bookDir + s("story-2.TXT"), QFileDevice::WriteOwner);
+    ASSERT_TRUE(QFile::link(bookDir + s("nowhere"), bookDir + s("story-3.TXT")));
+    const ImportResult result =
+        CarryOutImport(bookDir, outside + s("story.txt"), ImportChoice::Move);
+    QFile::setPermissions(bookDir + s("story-2.TXT"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(result.done, Imported::Moved);
+    EXPECT_EQ(result.path, bookDir + s("story-4.TXT"));
+    EXPECT_EQ(readBytes(result.path), QByteArray("the story"));
+    EXPECT_TRUE(QFileInfo(bookDir + s("story.TXT")).isDir());
+    EXPECT_EQ(readBytes(bookDir + s("story-2.TXT")), QByteArray("private"));
+    EXPECT_TRUE(QFileInfo(bookDir + s("story-3.TXT")).isSymLink());
+}
+
+TEST(ImportPaths, NumberedNamesKeepTheExtension) {
+    const QString dir = s("/r/books/");
+    EXPECT_EQ(ImportTargetPath(dir, s("/t/notes.txt"), 2), s("/r/books/notes-2.TXT"));
+    EXPECT_EQ(ImportTargetPath(dir, s("/t/notes"), 3), s("/r/books/notes-3.TXT"));
+    EXPECT_EQ(ImportTargetPath(dir, s("/t/a.b.rtf"), 12), s("/r/books/a.b-12.RTF"));
+    EXPECT_EQ(ImportTargetPath(dir, s("/t/notes.txt"), 1),
+              ImportTargetPath(dir, s("/t/notes.txt")));
 }
 
 TEST_F(ImportFiles, FailedCopyKeepsTheOriginalAndSaysWhy) {

@@ -32,10 +32,11 @@ TEST(OutsideBook, TheListedEntryIsFoundByTheBookOrWhereItWentInTheBookDirectory)
         QString path;
         int entry;
     } cases[] = {
-        {bookDir + S("moby.TXT"), 0},                 // the listed file itself
-        {root.path() + S("/Downloads/moby.txt"), 0},  // copied or moved there before
-        {root.path() + S("/Downloads/tale.epub"), 1}, // converted there before
-        {root.path() + S("/Downloads/tale.html"), 1},
+        {bookDir + S("moby.TXT"), 0},                // the listed file itself
+        {root.path() + S("/Downloads/moby.txt"), 0}, // copied or moved there before
+        // A text of the converted name that was not made from this file (SameNameConversionTest)
+        {root.path() + S("/Downloads/tale.epub"), -1},
+        {root.path() + S("/Downloads/tale.html"), -1},
         {root.path() + S("/outside/../outside/plain.txt"), 2}, // another spelling of the path
         {root.path() + S("/link.txt"), 2},                     // a link to the listed file
         {root.path() + S("/Downloads/tale.rtf"), -1},          // an RTF book is never converted

@@ -73,8 +73,11 @@ TEST(PathRoutines, LoadTypeByExtension) {
         const QString extension = GetFileExtension(s(c.path));
         EXPECT_EQ(LoadTypeForExtension(extension, static_cast<BookLoadType>(c.previous)),
                   static_cast<BookLoadType>(c.type));
-        EXPECT_EQ(IsMarkupExtension(extension), c.markup);
-        EXPECT_EQ(IsEpubExtension(extension), c.epub);
+        const BookFormat* format = BookFormatForExtension(extension);
+        EXPECT_EQ(format && (format->name == s("Hypertext Markup Language") ||
+                             format->name == s("P C G I")),
+                  c.markup);
+        EXPECT_EQ(format && format->name == s("EPUB Book"), c.epub);
     }
 }
 
@@ -85,7 +88,8 @@ TEST(PathRoutines, EveryBookKindIsFoundByItsExtension) {
         ASSERT_FALSE(format.extensions.isEmpty());
         for (const QString& extension : format.extensions) {
             SCOPED_TRACE(extension.toStdString());
-            EXPECT_EQ(GetFileExtension(s("C:\\Books\\book.") + extension.toLower()), extension);
+            EXPECT_EQ(extension, extension.toLower());
+            EXPECT_EQ(GetFileExtension(s("C:\\Books\\book.") + extension), extension.toUpper());
             EXPECT_EQ(BookFormatForExtension(extension), &format);
         }
         if (format.converter) {

@@ -89,12 +89,9 @@ contents=$'{"level": 1, "title": "CHAPTER 1", "page": 1}\n{"level": 1, "title": 
 
 # The manual pages: each renders without a warning, its synopsis is the usage line its
 # command gives, and each option of that line has its own paragraph.
-usage_of() { # usage_of COMMAND: the usage line of the installed command, without "usage: "
-    if [ "$1" = folvane ]; then
-        "$root/usr/bin/folvane" --help
-    else
-        QT_QPA_PLATFORM=offscreen timeout 30 "$root/usr/bin/$1" 2>&1
-    fi | sed -n 's/^.*[Uu]sage: //p' | head -n 1
+usage_of() { # usage_of COMMAND: the usage line its --help gives on stdout, without "usage: "
+    QT_QPA_PLATFORM=offscreen timeout 30 "$root/usr/bin/$1" --help 2>/dev/null |
+        sed -n 's/^.*[Uu]sage: //p' | head -n 1
 }
 for command in $commands; do
     page=$root/usr/share/man/man1/$command.1.gz
@@ -169,6 +166,46 @@ started_in "$used"
 same_pictures "$used" open.bmp
 [ "$(cat "$used/Book.prf")" = $'font line\r' ] || fail "Book.prf was changed"
 [ -z "$(find "$used" -name '*.part')" ] || fail "a partial copy was left behind"
+
+# Starts that fill one new folder at once, with a stand-in cp that does the real copy and then
+# (race) runs a whole second start on the folder before this copy is put in place, or
+# (meanwhile) fails after another start put the picture there, or (fails) just fails.
+mkdir "$work/shim"
+cat >"$work/shim/cp" <<'SHIM'
+#!/bin/sh
+src=$2 part=$3 folder=$(dirname -- "$3")
+case "$CP_MODE" in
+race)
+    /bin/cp "$@" || exit 1
+    if [ ! -e "$RACE_WORK/second.status" ]; then
+        : >"$RACE_WORK/second.status"
+        STUB_LOG=$RACE_WORK/second "$RACE_LAUNCHER" "$folder" >"$RACE_WORK/second.out" 2>&1
+        echo $? >"$RACE_WORK/second.status"
+    fi
+    ;;
+meanwhile) /bin/cp -- "$src" "$folder/$(basename -- "$src")" && exit 1 ;;
+*) exit 1 ;;
+esac
+SHIM
+chmod +x "$work/shim/cp"
+racing() { # racing EXPECTED-STATUS MODE FOLDER: launch with the stand-in cp
+    launch "$1" env PATH="$work/shim:$PATH" CP_MODE="$2" RACE_WORK="$work" \
+        RACE_LAUNCHER="$root/usr/bin/folvane" "$root/usr/bin/folvane" "$3"
+}
+racing 0 race "$work/race"
+started_in "$work/race"
+same_pictures "$work/race"
+[ "$(cat "$work/second.status")" = 0 ] && [ "$(head -n 1 "$work/second")" = "$work/race" ] ||
+    fail "the second start at once did not start the reader: $(cat "$work/second.out")"
+racing 0 meanwhile "$work/meanwhile"
+started_in "$work/meanwhile"
+same_pictures "$work/meanwhile"
+racing 1 fails "$work/fails"
+[ ! -e "$work/started" ] || fail "the reader started without its pictures"
+grep -q '^folvane: cannot copy the toolbar picture ' "$work/out" ||
+    fail "a failed copy was not reported: $(cat "$work/out")"
+[ -z "$(find "$work/race" "$work/meanwhile" "$work/fails" -name '*.part')" ] ||
+    fail "a partial copy was left behind: $(find "$work" -name '*.part')"
 
 # Which argument is the folder and which the book: a folder is the program folder; a file, or
 # a name that ends like a book, is the book, handed to the reader by its whole path.

@@ -1,10 +1,13 @@
 #include "platform/ReaderSettings.h"
+#include "platform/TextFile.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 PageColours coloursOf(const QStringList& lines) {
@@ -65,27 +68,109 @@ TEST(ReaderSettings, WrittenInOneStepAndReadBack) {
                                           "page colours = day\r\n"));
 }
 
-TEST(ReaderSettings, MissingOrDamagedFileGivesTheDefaults) {
+TEST(ReaderSettings, MissingFileGivesTheDefaults) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(ReaderSettings::fileName());
     ReaderSettings s;
-    s.read(file); // missing
-    EXPECT_EQ(s.pageColours(), PageColours::Day);
-    const char binary[] = "page colours = night\r\n\0\0\xff\xfe binary";
-    writeBytes(file, QByteArray(binary, sizeof(binary) - 1));
     s.setPageColours(PageColours::Sepia);
-    s.read(file);
+    EXPECT_FALSE(s.read(file)); // missing
     EXPECT_EQ(s.pageColours(), PageColours::Day);
-    // A directory in its place is no file either.
+    // A directory in its place is no file either, and nothing to set aside.
     const QString asDir = dir.filePath(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkpath(asDir));
-    s.read(asDir);
+    EXPECT_FALSE(s.read(asDir));
     EXPECT_EQ(s.pageColours(), PageColours::Day);
-    // A file in another encoding still reads.
+    // A file in another encoding still reads, and is sound.
     writeBytes(file, utf16(QStringLiteral("page colours = night\r\n"), true, true));
-    s.read(file);
+    EXPECT_FALSE(s.read(file));
     EXPECT_EQ(s.pageColours(), PageColours::Night);
+}
+
+// A damaged file gives every line that can still be read; a line with a zero byte is not
+// one of them, and a line cut off at the size limit is not either.
+TEST(ReaderSettings, DamagedFileGivesWhatCanStillBeRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(ReaderSettings::fileName());
+    const QByteArray good = "page colours = night\r\nbookmark \"/b/\xc3\xa9t\xc3\xa9.txt\" = 5 7\n";
+    const QByteArray stopped = "stopped \"/b/caf\xe9.txt\" = 9\r\n";    // in Windows-1252
+    const QByteArray cutLine = "\nstopped \"/b/caf\xc3\xa9.txt\" = 12"; // ends at the limit
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 size;                 // grown to this size with zero bytes, when above 0
+        std::optional<qint64> place; // the stopped place read
+    };
+    const Case cases[] = {
+        {"one zero byte", good + QByteArray("page colours = d\0ay\r\n", 21) + stopped, 0, 9},
+        {"binary data between", QByteArray("\x89PNG\0\x01\x02\xff\r\n", 10) + good, 0, {}},
+        {"over 64 MB", good + stopped, MaxTextFileBytes + 1, 9},
+        {"cut at 64 MB",
+         good + QByteArray(MaxTextFileBytes - good.size() - cutLine.size(), 'x') + cutLine +
+             "3456\r\n",
+         0,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file, c.bytes);
+        if (c.size > 0) {
+            ASSERT_TRUE(QFile(file).resize(c.size));
+        }
+        ReaderSettings s;
+        EXPECT_TRUE(s.read(file));
+        EXPECT_EQ(s.pageColours(), PageColours::Night);
+        EXPECT_EQ(s.bookmarkPlace(QString::fromUtf8("/b/\xc3\xa9t\xc3\xa9.txt")),
+                  (BookmarkPlace{5, 7}));
+        EXPECT_EQ(s.stoppedPlace(QString::fromUtf8("/b/caf\xc3\xa9.txt")), c.place);
+    }
+}
+
+// A damaged file is set aside under the first free name, never over an earlier one, and the
+// settings read from it are written afresh. When it cannot be set aside, nothing is written.
+TEST(ReaderSettings, DamagedFileIsKeptAside) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(ReaderSettings::fileName());
+    const QString scratch = dir.filePath(QStringLiteral("temp.tmp"));
+    const QByteArray damaged("page colours = sepia\r\n\0", 23);
+    for (const char* kept : {"Folvane.ini.damaged", "Folvane.ini.damaged-2"}) {
+        SCOPED_TRACE(kept);
+        writeBytes(file, damaged);
+        ReaderSettings s;
+        ASSERT_TRUE(s.read(file));
+        bool saved = false;
+        EXPECT_EQ(s.keepDamagedFileAside(file, scratch, &saved),
+                  QStringLiteral("The settings file Folvane.ini was damaged. It is kept as ") +
+                      QLatin1String(kept) +
+                      QStringLiteral(", and the settings that could still be read from it are "
+                                     "kept."));
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(readBytes(dir.filePath(QLatin1String(kept))), damaged);
+        ReaderSettings back;
+        EXPECT_FALSE(back.read(file)); // sound now
+        EXPECT_EQ(back.pageColours(), PageColours::Sepia);
+    }
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("Folvane.ini.damaged"))), damaged);
+
+    // Every name taken (a link to nothing counts as taken): the file stays where it is.
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")),
+                            dir.filePath(QStringLiteral("Folvane.ini.damaged-3"))));
+    for (int n = 4; n <= 1000; ++n)
+        writeBytes(dir.filePath(QStringLiteral("Folvane.ini.damaged-%1").arg(n)), "earlier");
+    writeBytes(file, damaged);
+    ReaderSettings s;
+    ASSERT_TRUE(s.read(file));
+    bool saved = true;
+    EXPECT_TRUE(s.keepDamagedFileAside(file, scratch, &saved)
+                    .startsWith(QStringLiteral("The settings file ") +
+                                QDir::toNativeSeparators(file) +
+                                QStringLiteral(" is damaged, and it could not be set aside: ")));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readBytes(file), damaged);
+    EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("Folvane.ini.damaged-3"))).exists());
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("Folvane.ini.damaged-1000"))), "earlier");
 }
 
 TEST(ReaderSettings, DayIsThePagesUsualLook) {
@@ -107,6 +192,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
     ReaderSettings s;
     s.setReopenWhereStopped(true);
     s.setKeepPlaceOnResize(true);
+    s.setWebPageMarkup(true);
     for (qsizetype i = 0; i < books.size(); ++i) {
         s.setBookmarkPlace(books[i], {1000 + i, 50 + i});
         s.setStoppedPlace(books[i], 7 * i);
@@ -117,6 +203,8 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
     back.parse(s.lines());
     EXPECT_TRUE(back.reopenWhereStopped());
     EXPECT_TRUE(back.keepPlaceOnResize());
+    EXPECT_TRUE(back.webPageMarkup());
+    EXPECT_FALSE(ReaderSettings().webPageMarkup());
     for (qsizetype i = 0; i < books.size(); ++i) {
         SCOPED_TRACE(books[i].toStdString());
         EXPECT_EQ(back.bookmarkPlace(books[i]), (BookmarkPlace{1000 + i, 50 + i}));
@@ -124,7 +212,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         EXPECT_EQ(back.joinLines(books[i]), i % 2 == 0);
     }
     EXPECT_EQ(back.bookmarkPlace(QStringLiteral("two\nlines.txt")), std::nullopt);
-    EXPECT_EQ(s.lines().size(), 4 + 2 * books.size() + books.size() / 2);
+    EXPECT_EQ(s.lines().size(), 5 + 2 * books.size() + books.size() / 2);
 
     struct Case {
         const char* name;

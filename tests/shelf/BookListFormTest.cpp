@@ -434,12 +434,12 @@ TEST(Bookshelf, AnEarlierChoiceNeverCountsAgain) {
 // the single kinds follow as they were.
 TEST(Bookshelf, BrowseOpensOnEveryKindOfBookThenEachKind) {
     EXPECT_EQ(BrowseFileFilter,
-              S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip *.mobi *.azw "
-                "*.azw3)|*.txt;*.rtf;*.html;*.htm;*.pcgi;*.epub;*.fb2;*.fb2.zip;*.mobi;*.azw;"
+              S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.zip *.mobi *.azw "
+                "*.azw3)|*.txt;*.rtf;*.html;*.htm;*.pcgi;*.epub;*.fb2;*.zip;*.mobi;*.azw;"
                 "*.azw3|ASCII Text File (*.txt)|*.txt|Rich "
                 "Text File (*.rtf)|*.rtf|Hypertext Markup Language (*.html)|*.html|Hypertext "
                 "Markup Language (*.htm)|*.htm|P C G I (*.pcgi)|*.pcgi|EPUB Book (*.epub)|*.epub|"
-                "FictionBook (*.fb2 *.fb2.zip)|*.fb2;*.fb2.zip|Kindle Book (*.mobi *.azw "
+                "FictionBook (*.fb2 *.zip)|*.fb2;*.zip|Kindle Book (*.mobi *.azw "
                 "*.azw3)|*.mobi;*.azw;*.azw3"));
 
     // The real file dialog, in a folder with one book of each kind and a picture.
@@ -468,10 +468,11 @@ TEST(Bookshelf, BrowseOpensOnEveryKindOfBookThenEachKind) {
     QtPrompts prompts;
     EXPECT_EQ(prompts.openFile(BrowseFileFilter), QString());
     ASSERT_TRUE(seen);
-    EXPECT_EQ(
-        shownFilter,
-        S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.fb2.zip *.mobi *.azw *.azw3)"));
-    EXPECT_EQ(shown, books);
+    EXPECT_EQ(shownFilter,
+              S("Books (*.txt *.rtf *.html *.htm *.pcgi *.epub *.fb2 *.zip *.mobi *.azw *.azw3)"));
+    // Any ZIP archive is offered, as the launcher takes one: a packed FictionBook is read, and
+    // another archive is refused with the reason when it is opened.
+    EXPECT_EQ(shown, books + QStringList{S("photos.zip")});
 }
 
 TEST(Bookshelf, FixedBorderAndNamedControls) {

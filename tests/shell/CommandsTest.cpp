@@ -31,6 +31,7 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::PreviousSpread, "Shift+Space"},
         {ReaderCommand::FullScreen, "F11"},
         {ReaderCommand::LeaveFullScreen, "Esc"},
+        {ReaderCommand::WebPageMarkup, "Ctrl+Shift+H"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;
@@ -185,6 +186,7 @@ TEST_F(CommandsInWindow, PageMenuHoldsTheCommandsAndTheOptions) {
     EXPECT_TRUE(day->isChecked());
     EXPECT_FALSE(sepia->isChecked() || night->isChecked());
     EXPECT_TRUE(actionNamed(menu, QStringLiteral("Full screen"))->isCheckable());
+    EXPECT_TRUE(actionNamed(menu, QStringLiteral("Read markup books as web pages"))->isCheckable());
 
     // A command chosen in the menu runs: the next spread, by a click on its row.
     QAction* next = actionNamed(menu, QStringLiteral("Next pages"));
@@ -283,12 +285,36 @@ TEST_F(CommandsInWindow, PageColoursRepaintWithoutANewCutAndOutlastTheRun) {
     EXPECT_EQ(spread()->pageLabel()->palette(), labelDay);
 }
 
-TEST_F(CommandsInWindow, DamagedSettingsFileStartsWithTheDefaults) {
-    const char junk[] = "\xff\xfe\0\0page colours = night\0\x01";
-    writeBytes(settingsFile(), QByteArray(junk, sizeof(junk) - 1));
-    startActive(); // no message: the prompts would fail on one
-    EXPECT_EQ(w->settings().pageColours(), PageColours::Day);
-    EXPECT_EQ(paper(0), QColor(Qt::white));
+// A damaged settings file (here a zero byte and binary data) is set aside beside any earlier
+// one, which stays, the reader is told once, and what could still be read is kept.
+TEST_F(CommandsInWindow, DamagedSettingsFileIsKeptAsideWithWhatCanBeRead) {
+    const char junk[] = "page colours = night\r\n\xff\xfe\0\0page colours = day\0\x01\r\n"
+                        "join lines \"/books/a.txt\" = on\r\n";
+    const QByteArray damaged(junk, sizeof(junk) - 1);
+    writeBytes(settingsFile(), damaged);
+    writeBytes(settingsFile() + QStringLiteral(".damaged"), "an earlier one");
+    prompts.expectMessage(QStringLiteral("24-bit color"));
+    prompts.expectMessage(QStringLiteral("The settings file Folvane.ini was damaged. It is kept as "
+                                         "Folvane.ini.damaged-2, and the settings that could "
+                                         "still be read from it are kept."));
+    w = std::make_unique<BookMain>(state, prompts);
+    w->endProcess = [this] { ++ended; };
+    w->colorDepth = [] { return 24; };
+    ASSERT_TRUE(w->Load());
+    EXPECT_EQ(w->settings().pageColours(), PageColours::Night);
+    EXPECT_EQ(paper(0), pagePaletteOf(PageColours::Night).paper);
+    EXPECT_TRUE(w->settings().joinLines(QStringLiteral("/books/a.txt")));
+    EXPECT_EQ(readBytes(settingsFile() + QStringLiteral(".damaged-2")), damaged);
+    EXPECT_EQ(readBytes(settingsFile() + QStringLiteral(".damaged")), "an earlier one");
+    EXPECT_TRUE(fileLines(settingsFile()).contains(QStringLiteral("page colours = night")));
+    // Said once: the next start finds the mended file and says nothing.
+    w.reset();
+    startActive();
+    EXPECT_EQ(w->settings().pageColours(), PageColours::Night);
+    EXPECT_TRUE(w->settings().joinLines(QStringLiteral("/books/a.txt")));
+    EXPECT_FALSE(QFile::exists(settingsFile() + QStringLiteral(".damaged-3")));
+
+    // A file that is sound text but makes no sense gives the defaults, without a word.
     writeBytes(settingsFile(), "page colours = mauve\r\nno equals sign\r\n");
     w.reset();
     startActive();

@@ -4,7 +4,7 @@
 #include "ReaderFixture.h"
 #include "contents/ContentsForm.h"
 #include "formats/BookContents.h"
-#include "formats/epub/EpubConversion.h"
+#include "open/OpenPipeline.h"
 #include "pages/Navigation.h"
 
 #include "support/EpubMaker.h"
@@ -211,7 +211,7 @@ TEST_F(ContentsInWindow, AConvertedBookKeepsItsOwnContents) {
     const QString epub = path(QStringLiteral("b.epub"));
     ASSERT_EQ(writeZip(epub, files), QString());
     const QString text = path(QStringLiteral("books/b.txt"));
-    ASSERT_TRUE(ConvertFromEpub(epub, text).written);
+    ASSERT_EQ(PrepareBook(epub, path(QStringLiteral("books")), BookLoadType::PlainText).path, text);
 
     ASSERT_TRUE(openBook(text));
     EXPECT_TRUE(command()->isEnabled());

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 class FontAndBookmark : public ReaderFixture {
   protected:
@@ -131,6 +132,32 @@ TEST_F(FontAndBookmark, FontChangeRules) {
               QStringList({QStringLiteral("Font = DejaVu Sans"), QStringLiteral("Font size =10.5"),
                            QStringLiteral("kept line"), QStringLiteral("Books in list:"),
                            QStringLiteral("End of book list.")}));
+}
+
+// A font so large that a page box holds not even one line and the page number is refused in
+// plain words, and the font stays; the same font at a size that fits is taken.
+TEST_F(FontAndBookmark, AFontTooLargeForThePagesIsRefused) {
+    const QByteArray prf = "Font = DejaVu Sans\nFont size =10\nBooks in list:\nEnd of book list.\n";
+    writeBytes(path(QStringLiteral("Book.prf")), prf);
+    ASSERT_TRUE(start());
+    const int height = spread()->page(0)->height();
+    ASSERT_GT(height, 0);
+    // Five lines (head, one line, the empty line after it, the blank and the number) of a
+    // DejaVu Sans line, which is about 1.17 em, cannot stand in the box at this size.
+    const double tooLarge = std::ceil(height / 5.0 / 1.1 * 0.75) + 1;
+    prompts.expectFont(QStringLiteral("DejaVu Sans"), tooLarge);
+    prompts.expectMessage(QStringLiteral("The font DejaVu Sans at ") + QString::number(tooLarge) +
+                          QStringLiteral(" points is too large for the pages: a page would not "
+                                         "hold even one line and its page number. The font "
+                                         "stays as it was."));
+    w->toolbarClick(QStringLiteral("changefont"));
+    EXPECT_EQ(w->displayFontSize(), 10);
+    EXPECT_EQ(spread()->page(0)->font().pointSizeF(), 10);
+    EXPECT_EQ(readBytes(path(QStringLiteral("Book.prf"))), prf);
+
+    prompts.expectFont(QStringLiteral("DejaVu Sans"), 12);
+    w->toolbarClick(QStringLiteral("changefont"));
+    EXPECT_EQ(w->displayFontSize(), 12);
 }
 
 TEST_F(FontAndBookmark, TheFontDialogOpensOnTheDisplayFont) {

@@ -76,6 +76,29 @@ TEST_F(OpenCommand, MoveLeaveAndTheStatusLine) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - left"));
 }
 
+// Two different books of one name moved in one after the other: the first keeps its name
+// and its bytes, the second is opened under a free name and the reader is told where it is.
+TEST_F(OpenCommand, ASecondBookOfTheSameNameTakesAFreeName) {
+    ASSERT_TRUE(start());
+    QDir(outside.path()).mkdir(QStringLiteral("a"));
+    QDir(outside.path()).mkdir(QStringLiteral("b"));
+    const QString first = outsideFile(QStringLiteral("a/notes.txt"), "The first notes.\n");
+    browseAndOpen(first, 0, QStringLiteral("'notes' has been moved to ") + state.BookDir);
+    const QString second = outsideFile(QStringLiteral("b/notes.txt"), "The second notes.\n");
+    const QString now = state.BookDir + QStringLiteral("notes-2.TXT");
+    browseAndOpen(second, 0,
+                  QStringLiteral("'notes-2' has been moved to ") + state.BookDir +
+                      QStringLiteral("\rA different book already has the name notes.TXT there, "
+                                     "so this one is now ") +
+                      now + QLatin1Char('.'));
+    EXPECT_EQ(state.CurrentBookPath, now);
+    EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nThe second notes.")));
+    EXPECT_EQ(readBytes(state.BookDir + QStringLiteral("notes.TXT")),
+              QByteArray("The first notes.\n"));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+}
+
 TEST_F(OpenCommand, UnknownExtensionKeepsThePreviousTypeAndAFailedLoadLeavesNoBook) {
     ASSERT_TRUE(start());
     // The first book with an unknown extension loads as rich text: a plain file fails.
@@ -127,13 +150,14 @@ TEST_F(OpenCommand, EpubBookIsConvertedIntoTheBookDirectoryAndABadOneWritesNothi
     // A file that is no EPUB book: one message naming it, no book, nothing new in books/.
     const QString bad = outsideFile(QStringLiteral("broken.epub"), "not a zip at all\n");
     browseAndOpen(bad, -1,
-                  QStringLiteral("The EPUB book ") + bad +
-                      QStringLiteral(" cannot be opened: it is not a ZIP archive, which every "
-                                     "EPUB book is."));
+                  QStringLiteral("The book ") + bad +
+                      QStringLiteral(" could not be opened.\rIt is not a ZIP archive, which "
+                                     "every EPUB book is."));
     EXPECT_FALSE(state.BookIsOpen);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    // The converted text and the source it keeps beside it; nothing of the bad book.
     EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("Tale.txt")});
+              QStringList({QStringLiteral("Tale.txt"), QStringLiteral("Tale.txt.source")}));
     EXPECT_EQ(w->processLabel()->text(), QString());
 }
 

@@ -5,12 +5,18 @@
 #include "shell/SingleReader.h"
 
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QSysInfo>
 #include <QUrl>
 #include <map>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString S(const char* text) {
@@ -221,4 +227,179 @@ TEST(SingleReader, AStaleLockIsTakenOverAndUnreachableReadersAreToldOf) {
     second.kill(); // it shows the reader the same words in a message box
     second.waitForFinished(5000);
     EXPECT_EQ(QDir(a.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+}
+
+// The hand-over socket's folder: the user's own, not a link, which nobody else may enter.
+// $XDG_RUNTIME_DIR is taken only when it is such a folder, else one of mode 0700 is made in
+// the temporary folder; one there already that does not pass is not used.
+TEST(SingleReader, TheSocketLivesWhereOnlyTheUserCanReachIt) {
+    QTemporaryDir top;
+    const uid_t self = ::geteuid();
+    auto folder = [&top](const char* name, int mode) {
+        const QString p = top.path() + QLatin1Char('/') + S(name);
+        EXPECT_TRUE(QDir().mkpath(p));
+        EXPECT_EQ(::chmod(QFile::encodeName(p).constData(), static_cast<mode_t>(mode)), 0);
+        return p;
+    };
+    const QString own = folder("own", 0700);
+    const QString open = folder("open", 0755);
+    const QString entered = folder("entered", 0701);
+    const QString others = folder("others", 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(others).constData(), self + 4242, static_cast<gid_t>(-1)),
+              0)
+        << "changing a folder's owner needs root";
+    const QString link = top.path() + S("/link");
+    ASSERT_TRUE(QFile::link(own, link));
+    const QString file = top.path() + S("/file");
+    writeBytes(file, "x");
+    struct Case {
+        const char* what;
+        QString dir;
+        const char* problem; // empty: the folder will do
+    };
+    const Case cases[] = {
+        {"the user's own, mode 0700", own, ""},
+        {"others may enter and read", open, "may be entered by other users (mode 755, not 700)"},
+        {"others may enter", entered, "may be entered by other users (mode 701, not 700)"},
+        {"another user's", others, "belongs to another user"},
+        {"a link to the user's own", link, "is not a folder"},
+        {"a file", file, "is not a folder"},
+        {"nothing", top.path() + S("/none"), "cannot be looked at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString problem = SingleReader::socketFolderProblem(c.dir, self);
+        if (*c.problem == 0) {
+            EXPECT_EQ(problem, QString());
+        } else {
+            EXPECT_TRUE(problem.contains(S(c.problem))) << problem.toStdString();
+        }
+    }
+
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR"), oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(top.path()));
+    const QString made = top.path() + S("/folvane-") + QString::number(self);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own));
+    EXPECT_EQ(SingleReader::socketFolder(), own);
+    EXPECT_TRUE(SingleReader::serverName(top.path()).startsWith(own + S("/folvane-")));
+    EXPECT_FALSE(QFileInfo::exists(made));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+    EXPECT_EQ(SingleReader::socketFolder(), made);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Taken by another user, or opened to others: no socket at all, and the reason.
+    ASSERT_EQ(::chmod(QFile::encodeName(made).constData(), 0777), 0);
+    QString why;
+    EXPECT_EQ(SingleReader::socketFolder(&why), QString());
+    EXPECT_TRUE(why.contains(S("may be entered by other users"))) << why.toStdString();
+    EXPECT_EQ(SingleReader::serverName(top.path()), QString());
+    {
+        // The first reader still holds the directory; a later one cannot reach it and says why.
+        SingleReader first(top.path()), later(top.path());
+        EXPECT_EQ(first.start(QString()), SingleReader::Start::First);
+        EXPECT_EQ(later.start(QString(), 300), SingleReader::Start::Unreachable);
+        EXPECT_TRUE(later.problem().contains(S("no safe folder"))) << later.problem().toStdString();
+    }
+    oldRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    oldTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTmp);
+}
+
+// A hand-over goes only to and from a process of the same user: the credential the system
+// gives for the other end decides, and none at all is refused.
+TEST(SingleReader, OnlyTheSameUserIsTrusted) {
+    struct Case {
+        std::optional<uid_t> peer;
+        uid_t self;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {1000, 1000, true}, {1001, 1000, false},         {0, 1000, false},
+        {1000, 0, false},   {std::nullopt, 1000, false}, {std::nullopt, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SingleReader::peerIsTrusted(c.peer, c.self), c.trusted)
+            << (c.peer ? static_cast<long>(*c.peer) : -1L) << " as " << c.self;
+    // The credential of a real connection is this process's own user.
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    EXPECT_EQ(SingleReader::peerUserId(ends[0]), ::geteuid());
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(SingleReader::peerUserId(-1), std::nullopt);
+}
+
+// A hand-over that the later start gave up on never opens: the reader opens a book only on the
+// later start's "open", which a start that stopped waiting never sends. Here the first
+// reader is held (this thread does not run its events while the later start waits), and
+// a later start that sends its book and leaves without the last word opens nothing either.
+TEST(SingleReader, AHandOverReportedAsFailedNeverOpens) {
+    QTemporaryDir a;
+    SingleReader first(a.path());
+    ASSERT_EQ(first.start(QString()), SingleReader::Start::First);
+    QStringList handed;
+    QObject::connect(&first, &SingleReader::bookHanded,
+                     [&handed](const QString& book) { handed << book; });
+    SingleReader held(a.path());
+    EXPECT_EQ(held.start(S("/books/given up.txt"), 300), SingleReader::Start::Unreachable);
+
+    QLocalSocket leaves;
+    leaves.connectToServer(SingleReader::serverName(a.path()));
+    ASSERT_TRUE(leaves.waitForConnected(5000));
+    leaves.write("/books/left.txt\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leaves.canReadLine(); }, 10000));
+    EXPECT_EQ(leaves.readLine(), "ok\n");
+    leaves.disconnectFromServer();
+
+    // A hand-over that goes through, after both: the only book handed.
+    QLocalSocket sender;
+    sender.connectToServer(SingleReader::serverName(a.path()));
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write("/books/opened.txt\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.canReadLine(); }, 10000));
+    EXPECT_EQ(sender.readLine(), "ok\n");
+    sender.write("open\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !handed.isEmpty(); }, 10000));
+    EXPECT_EQ(handed, QStringList{S("/books/opened.txt")});
+}
+
+// The socket is taken away when the reader stops listening at the end of its run, and where
+// no lock file can be made no reader starts.
+TEST(SingleReader, TheSocketGoesAtTheEndAndNoLockMeansNoStart) {
+    QTemporaryDir a;
+    const QString socket = SingleReader::serverName(a.path());
+    {
+        SingleReader first(a.path());
+        ASSERT_EQ(first.start(QString()), SingleReader::Start::First);
+        EXPECT_TRUE(QFileInfo(socket).exists());
+        first.stopListening();
+        EXPECT_FALSE(QFileInfo(socket).exists());
+    }
+    {
+        SingleReader first(a.path());
+        ASSERT_EQ(first.start(QString()), SingleReader::Start::First);
+        EXPECT_TRUE(QFileInfo(socket).exists());
+    }
+    EXPECT_FALSE(QFileInfo(socket).exists()); // and when it is destroyed
+
+    SingleReader nowhere(a.path() + S("/missing"));
+    EXPECT_EQ(nowhere.start(QString()), SingleReader::Start::NoLock);
+    EXPECT_FALSE(nowhere.problem().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(a.path() + S("/missing")));
+
+    // The reader on a folder that cannot hold the lock file says so and ends with 1.
+    QProcess refused;
+    refused.setWorkingDirectory(S("/proc"));
+    refused.start(QStringLiteral(FOLVANE_READER));
+    QByteArray said;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += refused.readAllStandardError();
+            return said.contains("does not start on it") || refused.state() == QProcess::NotRunning;
+        },
+        20000));
+    EXPECT_TRUE(said.contains("Folvane cannot make its lock file folvane.lock in the folder /proc"))
+        << said.toStdString();
+    refused.kill(); // it shows the reader the same words in a message box
+    refused.waitForFinished(5000);
 }

@@ -97,3 +97,15 @@ TEST_F(StartUp, TwoArgumentsAreRefused) {
     EXPECT_EQ(started.exitCode, 2);
     EXPECT_FALSE(QFile::exists(path(SingleReader::lockFileName())));
 }
+
+// The end of the run takes the hand-over socket away before the process ends.
+TEST_F(StartUp, TheEndOfTheRunRemovesTheSocket) {
+    const QString socket = SingleReader::serverName(dir.path());
+    startWith({});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QFileInfo(socket).exists());
+    w->endProcess();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(QFileInfo(socket).exists());
+    stop();
+}

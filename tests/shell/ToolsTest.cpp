@@ -49,6 +49,38 @@ TEST(Tools, TextPrintsWhatTheReaderHolds) {
     EXPECT_EQ(missing.err.count('\n'), 1);
 }
 
+// --web-page reads a markup book as the reader's "Read markup books as web pages" does, in
+// folvane-text and in the tools that cut pages; a book of another kind is read as always.
+TEST(Tools, WebPageReadsMarkupAsAWebPage) {
+    QTemporaryDir dir;
+    const QString page = writeIn(dir, QStringLiteral("p.html"),
+                                 "<html><head><style>b { x }</style></head><body>\n<p>One "
+                                 "&amp; <i>two</i><br>three</p><p>four</p></body></html>\n");
+    const QByteArray asWebPage("One & two\r\nthree\r\n\r\nfour\r\n");
+    const ToolRun web = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--web-page"), page});
+    EXPECT_EQ(web.status, 0) << web.err.toStdString();
+    EXPECT_EQ(web.out, asWebPage);
+    const ToolRun tagRule = run(FOLVANE_TEXT_TOOL, {page});
+    EXPECT_EQ(tagRule.out, QByteArray("b { x }\r\nOne &amp; twothreefour\r\n"));
+    const QString plain = writeIn(dir, QStringLiteral("q.txt"), "<p>as &amp; is</p>");
+    EXPECT_EQ(run(FOLVANE_TEXT_TOOL, {plain, QStringLiteral("--web-page")}).out,
+              QByteArray("<p>as &amp; is</p>"));
+    const ToolRun usage = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--web-page")});
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_EQ(usage.err, QByteArray("usage: folvane-text [--web-page] BOOK\n"));
+
+    const ToolRun pages =
+        run(FOLVANE_PAGES_TOOL,
+            {page, QStringLiteral("--width"), QStringLiteral("300"), QStringLiteral("--height"),
+             QStringLiteral("400"), QStringLiteral("--font"), QStringLiteral("DejaVu Sans"),
+             QStringLiteral("--size"), QStringLiteral("10"), QStringLiteral("--web-page")});
+    ASSERT_EQ(pages.status, 0) << pages.err.toStdString();
+    const QJsonObject first = QJsonDocument::fromJson(pages.out.split('\n').first()).object();
+    EXPECT_TRUE(first.value(QStringLiteral("text"))
+                    .toString()
+                    .startsWith(QStringLiteral("\r\n") + QString::fromUtf8(asWebPage)));
+}
+
 TEST(Tools, PagesPrintsEveryPageString) {
     QTemporaryDir dir;
     QByteArray text;
@@ -79,4 +111,65 @@ TEST(Tools, PagesPrintsEveryPageString) {
     const ToolRun bad =
         run(FOLVANE_PAGES_TOOL, {book, QStringLiteral("--width"), QStringLiteral("x")});
     EXPECT_EQ(bad.status, 1);
+}
+
+// Every tool answers --help with its usage line on stdout and --version with Folvane's
+// version, anywhere among its arguments, and exits with 0; an option it does not know is
+// named in its one line of reason. A value that looks like --help is still a value.
+TEST(Tools, EveryToolAnswersHelpAndVersion) {
+    QTemporaryDir dir;
+    const QString book = writeIn(dir, QStringLiteral("b.txt"), "The cat sat.\n");
+    const QStringList box = {QStringLiteral("--width"),  QStringLiteral("300"),
+                             QStringLiteral("--height"), QStringLiteral("200"),
+                             QStringLiteral("--font"),   QStringLiteral("DejaVu Sans"),
+                             QStringLiteral("--size"),   QStringLiteral("10")};
+    struct Case {
+        const char* tool;
+        const char* name;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text BOOK"},
+        {FOLVANE_PAGES_TOOL, "folvane-pages",
+         "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT"},
+        {FOLVANE_INDEX_TOOL, "folvane-index",
+         "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT WORD..."},
+        {FOLVANE_FIND_TOOL, "folvane-find",
+         "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
+         "[--match-case] [--match-accents] PHRASE"},
+        {FOLVANE_CONTENTS_TOOL, "folvane-contents",
+         "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("--help")}, QStringList{book, QStringLiteral("--help")}}) {
+            const ToolRun help = runTool(c.tool, args);
+            EXPECT_EQ(help.status, 0);
+            EXPECT_TRUE(help.out.startsWith(QByteArray(c.usage) + "\n\n"))
+                << help.out.toStdString();
+            EXPECT_TRUE(help.out.contains("--version")); // the options are listed
+            EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+        }
+        const ToolRun version = runTool(c.tool, {QStringLiteral("--version")});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, QByteArray(c.name) + " (Folvane) 2.0\n");
+        EXPECT_TRUE(version.err.isEmpty());
+
+        const ToolRun unknown =
+            runTool(c.tool, {book, QStringLiteral("--colour"), QStringLiteral("red")});
+        EXPECT_EQ(unknown.status, 1);
+        EXPECT_TRUE(unknown.out.isEmpty());
+        EXPECT_EQ(unknown.err, QByteArray(c.name) + ": unknown option --colour; " + c.usage + "\n");
+        const ToolRun last = runTool(c.tool, {book, QStringLiteral("--colour")});
+        EXPECT_EQ(last.status, 1);
+        EXPECT_EQ(last.err, QByteArray(c.name) + ": unknown option --colour; " + c.usage + "\n");
+    }
+    // --help as the font's name is the font's name, not a question: the pages are cut.
+    QStringList fontHelp = {book};
+    fontHelp << box;
+    fontHelp[fontHelp.indexOf(QStringLiteral("DejaVu Sans"))] = QStringLiteral("--help");
+    const ToolRun cut = runTool(FOLVANE_PAGES_TOOL, fontHelp);
+    EXPECT_EQ(cut.status, 0) << cut.err.toStdString();
+    EXPECT_TRUE(cut.out.contains("\"pages\": 1")) << cut.out.toStdString();
 }

@@ -1,14 +1,11 @@
 #include "formats/epub/EpubConversion.h"
 
-#include "formats/epub/EpubArchive.h"
+#include "formats/ZipArchive.h"
 #include "formats/epub/EpubNavigation.h"
 #include "formats/epub/EpubPackage.h"
 #include "formats/html/StyleSheet.h"
 #include "formats/html/XhtmlText.h"
-#include "platform/FileReplace.h"
-#include "platform/Files.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -16,14 +13,11 @@
 #include <optional>
 #include <vector>
 
-using epub::Archive;
 using epub::encryptedFiles;
-using epub::EncryptedReason;
 using epub::ManifestItem;
 using epub::Package;
 using epub::packagePath;
 using epub::readPackage;
-using epub::resolve;
 
 namespace {
 
@@ -104,12 +98,9 @@ bool firstPageHolds(QStringView page, const QString& title, const QStringList& a
     });
 }
 
-EpubText convert(Archive& archive) {
-    EpubText result;
-    const auto fail = [&result](const QString& reason) {
-        result.error = reason;
-        return result;
-    };
+ConvertedBook convert(ZipArchive& archive) {
+    ConvertedBook result;
+    const auto fail = [](const QString& reason) { return ConvertedBook::failed(reason); };
     const std::optional<QString> opfName = packagePath(archive);
     if (!opfName) return fail(archive.reason());
     if (archive.locate(*opfName) < 0)
@@ -130,7 +121,7 @@ EpubText convert(Archive& archive) {
     std::sort(sheets.begin(), sheets.end());
     qint64 sheetChars = 0;
     for (const QString& href : sheets) {
-        const std::optional<QString> name = resolve(base, href);
+        const std::optional<QString> name = resolveArchiveName(base, href);
         if (!name || encrypted.contains(name->toLower()) || archive.locate(*name) < 0) continue;
         const qint64 left = StyleSheet::MaxChars - sheetChars;
         if (left <= 0) break;
@@ -144,11 +135,22 @@ EpubText convert(Archive& archive) {
 
     TextSink sink;
     result.title = package->title;
-    result.author = package->authors.join(QStringLiteral(", "));
+    result.authors = package->authors;
     qsizetype firstPageEnd = -1; // where the first document that gives text ends
 
     // Where each document's text and each element with an id begin: "name#" and "name#id".
+    // A document that gives no text (a title page that is only a picture) and an id that no
+    // text follows in its document wait for the next text, and begin where it begins.
     QHash<QString, qsizetype> places;
+    std::vector<std::pair<QString, size_t>> waiting; // the key and its anchor in the sink
+    const auto placeWaiting = [&] {
+        std::erase_if(waiting, [&](const std::pair<QString, size_t>& w) {
+            const qsizetype place = sink.anchors()[w.second].second;
+            if (place < 0) return false;
+            if (!places.contains(w.first)) places.insert(w.first, place);
+            return true;
+        });
+    };
     std::vector<QString> order = package->linear;
     order.insert(order.end(), package->nonLinear.begin(), package->nonLinear.end());
     for (const QString& idref : order) {
@@ -167,7 +169,7 @@ EpubText convert(Archive& archive) {
         if (namesNoFile(item->href))
             return fail(QStringLiteral("its spine names the document \"") + idref +
                         QStringLiteral("\", whose file name in the package is empty"));
-        const std::optional<QString> name = resolve(base, item->href);
+        const std::optional<QString> name = resolveArchiveName(base, item->href);
         if (!name)
             return fail(QStringLiteral("its spine names the file ") + item->href +
                         QStringLiteral(", which lies outside the book"));
@@ -181,11 +183,9 @@ EpubText convert(Archive& archive) {
         const size_t firstAnchor = sink.anchors().size();
         sink.anchor(QString()); // the document's start
         if (!AppendXhtmlText(*document, sink, &sheet)) ++result.notWellFormed;
-        for (size_t a = firstAnchor; a < sink.anchors().size(); ++a) {
-            const auto& [id, place] = sink.anchors()[a];
-            const QString key = *name + QLatin1Char('#') + id;
-            if (place >= 0 && !places.contains(key)) places.insert(key, place);
-        }
+        for (size_t a = firstAnchor; a < sink.anchors().size(); ++a)
+            waiting.emplace_back(*name + QLatin1Char('#') + sink.anchors()[a].first, a);
+        placeWaiting();
         ++result.documents;
         if (firstPageEnd < 0 && !sink.isEmpty()) {
             sink.blockBreak(2); // its last word is settled: its text stays as it is
@@ -193,7 +193,11 @@ EpubText convert(Archive& archive) {
         }
     }
     if (sink.isEmpty()) return fail(QStringLiteral("it holds no text"));
+    placeWaiting();
     result.text = sink.take(&result.look);
+    // A target that no text follows (a picture at the very end) stands at the end.
+    for (const auto& [key, a] : waiting)
+        if (!places.contains(key)) places.insert(key, result.text.size());
 
     // The title and the authors on lines of their own, then an empty line, unless the book
     // begins with them.
@@ -202,7 +206,7 @@ EpubText convert(Archive& archive) {
         head.text(result.title);
         head.blockBreak(1);
     }
-    head.text(result.author);
+    head.text(result.author());
     qsizetype shift = 0; // the lines put before the text
     if (!head.isEmpty() && !firstPageHolds(QStringView(result.text).left(firstPageEnd),
                                            result.title, package->authors)) {
@@ -222,64 +226,13 @@ EpubText convert(Archive& archive) {
         else if (start != places.constEnd())
             result.contents.push_back({e.level, e.label, start.value() + shift});
     }
-    result.ok = true;
     return result;
 }
 
 } // namespace
 
-EpubText ConvertEpubFile(const QString& path, qint64 maxUnpackedBytes) {
-    EpubText result;
-    // A regular file only: a pipe would block the reader, a device never end.
-    QFile probe;
-    QString why;
-    const ReadStatus status = openRegularFile(probe, path, &why);
-    if (status != ReadStatus::Ok) {
-        result.error = readFailureReason(path, status, why);
-        return result;
-    }
-    probe.close();
-    Archive archive(maxUnpackedBytes);
-    if (!archive.openFile(path)) {
-        result.error = archive.reason();
-        return result;
-    }
+ConvertedBook ConvertFromEpub(const QByteArray& bytes, qint64 maxUnpackedBytes) {
+    ZipArchive archive(maxUnpackedBytes);
+    if (!archive.openData(bytes)) return ConvertedBook::failed(archive.reason());
     return convert(archive);
-}
-
-EpubText ConvertEpubData(const QByteArray& bytes, qint64 maxUnpackedBytes) {
-    Archive archive(maxUnpackedBytes);
-    if (!archive.openData(bytes)) {
-        EpubText result;
-        result.error = archive.reason();
-        return result;
-    }
-    return convert(archive);
-}
-
-QString EpubFailureMessage(const QString& book, const QString& reason) {
-    return QStringLiteral("The EPUB book ") + book + QStringLiteral(" cannot be opened: ") +
-           reason + QStringLiteral(".");
-}
-
-ConversionResult ConvertFromEpub(const QString& OldFileName, const QString& NewFileName) {
-    ConversionResult result;
-    const EpubText book = ConvertEpubFile(OldFileName);
-    if (!book.ok) {
-        result.error = book.error;
-        return result;
-    }
-    result.linesRead = result.linesWritten =
-        static_cast<int>(book.text.count(QLatin1String("\r\n")));
-    result.title = book.title;
-    result.author = book.author;
-    result.look = book.look;
-    // The contents first: they hold only for this text, so whatever happens between the
-    // two writes, no text ever takes contents that are not its own. Contents that cannot be
-    // kept cost the book nothing but its contents.
-    writeContentsFile(NewFileName, book.text, book.contents);
-    const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
-    result.written = failed.error.isEmpty();
-    result.error = failed.message();
-    return result;
 }

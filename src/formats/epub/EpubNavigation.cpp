@@ -59,8 +59,9 @@ std::optional<NavEntry> entryFor(const QString& from, const QString& href, const
     e.fragment = hash < 0 ? QString() : QUrl::fromPercentEncoding(href.mid(hash + 1).toUtf8());
     // A bare "#id" is a place in the navigation document itself.
     const QString file = hash < 0 ? href : href.left(hash);
-    const std::optional<QString> name =
-        file.trimmed().isEmpty() ? std::optional<QString>(from) : resolve(directoryOf(from), file);
+    const std::optional<QString> name = file.trimmed().isEmpty()
+                                            ? std::optional<QString>(from)
+                                            : resolveArchiveName(directoryOf(from), file);
     if (!name) return std::nullopt;
     e.document = *name;
     return e;
@@ -153,7 +154,7 @@ std::vector<NavEntry> readNcx(const QString& name, const QByteArray& bytes) {
 
 } // namespace
 
-std::vector<NavEntry> readNavigation(Archive& archive, const QString& packageName) {
+std::vector<NavEntry> readNavigation(ZipArchive& archive, const QString& packageName) {
     const std::optional<QByteArray> opf = archive.read(packageName);
     if (!opf) return {};
     const PackageNav files = navigationFiles(*opf);
@@ -161,7 +162,7 @@ std::vector<NavEntry> readNavigation(Archive& archive, const QString& packageNam
     const std::pair<QString, bool> sources[] = {{files.navHref, true}, {files.ncxHref, false}};
     for (const auto& [href, isNav] : sources) {
         if (href.isEmpty()) continue;
-        const std::optional<QString> name = resolve(base, href);
+        const std::optional<QString> name = resolveArchiveName(base, href);
         if (!name || archive.locate(*name) < 0) continue;
         const std::optional<QByteArray> bytes = archive.read(*name);
         if (!bytes) continue;

@@ -8,7 +8,7 @@
 // Nothing here is trusted either: a navigation that is missing, not XML, or names a file
 // outside the book gives no entries (or leaves out the entries it cannot place), never an
 // error; the book reads as well without it.
-#include "formats/epub/EpubArchive.h"
+#include "formats/ZipArchive.h"
 
 #include <QString>
 #include <vector>
@@ -23,6 +23,6 @@ struct NavEntry {
 };
 
 // The navigation of the book whose package document has that archive name.
-std::vector<NavEntry> readNavigation(Archive& archive, const QString& packageName);
+std::vector<NavEntry> readNavigation(ZipArchive& archive, const QString& packageName);
 
 } // namespace epub

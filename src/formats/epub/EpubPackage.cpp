@@ -16,7 +16,7 @@ QString xmlFailure(const QString& what, const QXmlStreamReader& xml) {
 } // namespace
 
 // The package document named by META-INF/container.xml, or nothing with the reason set.
-std::optional<QString> packagePath(Archive& archive) {
+std::optional<QString> packagePath(ZipArchive& archive) {
     const QString containerName = QStringLiteral("META-INF/container.xml");
     if (archive.locate(containerName) < 0) {
         archive.setReason(
@@ -43,7 +43,7 @@ std::optional<QString> packagePath(Archive& archive) {
                                                           "package document"));
         return std::nullopt;
     }
-    std::optional<QString> resolved = resolve(QString(), package);
+    std::optional<QString> resolved = resolveArchiveName(QString(), package);
     if (!resolved)
         archive.setReason(QStringLiteral("its package document ") + package +
                           QStringLiteral(" lies outside the book"));
@@ -51,7 +51,7 @@ std::optional<QString> packagePath(Archive& archive) {
 }
 
 // Reads the package document: metadata, manifest and spine.
-std::optional<Package> readPackage(Archive& archive, const QString& name) {
+std::optional<Package> readPackage(ZipArchive& archive, const QString& name) {
     const std::optional<QByteArray> bytes = archive.read(name);
     if (!bytes) return std::nullopt;
     QXmlStreamReader xml(*bytes);
@@ -113,7 +113,7 @@ std::optional<Package> readPackage(Archive& archive, const QString& name) {
 
 // The archive names of the files that META-INF/encryption.xml lists as encrypted, font
 // obfuscation left aside (it hides embedded fonts, not the text).
-QSet<QString> encryptedFiles(Archive& archive) {
+QSet<QString> encryptedFiles(ZipArchive& archive) {
     QSet<QString> names;
     const QString listName = QStringLiteral("META-INF/encryption.xml");
     if (archive.locate(listName) < 0) return names;
@@ -129,8 +129,8 @@ QSet<QString> encryptedFiles(Archive& archive) {
         if (xml.name() == u"CipherReference") {
             const bool fontObfuscation = algorithm == u"http://www.idpf.org/2008/embedding" ||
                                          algorithm == u"http://ns.adobe.com/pdf/enc#RC";
-            const std::optional<QString> name =
-                resolve(QString(), xml.attributes().value(QStringLiteral("URI")).toString());
+            const std::optional<QString> name = resolveArchiveName(
+                QString(), xml.attributes().value(QStringLiteral("URI")).toString());
             if (name && !fontObfuscation) names.insert(name->toLower());
         }
     }

@@ -3,7 +3,7 @@
 // package document, which gives the book's title and authors, lists its files (the
 // manifest) and the order in which its documents are read (the spine);
 // META-INF/encryption.xml lists the files whose bytes are encrypted.
-#include "formats/epub/EpubArchive.h"
+#include "formats/ZipArchive.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +15,7 @@
 namespace epub {
 
 // The package document named by META-INF/container.xml, or nothing with the reason set.
-std::optional<QString> packagePath(Archive& archive);
+std::optional<QString> packagePath(ZipArchive& archive);
 
 // A file the manifest lists: its name in the package, its media type, and the item to read
 // in its place when the reader does not know that type.
@@ -34,10 +34,10 @@ struct Package {
 };
 
 // Reads the package document: metadata, manifest and spine.
-std::optional<Package> readPackage(Archive& archive, const QString& name);
+std::optional<Package> readPackage(ZipArchive& archive, const QString& name);
 
 // The archive names of the files that META-INF/encryption.xml lists as encrypted, font
 // obfuscation left aside (it hides embedded fonts, not the text).
-QSet<QString> encryptedFiles(Archive& archive);
+QSet<QString> encryptedFiles(ZipArchive& archive);
 
 } // namespace epub

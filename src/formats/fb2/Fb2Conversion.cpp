@@ -1,10 +1,8 @@
 #include "formats/fb2/Fb2Conversion.h"
 
-#include "formats/epub/EpubArchive.h"
+#include "formats/ZipArchive.h"
 #include "formats/html/HtmlEntities.h"
 #include "formats/html/TextSink.h"
-#include "platform/FileReplace.h"
-#include "platform/Files.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -121,10 +119,10 @@ class Fb2Reader {
         xml_.setEntityResolver(&entities_);
     }
 
-    Fb2Text read() {
-        Fb2Text result;
+    ConvertedBook read() {
+        ConvertedBook result;
         if (!xml_.readNextStartElement() || xml_.name() != QLatin1String("FictionBook")) {
-            result.error =
+            result.failure =
                 xml_.hasError() ? damaged() : QStringLiteral("it is not a FictionBook book");
             return result;
         }
@@ -147,10 +145,10 @@ class Fb2Reader {
             }
         }
         if (xml_.hasError()) {
-            result.error = damaged();
+            result.failure = damaged();
             return result;
         }
-        result.author = authors.join(QStringLiteral(", "));
+        result.authors = authors;
         result.text = main_.take(&result.look);
         if (!notes_.isEmpty()) {
             if (!result.text.isEmpty()) result.text += QStringLiteral("\r\n");
@@ -164,10 +162,12 @@ class Fb2Reader {
                                           notes.paragraphs.end());
         }
         if (result.text.trimmed().isEmpty()) {
-            result.error = QStringLiteral("it holds no text");
+            result.text.clear();
+            result.look = {};
+            result.failure = QStringLiteral("it holds no text");
             return result;
         }
-        result.ok = true;
+        result.documents = 1;
         return result;
     }
 
@@ -328,72 +328,30 @@ class Fb2Reader {
     TextSink notes_;
 };
 
-Fb2Text fromDocument(const QByteArray& bytes) {
-    Fb2Text result;
-    const QString document = decodeDocument(bytes, result.error);
-    if (!result.error.isEmpty()) return result;
+ConvertedBook fromDocument(const QByteArray& bytes) {
+    QString error;
+    const QString document = decodeDocument(bytes, error);
+    if (!error.isEmpty()) return ConvertedBook::failed(error);
     return Fb2Reader(document).read();
 }
 
 } // namespace
 
-Fb2Text ConvertFb2Data(const QByteArray& bytes, qint64 maxBytes) {
+ConvertedBook ConvertFromFb2(const QByteArray& bytes, qint64 maxBytes) {
     if (!isZip(bytes)) return fromDocument(bytes);
-    Fb2Text result;
-    epub::Archive archive(maxBytes);
-    if (!archive.openData(bytes)) {
-        result.error = archive.reason();
-        return result;
-    }
+    ZipArchive archive(maxBytes);
+    if (!archive.openData(bytes)) return ConvertedBook::failed(archive.reason());
     QStringList books;
     for (const QString& name : archive.names())
         if (name.endsWith(QLatin1String(".fb2"), Qt::CaseInsensitive)) books << name;
-    if (books.isEmpty()) {
-        result.error = QStringLiteral("the archive holds no FictionBook (.fb2) file");
-        return result;
-    }
-    if (books.size() > 1) {
-        result.error =
-            QStringLiteral("the archive holds %1 FictionBook files, not one").arg(books.size());
-        return result;
-    }
+    if (books.isEmpty())
+        return ConvertedBook::failed(
+            QStringLiteral("it is a ZIP archive that holds no FictionBook (.fb2) file"));
+    if (books.size() > 1)
+        return ConvertedBook::failed(
+            QStringLiteral("it is a ZIP archive that holds %1 FictionBook files, not one")
+                .arg(books.size()));
     const std::optional<QByteArray> document = archive.read(books.first());
-    if (!document) {
-        result.error = archive.reason();
-        return result;
-    }
+    if (!document) return ConvertedBook::failed(archive.reason());
     return fromDocument(*document);
-}
-
-Fb2Text ConvertFb2File(const QString& path, qint64 maxBytes) {
-    const FileBytes file = readRegularFile(path, maxBytes);
-    if (file.status != ReadStatus::Ok) {
-        Fb2Text result;
-        result.error = readFailureReason(path, file.status, file.error, maxBytes);
-        return result;
-    }
-    return ConvertFb2Data(file.bytes, maxBytes);
-}
-
-QString Fb2FailureMessage(const QString& book, const QString& reason) {
-    return QStringLiteral("The FictionBook book ") + book + QStringLiteral(" cannot be opened: ") +
-           reason + QStringLiteral(".");
-}
-
-ConversionResult ConvertFromFb2(const QString& OldFileName, const QString& NewFileName) {
-    ConversionResult result;
-    const Fb2Text book = ConvertFb2File(OldFileName);
-    if (!book.ok) {
-        result.error = book.error;
-        return result;
-    }
-    result.linesRead = result.linesWritten =
-        static_cast<int>(book.text.count(QLatin1String("\r\n")));
-    result.title = book.title;
-    result.author = book.author;
-    result.look = book.look;
-    const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
-    result.written = failed.error.isEmpty();
-    result.error = failed.message();
-    return result;
 }

@@ -3,8 +3,6 @@
 #include "formats/html/StyleSheet.h"
 #include "formats/html/TextSink.h"
 #include "formats/html/XhtmlText.h"
-#include "platform/FileReplace.h"
-#include "platform/Files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,49 +80,25 @@ QString takeText(char* text) {
 
 } // namespace
 
-MobiText ConvertMobiData(const QByteArray& bytes) {
-    MobiText result;
-    if (bytes.isEmpty()) {
-        result.error = QStringLiteral("the file is empty");
-        return result;
-    }
-    if (!plausibleTextLengths(bytes)) {
-        result.error = reasonOf(MOBI_DATA_CORRUPT);
-        return result;
-    }
+ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return ConvertedBook::failed(QStringLiteral("the file is empty"));
+    if (!plausibleTextLengths(bytes)) return ConvertedBook::failed(reasonOf(MOBI_DATA_CORRUPT));
     const std::unique_ptr<MOBIData, FreeMobi> m(mobi_init());
-    if (!m) {
-        result.error = reasonOf(MOBI_MALLOC_FAILED);
-        return result;
-    }
+    if (!m) return ConvertedBook::failed(reasonOf(MOBI_MALLOC_FAILED));
     {
         // libmobi reads from a FILE; the bytes are only read through it.
         const std::unique_ptr<FILE, CloseFile> file(fmemopen(
             const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()), "rb"));
-        if (!file) {
-            result.error = reasonOf(MOBI_MALLOC_FAILED);
-            return result;
-        }
+        if (!file) return ConvertedBook::failed(reasonOf(MOBI_MALLOC_FAILED));
         const MOBI_RET loaded = mobi_load_file(m.get(), file.get());
-        if (loaded != MOBI_SUCCESS) {
-            result.error = reasonOf(loaded);
-            return result;
-        }
+        if (loaded != MOBI_SUCCESS) return ConvertedBook::failed(reasonOf(loaded));
     }
-    if (mobi_is_encrypted(m.get())) {
-        result.error = LockedReason;
-        return result;
-    }
+    if (mobi_is_encrypted(m.get())) return ConvertedBook::failed(LockedReason);
     const std::unique_ptr<MOBIRawml, FreeRawml> rawml(mobi_init_rawml(m.get()));
-    if (!rawml) {
-        result.error = reasonOf(MOBI_MALLOC_FAILED);
-        return result;
-    }
+    if (!rawml) return ConvertedBook::failed(reasonOf(MOBI_MALLOC_FAILED));
     const MOBI_RET parsed = mobi_parse_rawml(rawml.get(), m.get());
-    if (parsed != MOBI_SUCCESS) {
-        result.error = reasonOf(parsed);
-        return result;
-    }
+    if (parsed != MOBI_SUCCESS) return ConvertedBook::failed(reasonOf(parsed));
+    ConvertedBook result;
     // A KF8 book's own style sheets, read once for all its documents.
     StyleSheet sheet;
     for (const MOBIPart* part = rawml->flow; part; part = part->next)
@@ -135,51 +109,18 @@ MobiText ConvertMobiData(const QByteArray& bytes) {
     for (const MOBIPart* part = rawml->markup; part; part = part->next) {
         if (part->type != T_HTML || !part->data) continue;
         sink.blockBreak(2);
-        AppendXhtmlText(QByteArray(reinterpret_cast<const char*>(part->data),
-                                   static_cast<qsizetype>(part->size)),
-                        sink, &sheet);
+        ++result.documents;
+        if (!AppendXhtmlText(QByteArray(reinterpret_cast<const char*>(part->data),
+                                        static_cast<qsizetype>(part->size)),
+                             sink, &sheet))
+            ++result.notWellFormed;
     }
     result.text = sink.take(&result.look);
     if (result.text.trimmed().isEmpty()) {
-        result.text.clear();
-        result.error = QStringLiteral("it holds no text");
-        return result;
+        return ConvertedBook::failed(QStringLiteral("it holds no text"));
     }
     result.title = takeText(mobi_meta_get_title(m.get()));
-    result.author = takeText(mobi_meta_get_author(m.get()));
-    result.ok = true;
-    return result;
-}
-
-MobiText ConvertMobiFile(const QString& path, qint64 maxBytes) {
-    const FileBytes file = readRegularFile(path, maxBytes);
-    if (file.status != ReadStatus::Ok) {
-        MobiText result;
-        result.error = readFailureReason(path, file.status, file.error, maxBytes);
-        return result;
-    }
-    return ConvertMobiData(file.bytes);
-}
-
-QString MobiFailureMessage(const QString& book, const QString& reason) {
-    return QStringLiteral("The Kindle book ") + book + QStringLiteral(" cannot be opened: ") +
-           reason + QStringLiteral(".");
-}
-
-ConversionResult ConvertFromMobi(const QString& OldFileName, const QString& NewFileName) {
-    ConversionResult result;
-    const MobiText book = ConvertMobiFile(OldFileName);
-    if (!book.ok) {
-        result.error = book.error;
-        return result;
-    }
-    result.linesRead = result.linesWritten =
-        static_cast<int>(book.text.count(QLatin1String("\r\n")));
-    result.title = book.title;
-    result.author = book.author;
-    result.look = book.look;
-    const WriteFailure failed = ReplaceFileContents(NewFileName, book.text.toUtf8());
-    result.written = failed.error.isEmpty();
-    result.error = failed.message();
+    const QString author = takeText(mobi_meta_get_author(m.get()));
+    if (!author.isEmpty()) result.authors << author;
     return result;
 }

@@ -1,6 +1,7 @@
 // An EPUB book's own table of contents, placed in the converted text where each target's text
 // begins, and kept beside the text: it comes back for that text and for no other.
 #include "formats/BookContents.h"
+#include "formats/ConvertedText.h"
 #include "formats/epub/EpubConversion.h"
 #include "support/EpubMaker.h"
 #include "support/TestFiles.h"
@@ -49,7 +50,7 @@ struct Placed {
     QString textThere;
 };
 
-std::vector<Placed> placed(const EpubText& book) {
+std::vector<Placed> placed(const ConvertedBook& book) {
     std::vector<Placed> out;
     for (const BookContentsEntry& e : book.contents)
         out.push_back({e.title, e.level, book.text.mid(e.offset, 11)});
@@ -72,13 +73,59 @@ QByteArray zipBytes(const std::vector<ZipFile>& files) {
 
 } // namespace
 
+// A document that gives no text (a title page that is only a picture, a picture with an id
+// at a chapter's end) keeps its entry, placed where the next text begins; at the very end of
+// the book, at the end of the text.
+TEST(EpubContents, AnEntryWhoseDocumentGivesNoTextIsPlacedAtTheNextText) {
+    std::vector<ZipFile> files = epubFrame(QStringLiteral("OPS/book.opf"));
+    const QByteArray picture = "<div><img src=\"t.png\" alt=\"cover\"/></div>";
+    files.push_back({QStringLiteral("OPS/title.xhtml"), xhtmlDocument(picture)});
+    files.push_back({QStringLiteral("OPS/1.xhtml"),
+                     xhtmlDocument("<h1>Chapter One</h1><p>Text.</p><p id=\"end\"><img "
+                                   "src=\"a.png\" alt=\"\"/></p>")});
+    files.push_back({QStringLiteral("OPS/2.xhtml"), xhtmlDocument("<h1>Chapter Two</h1>")});
+    files.push_back({QStringLiteral("OPS/last.xhtml"), xhtmlDocument(picture)});
+    const QByteArray ncx =
+        "<?xml version=\"1.0\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>"
+        "<navPoint><navLabel><text>Title Page</text></navLabel><content src=\"title.xhtml\"/>"
+        "</navPoint><navPoint><navLabel><text>One</text></navLabel><content src=\"1.xhtml\"/>"
+        "</navPoint><navPoint><navLabel><text>After One</text></navLabel>"
+        "<content src=\"1.xhtml#end\"/></navPoint><navPoint><navLabel><text>Two</text>"
+        "</navLabel><content src=\"2.xhtml\"/></navPoint><navPoint><navLabel><text>Back"
+        "</text></navLabel><content src=\"last.xhtml\"/></navPoint></navMap></ncx>\n";
+    files.push_back({QStringLiteral("OPS/toc.ncx"), ncx});
+    const QByteArray item = "\" media-type=\"application/xhtml+xml\"/>";
+    files.push_back(
+        {QStringLiteral("OPS/book.opf"),
+         packageDocument("<dc:title>Chapter One</dc:title>",
+                         "<item id=\"t\" href=\"title.xhtml" + item +
+                             "<item id=\"a\" href=\"1.xhtml" + item +
+                             "<item id=\"b\" href=\"2.xhtml" + item +
+                             "<item id=\"z\" href=\"last.xhtml" + item +
+                             "<item id=\"ncx\" href=\"toc.ncx\" "
+                             "media-type=\"application/x-dtbncx+xml\"/>",
+                         "<itemref idref=\"t\"/><itemref idref=\"a\"/><itemref idref=\"b\"/>"
+                         "<itemref idref=\"z\"/>")});
+    const ConvertedBook book = ConvertFromEpub(zipBytes(files));
+    ASSERT_TRUE(book.ok()) << book.failure.toStdString();
+    ASSERT_EQ(book.text, QStringLiteral("Chapter One\r\n\r\nText.\r\n\r\nChapter Two\r\n"));
+    EXPECT_EQ(placed(book), std::vector<Placed>({
+                                {QStringLiteral("Title Page"), 1, QStringLiteral("Chapter One")},
+                                {QStringLiteral("One"), 1, QStringLiteral("Chapter One")},
+                                {QStringLiteral("After One"), 1, QStringLiteral("Chapter Two")},
+                                {QStringLiteral("Two"), 1, QStringLiteral("Chapter Two")},
+                                {QStringLiteral("Back"), 1, QString()},
+                            }));
+    EXPECT_EQ(book.contents.back().offset, book.text.size());
+}
+
 TEST(EpubContents, EntriesArePlacedWhereTheirTargetsTextBegins) {
     // EPUB 3: the navigation document; the title line the conversion puts first moves them.
-    const EpubText three = ConvertEpubData(zipBytes(
+    const ConvertedBook three = ConvertFromEpub(zipBytes(
         bookWith("<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" "
                  "properties=\"nav\"/>",
                  {{QStringLiteral("OPS/nav.xhtml"), Nav3}})));
-    ASSERT_TRUE(three.ok) << three.error.toStdString();
+    ASSERT_TRUE(three.ok()) << three.failure.toStdString();
     ASSERT_TRUE(three.text.startsWith(QStringLiteral("A Book\r\n"))) << three.text.toStdString();
     EXPECT_EQ(placed(three), std::vector<Placed>({
                                  {QStringLiteral("One"), 1, QStringLiteral("Chapter One")},
@@ -88,10 +135,10 @@ TEST(EpubContents, EntriesArePlacedWhereTheirTargetsTextBegins) {
                                  {QStringLiteral("Two again"), 1, QStringLiteral("Chapter Two")},
                              }));
     // EPUB 2: the NCX.
-    const EpubText two = ConvertEpubData(zipBytes(
+    const ConvertedBook two = ConvertFromEpub(zipBytes(
         bookWith("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
                  {{QStringLiteral("OPS/toc.ncx"), Ncx2}})));
-    ASSERT_TRUE(two.ok);
+    ASSERT_TRUE(two.ok());
     EXPECT_EQ(placed(two), std::vector<Placed>({
                                {QStringLiteral("One"), 1, QStringLiteral("Chapter One")},
                                {QStringLiteral("A"), 2, QStringLiteral("Section A\r\n")},
@@ -99,10 +146,10 @@ TEST(EpubContents, EntriesArePlacedWhereTheirTargetsTextBegins) {
                            }));
     // No navigation, or a broken one: the book reads as ever, without contents.
     for (const QByteArray& broken : {QByteArray(), QByteArray("<ncx><navMap><navPoint>")}) {
-        const EpubText none = ConvertEpubData(zipBytes(
+        const ConvertedBook none = ConvertFromEpub(zipBytes(
             bookWith("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>",
                      {{QStringLiteral("OPS/toc.ncx"), broken}})));
-        ASSERT_TRUE(none.ok) << none.error.toStdString();
+        ASSERT_TRUE(none.ok()) << none.failure.toStdString();
         EXPECT_EQ(none.text, two.text);
         EXPECT_TRUE(none.contents.empty());
     }
@@ -119,7 +166,11 @@ TEST(EpubContents, TheContentsFileHoldsForItsOwnTextOnly) {
         writeIn(dir, QStringLiteral("plain.epub"), zipBytes(bookWith({}, {})));
     const QString text = dir.path() + QStringLiteral("/b.txt");
 
-    ASSERT_TRUE(ConvertFromEpub(epub, text).written);
+    const SourceFile source = SourceFile::of(epub, readBytes(epub));
+    ASSERT_EQ(writeConvertedText(dir.path(), QStringLiteral("b"), source,
+                                 ConvertFromEpub(readBytes(epub)))
+                  .path,
+              text);
     const QString written = QString::fromUtf8(readBytes(text));
     const std::optional<std::vector<BookContentsEntry>> kept = readContentsFile(text, written);
     ASSERT_TRUE(kept.has_value());
@@ -137,8 +188,11 @@ TEST(EpubContents, TheContentsFileHoldsForItsOwnTextOnly) {
         writeBytes(contentsFileOf(text), damaged);
         EXPECT_FALSE(readContentsFile(text, written).has_value()) << damaged.toStdString();
     }
-    // A book without contents converted to the same name takes the contents file away.
+    // The text made anew of the same file, now without contents, takes the contents file away.
     writeBytes(contentsFileOf(text), good);
-    ASSERT_TRUE(ConvertFromEpub(plainEpub, text).written);
+    ASSERT_EQ(writeConvertedText(dir.path(), QStringLiteral("b"), source,
+                                 ConvertFromEpub(readBytes(plainEpub)))
+                  .path,
+              text);
     EXPECT_FALSE(QFile::exists(contentsFileOf(text)));
 }

@@ -71,10 +71,10 @@ std::vector<ZipFile> handMadeEpub3() {
 } // namespace
 
 TEST_F(Epub, HandMadeEpub3ReadsInSpineOrderWithNotesAtTheEnd) {
-    const EpubText text = ConvertEpubFile(book(handMadeEpub3()));
-    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    const ConvertedBook text = ConvertFromEpub(readBytes(book(handMadeEpub3())));
+    ASSERT_TRUE(text.ok()) << text.failure.toStdString();
     EXPECT_EQ(text.title, s("Storms & Mornings"));
-    EXPECT_EQ(text.author, s("Ann Author, Bob Second"));
+    EXPECT_EQ(text.author(), s("Ann Author, Bob Second"));
     EXPECT_EQ(text.text, s("Storms & Mornings\r\nAnn Author, Bob Second\r\n\r\n"
                            "Chapter One\r\n\r\n"
                            "It was a dark and stormy night\xe2\x80\x94or so they said.\r\n\r\n"
@@ -106,8 +106,8 @@ TEST_F(Epub, Epub2WithRolesAnHtmlDocumentAndObfuscatedFonts) {
                      "<enc:EncryptionMethod Algorithm=\"http://www.idpf.org/2008/embedding\"/>"
                      "<enc:CipherData><enc:CipherReference URI=\"font.otf\"/></enc:CipherData>"
                      "</enc:EncryptedData></encryption>"});
-    const EpubText text = ConvertEpubFile(book(files));
-    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    const ConvertedBook text = ConvertFromEpub(readBytes(book(files)));
+    ASSERT_TRUE(text.ok()) << text.failure.toStdString();
     EXPECT_EQ(text.text, s("Old Book\r\nOlga Old\r\n\r\nCaf\xc3\xa9\r\nopen\r\n\r\nBye\r\n"));
     EXPECT_EQ(text.notWellFormed, 1);
 }
@@ -130,8 +130,8 @@ TEST_F(Epub, NavigationTheBookHidesGivesNoText) {
         "epub:type=\"bodymatter\" href=\"2.xhtml\">Start</a></li></ol></nav>\n"
         "<nav epub:type=\"page-list\" hidden=\"\"><ol>" +
         pages + "</ol></nav></body></html>\n";
-    const EpubText text = ConvertEpubFile(book(files));
-    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    const ConvertedBook text = ConvertFromEpub(readBytes(book(files)));
+    ASSERT_TRUE(text.ok()) << text.failure.toStdString();
     EXPECT_EQ(text.notWellFormed, 0);
     EXPECT_EQ(text.text, s("Contents\r\n\r\nChapter One\r\n\r\nChapter One\r\n\r\nIt began.\r\n"));
 }
@@ -208,8 +208,8 @@ TEST_F(Epub, BookMadeLikeARealOne) {
                          "<itemref idref=\"cover\"/><itemref idref=\"titlepage\"/>"
                          "<itemref idref=\"title\"/><itemref idref=\"nav\"/>"
                          "<itemref idref=\"ch1\"/>")});
-    const EpubText text = ConvertEpubFile(book(files));
-    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    const ConvertedBook text = ConvertFromEpub(readBytes(book(files)));
+    ASSERT_TRUE(text.ok()) << text.failure.toStdString();
     EXPECT_EQ(text.notWellFormed, 0);
     EXPECT_EQ(text.documents, 5);
     EXPECT_EQ(text.text.toStdString(), "The Waste Land\r\n\r\nT. S. Eliot\r\n\r\n"
@@ -296,9 +296,9 @@ TEST_F(Epub, TitleAndAuthorsComeOnceAtTheTop) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const EpubText text = ConvertEpubFile(
-            book(simpleEpub(c.bodies, c.metadata), QStringLiteral("t%1.epub").arg(++n)));
-        ASSERT_TRUE(text.ok) << text.error.toStdString();
+        const ConvertedBook text = ConvertFromEpub(
+            readBytes(book(simpleEpub(c.bodies, c.metadata), QStringLiteral("t%1.epub").arg(++n))));
+        ASSERT_TRUE(text.ok()) << text.failure.toStdString();
         EXPECT_EQ(text.text.toStdString(), c.text.toStdString());
     }
 }
@@ -409,8 +409,6 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
          {},
          s("it holds no text")},
     };
-    const QString books = dir.path() + QStringLiteral("/books/");
-    ASSERT_TRUE(QDir().mkpath(books));
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -419,44 +417,27 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
             writeBytes(path, c.raw);
         else
             ASSERT_EQ(writeZip(path, c.files), QString());
-        const EpubText text = ConvertEpubFile(path);
-        EXPECT_FALSE(text.ok);
-        EXPECT_EQ(text.error, c.reason);
+        const ConvertedBook text = ConvertFromEpub(readBytes(path));
+        EXPECT_FALSE(text.ok());
+        EXPECT_EQ(text.failure, c.reason);
         EXPECT_TRUE(text.text.isEmpty());
-        const ConversionResult result = ConvertFromEpub(path, books + QStringLiteral("new.txt"));
-        EXPECT_FALSE(result.written);
-        EXPECT_EQ(result.error, c.reason);
-        writeBytes(books + QStringLiteral("old.txt"), "earlier text\r\n");
-        EXPECT_FALSE(ConvertFromEpub(path, books + QStringLiteral("old.txt")).written);
-        EXPECT_EQ(readBytes(books + QStringLiteral("old.txt")), QByteArray("earlier text\r\n"));
-        EXPECT_EQ(QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("old.txt")});
-    }
-
-    // A pipe or a device in place of a book is refused before it is opened for reading.
-    const QString pipe = dir.path() + QStringLiteral("/pipe.epub");
-    ASSERT_TRUE(makePipe(pipe));
-    const QString zero = dir.path() + QStringLiteral("/zero.epub");
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
-    for (const QString& path : {pipe, zero}) {
-        const EpubText text = ConvertEpubFile(path);
-        EXPECT_FALSE(text.ok);
-        EXPECT_EQ(text.error, QStringLiteral("it is not a regular file (a pipe or a device)"));
     }
 
     // What is unpacked is counted as it comes out: three documents of 600 KB pass a limit of
     // 1 MB on the second one, whatever the archive says of their size.
     const QString bombPath = book(bomb, QStringLiteral("bomb.epub"));
     EXPECT_LT(QFileInfo(bombPath).size(), 20000);
-    const EpubText bombText = ConvertEpubFile(bombPath, qint64(1) << 20);
-    EXPECT_FALSE(bombText.ok);
-    EXPECT_EQ(bombText.error, s("it unpacks to more than 1 MB, which no book needs: it may be "
-                                "a zip bomb"));
-    EXPECT_TRUE(ConvertEpubFile(bombPath, qint64(2) << 20).ok);
+    const ConvertedBook bombText = ConvertFromEpub(readBytes(bombPath), qint64(1) << 20);
+    EXPECT_FALSE(bombText.ok());
+    EXPECT_EQ(bombText.failure, s("it unpacks to more than 1 MB, which no book needs: it may be "
+                                  "a zip bomb"));
+    EXPECT_TRUE(ConvertFromEpub(readBytes(bombPath), qint64(2) << 20).ok());
 
-    const EpubText damaged = ConvertEpubFile(book(damagedPackage, QStringLiteral("d.epub")));
-    EXPECT_TRUE(damaged.error.startsWith(s("its package document OPS/book.opf is damaged (line 1")))
-        << damaged.error.toStdString();
+    const ConvertedBook damaged =
+        ConvertFromEpub(readBytes(book(damagedPackage, QStringLiteral("d.epub"))));
+    EXPECT_TRUE(
+        damaged.failure.startsWith(s("its package document OPS/book.opf is damaged (line 1")))
+        << damaged.failure.toStdString();
 
     // A document whose packed bytes were changed fails its check when it is unpacked.
     QByteArray bytes =
@@ -469,25 +450,10 @@ TEST_F(Epub, BadBooksGiveTheirReasonAndWriteNothing) {
     };
     const qsizetype data = header + 30 + u16(header + 26) + u16(header + 28);
     bytes[data + 40] = char(bytes[data + 40] ^ 0x55);
-    const EpubText crc = ConvertEpubData(bytes);
-    EXPECT_FALSE(crc.ok);
-    EXPECT_TRUE(crc.error.startsWith(s("its file OPS/1.xhtml is damaged (")))
-        << crc.error.toStdString();
-}
-
-TEST_F(Epub, WrittenTextIsTheConvertedText) {
-    const QString books = dir.path() + QStringLiteral("/books/");
-    ASSERT_TRUE(QDir().mkpath(books));
-    writeBytes(books + QStringLiteral("b.txt"), "an older conversion\r\n");
-    const ConversionResult result =
-        ConvertFromEpub(book(simpleEpub({"<p>One</p>", "<p>Two</p>"}, "<dc:title>T</dc:title>")),
-                        books + QStringLiteral("b.txt"));
-    ASSERT_TRUE(result.written) << result.error.toStdString();
-    EXPECT_EQ(readBytes(books + QStringLiteral("b.txt")),
-              QByteArray("T\r\n\r\nOne\r\n\r\nTwo\r\n"));
-    EXPECT_EQ(result.linesWritten, 5);
-    EXPECT_EQ(EpubFailureMessage(s("/home/me/x.epub"), s("it holds no text")),
-              s("The EPUB book /home/me/x.epub cannot be opened: it holds no text."));
+    const ConvertedBook crc = ConvertFromEpub(bytes);
+    EXPECT_FALSE(crc.ok());
+    EXPECT_TRUE(crc.failure.startsWith(s("its file OPS/1.xhtml is damaged (")))
+        << crc.failure.toStdString();
 }
 
 // Books made by pandoc, a common tool that writes EPUB 2 and EPUB 3, from the first part of a
@@ -540,8 +506,8 @@ TEST_F(Epub, BooksMadeByPandocFromASharedBook) {
                  QStringLiteral("author=Marcel Proust"), QStringLiteral("-o"), output, input});
         ASSERT_TRUE(p.waitForFinished(120000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        const EpubText text = ConvertEpubFile(output);
-        ASSERT_TRUE(text.ok) << text.error.toStdString();
+        const ConvertedBook text = ConvertFromEpub(readBytes(output));
+        ASSERT_TRUE(text.ok()) << text.failure.toStdString();
         EXPECT_EQ(text.notWellFormed, 0);
         EXPECT_EQ(text.documents, 4); // the title page and one document per heading
         EXPECT_EQ(text.text.size(), expected.size());

@@ -2,7 +2,7 @@
 // the EPUB 2 NCX, in order and nesting, targets taken relative to the navigation file; a
 // missing or broken navigation gives none.
 #include "formats/epub/EpubNavigation.h"
-#include "formats/epub/EpubArchive.h"
+#include "formats/ZipArchive.h"
 #include "support/EpubMaker.h"
 
 #include <QTemporaryDir>
@@ -64,7 +64,7 @@ std::vector<NavEntry> navigationOf(const QByteArray& manifest, const QByteArray&
     EXPECT_EQ(writeZip(path, files), QString());
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    epub::Archive archive(qint64(64) << 20);
+    ZipArchive archive(qint64(64) << 20);
     EXPECT_TRUE(archive.openData(f.readAll()));
     return epub::readNavigation(archive, QStringLiteral("OPS/book.opf"));
 }

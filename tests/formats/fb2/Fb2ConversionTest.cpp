@@ -85,12 +85,12 @@ TEST(FictionBook, TheBookAsText) {
                                   S("The note.")};
     for (const char* encoding : {"UTF-8", "windows-1251", "KOI8-R", "UTF-16"}) {
         SCOPED_TRACE(encoding);
-        const Fb2Text book = ConvertFb2Data(fb2(bodies, encoding));
-        ASSERT_TRUE(book.ok) << book.error.toStdString();
+        const ConvertedBook book = ConvertFromFb2(fb2(bodies, encoding));
+        ASSERT_TRUE(book.ok()) << book.failure.toStdString();
         EXPECT_EQ(lines(book.text), expected);
         EXPECT_FALSE(book.text.contains(S("QUJD"))) << "a picture's base64 reached the text";
         EXPECT_EQ(book.title, S("Война и мир"));
-        EXPECT_EQ(book.author, S("Лев Николаевич Толстой, Anon"));
+        EXPECT_EQ(book.author(), S("Лев Николаевич Толстой, Anon"));
     }
 }
 
@@ -99,21 +99,18 @@ TEST(FictionBook, PackedInAZipArchive) {
     const QByteArray document = fb2(S("<body><section><p>Packed text.</p></section></body>"));
     const QString packed = dir.path() + S("/book.fb2.zip");
     ASSERT_EQ(writeZip(packed, {{S("book.fb2"), document}}), QString());
-    const Fb2Text book = ConvertFb2File(packed);
-    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    const ConvertedBook book = ConvertFromFb2(readBytes(packed));
+    ASSERT_TRUE(book.ok()) << book.failure.toStdString();
     EXPECT_EQ(lines(book.text), QStringList{S("Packed text.")});
 
-    // Converted through the table of formats, as the open command does.
+    // Converted through the table of formats, under the extension a packed book has.
     const BookFormat* format = BookFormatForExtension(S("ZIP"));
     ASSERT_NE(format, nullptr);
     ASSERT_TRUE(format->converter.has_value());
-    const QString text = dir.path() + S("/book.txt");
-    const ConversionResult result = format->converter->convert(packed, text);
-    EXPECT_TRUE(result.written) << result.error.toStdString();
-    EXPECT_EQ(readBytes(text), QByteArray("Packed text.\r\n"));
+    EXPECT_EQ(format->converter->convert(readBytes(packed)).text, S("Packed text.\r\n"));
 }
 
-// What cannot be read is refused with the reason, and writes nothing.
+// What cannot be read is refused with the reason.
 TEST(FictionBook, DamagedBooksAreRefusedWithTheReason) {
     QTemporaryDir dir;
     const QString none = dir.path() + S("/none.zip"), two = dir.path() + S("/two.zip");
@@ -135,21 +132,19 @@ TEST(FictionBook, DamagedBooksAreRefusedWithTheReason) {
          QString(), "its encoding X-NOPE is not one Folvane knows"},
         {"no text", fb2(S("<body><section><p> </p></section></body>")), QString(),
          "it holds no text"},
-        {"an archive without a book", {}, none, "the archive holds no FictionBook (.fb2) file"},
-        {"an archive with two books", {}, two, "the archive holds 2 FictionBook files, not one"},
-        {"a missing file", {}, dir.path() + S("/gone.fb2"), "the file is missing"},
+        {"an archive without a book",
+         {},
+         none,
+         "it is a ZIP archive that holds no FictionBook (.fb2) file"},
+        {"an archive with two books",
+         {},
+         two,
+         "it is a ZIP archive that holds 2 FictionBook files, not one"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Fb2Text book = c.file.isEmpty() ? ConvertFb2Data(c.bytes) : ConvertFb2File(c.file);
-        EXPECT_FALSE(book.ok);
-        EXPECT_TRUE(book.error.startsWith(S(c.reason))) << book.error.toStdString();
+        const ConvertedBook book = ConvertFromFb2(c.file.isEmpty() ? c.bytes : readBytes(c.file));
+        EXPECT_FALSE(book.ok());
+        EXPECT_TRUE(book.failure.startsWith(S(c.reason))) << book.failure.toStdString();
     }
-    const QString text = dir.path() + S("/out.txt");
-    const ConversionResult result = ConvertFromFb2(none, text);
-    EXPECT_FALSE(result.written);
-    EXPECT_FALSE(QFile::exists(text));
-    EXPECT_EQ(Fb2FailureMessage(S("/b/x.fb2"), result.error),
-              S("The FictionBook book /b/x.fb2 cannot be opened: the archive holds no FictionBook "
-                "(.fb2) file."));
 }

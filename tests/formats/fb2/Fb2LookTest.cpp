@@ -18,8 +18,8 @@ TEST(FictionBookLook, EachElementGivesItsRunsOverTheSameText) {
         "two</v></stanza></poem><cite><p>Cited.</p></cite><section><title><p>Deeper</p></title>"
         "<p>End.</p></section></section></body>\n<body name=\"notes\"><section><title><p>1</p>"
         "</title><p>A <emphasis>note</emphasis>.</p></section></body></FictionBook>\n";
-    const Fb2Text text = ConvertFb2Data(book);
-    ASSERT_TRUE(text.ok) << text.error.toStdString();
+    const ConvertedBook text = ConvertFromFb2(book);
+    ASSERT_TRUE(text.ok()) << text.failure.toStdString();
     // The text as the reader gave it before it gave a look.
     EXPECT_EQ(QCryptographicHash::hash(text.text.toUtf8(), QCryptographicHash::Sha1).toHex(),
               QByteArray("3005ff749e66c5259ba6b2e4cb1f1548844e66f4"));

@@ -6,6 +6,7 @@
 #include "formats/html/XhtmlText.h"
 #include "formats/mobi/MobiConversion.h"
 #include "support/EpubMaker.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -190,8 +191,8 @@ TEST(XhtmlLook, AnEpubBookTakesItsLinkedStyleSheetsAndKeepsItsTextAndContents) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/book.epub");
     ASSERT_EQ(writeZip(path, files), QString());
-    const EpubText book = ConvertEpubFile(path);
-    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    const ConvertedBook book = ConvertFromEpub(readBytes(path));
+    ASSERT_TRUE(book.ok()) << book.failure.toStdString();
     // The title goes before the text: the runs move with it.
     EXPECT_EQ(shown(book.text), "The Title||Chapter||Quoted line||Text said.|");
     EXPECT_EQ(described(book.text, book.look),
@@ -208,9 +209,9 @@ TEST(XhtmlLook, KindleBooksGiveTheirLookAndTheSameTextAsBefore) {
                  {"tale.azw3", "f8f15d061762bf54485e13b51704f3a8f0f67f58"}};
     for (const auto& b : books) {
         SCOPED_TRACE(b.file);
-        const MobiText book =
-            ConvertMobiFile(QStringLiteral(FOLVANE_TEST_DATA "/kindle/") + QLatin1String(b.file));
-        ASSERT_TRUE(book.ok) << book.error.toStdString();
+        const ConvertedBook book = ConvertFromMobi(
+            readBytes(QStringLiteral(FOLVANE_TEST_DATA "/kindle/") + QLatin1String(b.file)));
+        ASSERT_TRUE(book.ok()) << book.failure.toStdString();
         EXPECT_EQ(QCryptographicHash::hash(book.text.toUtf8(), QCryptographicHash::Sha1).toHex(),
                   QByteArray(b.sha1));
         const std::vector<std::string> runs = described(book.text, book.look);

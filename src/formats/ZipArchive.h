@@ -1,7 +1,7 @@
 #pragma once
-// The ZIP archive an EPUB book is, as the EPUB reader sees it. It is read in memory through
-// libzip and never unpacked to disk; the bytes unpacked are counted as they come out of the
-// decompressor, and a read that passes the limit is refused, whatever sizes the archive
+// A ZIP archive as the book readers see it (an EPUB book, a packed FictionBook). It is read in
+// memory through libzip and never unpacked to disk; the bytes unpacked are counted as they come out
+// of the decompressor, and a read that passes the limit is refused, whatever sizes the archive
 // claims. A name the book gives is taken relative to the archive's root and must stay
 // inside it. Each failure leaves its reason, in words for the reader, on the archive.
 #include <QByteArray>
@@ -10,18 +10,16 @@
 #include <optional>
 #include <zip.h>
 
-namespace epub {
-
 // Why a book whose text is encrypted cannot be read.
 extern const QString EncryptedReason;
 
 // The archive, read through libzip, with the count of the bytes unpacked so far.
-class Archive {
+class ZipArchive {
   public:
-    explicit Archive(qint64 limit) : limit_(limit) {}
-    ~Archive();
-    Archive(const Archive&) = delete;
-    Archive& operator=(const Archive&) = delete;
+    explicit ZipArchive(qint64 limit) : limit_(limit) {}
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
 
     // Open the archive in the file, or held in memory; false with the reason set.
     bool openFile(const QString& path);
@@ -52,6 +50,4 @@ class Archive {
 // The archive name a reference in the book stands for, taken relative to the directory
 // `base` (empty, or ending in "/"). Nothing when the reference leaves the archive: an
 // absolute path, a URL of another scheme, or ".." past the root.
-std::optional<QString> resolve(const QString& base, const QString& reference);
-
-} // namespace epub
+std::optional<QString> resolveArchiveName(const QString& base, const QString& reference);

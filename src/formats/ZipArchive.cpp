@@ -1,10 +1,8 @@
-#include "formats/epub/EpubArchive.h"
+#include "formats/ZipArchive.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QUrl>
-
-namespace epub {
 
 namespace {
 
@@ -38,18 +36,18 @@ QString openFailure(int code) {
 const QString EncryptedReason =
     QStringLiteral("it is locked against copying (DRM): its text is encrypted");
 
-Archive::~Archive() {
+ZipArchive::~ZipArchive() {
     if (zip_) zip_discard(zip_);
 }
 
-bool Archive::openFile(const QString& path) {
+bool ZipArchive::openFile(const QString& path) {
     int code = 0;
     zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!zip_) reason_ = openFailure(code);
     return zip_ != nullptr;
 }
 
-bool Archive::openData(const QByteArray& bytes) {
+bool ZipArchive::openData(const QByteArray& bytes) {
     zip_error_t error;
     zip_error_init(&error);
     // libzip reads the bytes where they lie for as long as the archive is open: they are held
@@ -66,14 +64,14 @@ bool Archive::openData(const QByteArray& bytes) {
     return zip_ != nullptr;
 }
 
-zip_int64_t Archive::locate(const QString& name) const {
+zip_int64_t ZipArchive::locate(const QString& name) const {
     const QByteArray utf8 = name.toUtf8();
     zip_int64_t index = zip_name_locate(zip_, utf8.constData(), 0);
     if (index < 0) index = zip_name_locate(zip_, utf8.constData(), ZIP_FL_NOCASE);
     return index;
 }
 
-QStringList Archive::names() const {
+QStringList ZipArchive::names() const {
     QStringList names;
     const zip_int64_t count = zip_get_num_entries(zip_, 0);
     for (zip_int64_t i = 0; i < count; ++i)
@@ -82,7 +80,7 @@ QStringList Archive::names() const {
     return names;
 }
 
-std::optional<QByteArray> Archive::read(const QString& name, qint64 most) {
+std::optional<QByteArray> ZipArchive::read(const QString& name, qint64 most) {
     const zip_int64_t index = locate(name);
     if (index < 0) {
         reason_ = QStringLiteral("the file ") + name + QStringLiteral(" is missing from it");
@@ -132,7 +130,7 @@ std::optional<QByteArray> Archive::read(const QString& name, qint64 most) {
     return bytes;
 }
 
-std::optional<QString> resolve(const QString& base, const QString& reference) {
+std::optional<QString> resolveArchiveName(const QString& base, const QString& reference) {
     QString ref = reference.trimmed();
     const qsizetype hash = ref.indexOf(QLatin1Char('#'));
     if (hash >= 0) ref.truncate(hash);
@@ -156,5 +154,3 @@ std::optional<QString> resolve(const QString& base, const QString& reference) {
     if (parts.isEmpty()) return std::nullopt;
     return parts.join(QLatin1Char('/'));
 }
-
-} // namespace epub
