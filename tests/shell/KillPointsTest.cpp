@@ -168,10 +168,12 @@ void expectNoLeftovers(const QString& root) {
                 named = named || e.BookPrefName == file;
             EXPECT_TRUE(named) << "an unlisted per-book file is left: " << name.toStdString();
         }
-        for (const QString& suffix : {S(".contents"), S(".source"), S(".look")})
-            if (file.endsWith(suffix))
+        for (const QString& suffix : {S(".contents"), S(".source"), S(".look")}) {
+            if (file.endsWith(suffix)) {
                 EXPECT_TRUE(QFile::exists(root + name.chopped(suffix.size())))
                     << name.toStdString();
+            }
+        }
     }
     for (const BookEntry& e : entries)
         EXPECT_TRUE(readLines(prog + e.BookPrefName).ok) << e.BookPrefName.toStdString();

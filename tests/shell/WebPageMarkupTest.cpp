@@ -6,6 +6,7 @@
 #include "formats/MarkupConversion.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QRegularExpression>
 
 namespace {
