@@ -28,17 +28,13 @@ bool unshown(char16_t c) {
            (c >= 0x2066 && c <= 0x2069);
 }
 
-QString textLine(const QString& text) {
+} // namespace
+
+QString textBindingLine(const QString& text) {
     return QStringLiteral("text %1 %2")
         .arg(text.size())
         .arg(QString::fromLatin1(
             QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
-}
-
-} // namespace
-
-QString textBindingLine(const QString& text) {
-    return textLine(text);
 }
 
 QString cleanContentsTitle(QStringView title) {
@@ -66,7 +62,7 @@ QString writeContentsFile(const QString& textPath, const QString& text,
             return file + QStringLiteral(": cannot be removed");
         return {};
     }
-    QString out = FirstLine + QLatin1Char('\n') + textLine(text) + QLatin1Char('\n');
+    QString out = FirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n');
     for (const BookContentsEntry& e : entries) {
         const QString title = cleanContentsTitle(e.title);
         if (title.isEmpty()) continue; // nothing to show of it
@@ -85,7 +81,7 @@ std::optional<std::vector<BookContentsEntry>> readContentsFile(const QString& te
     const QByteArray bytes = f.read(mostBytes + 1);
     if (bytes.size() > mostBytes) return std::nullopt; // it grew
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    if (lines.size() < 3 || lines[0] != FirstLine || lines[1] != textLine(text))
+    if (lines.size() < 3 || lines[0] != FirstLine || lines[1] != textBindingLine(text))
         return std::nullopt;
     const qint64 mostEntries = FreeEntries + text.size() / CharactersPerEntry;
     std::vector<BookContentsEntry> entries;

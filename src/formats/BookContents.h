@@ -18,7 +18,9 @@ struct BookContentsEntry {
     qint64 offset = 0; // in the text as loaded
 };
 
-// The line that binds a file kept beside a text to that text: "text LENGTH SHA1".
+// The line that binds a file kept beside a text to that text: "text LENGTH SHA1", its length
+// in UTF-16 code units and the SHA-1 of its UTF-8 bytes. Every file kept beside a converted
+// text (its contents, its look) names its text by this line.
 QString textBindingLine(const QString& text);
 
 // A title as it may stand in the contents: tabs and line ends become blanks, and control

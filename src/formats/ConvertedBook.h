@@ -5,6 +5,7 @@
 // (ConvertedText.h), so a new kind of book, or a new thing a book brings beside its text,
 // touches the converters and this struct, not the open command.
 #include "formats/BookContents.h"
+#include "formats/BookLook.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ struct ConvertedBook {
     // Its own table of contents, each entry placed where its text begins; empty when the
     // book has none (its headings are then found in the text when it is opened).
     std::vector<BookContentsEntry> contents;
+    // How the book sets its text (BookLook.h): runs over `text`; none when it gives none.
+    BookLook look;
     bool tooLong = false;  // a markup book of more lines than are converted: the rest is left
     int documents = 0;     // the documents the text was read from (an EPUB book's spine)
     int notWellFormed = 0; // of them, read by the forgiving reader of tags

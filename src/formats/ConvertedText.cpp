@@ -60,7 +60,11 @@ QString writeContents(const QString& textPath, const ConvertedBook& book, const 
     return writeContentsFile(textPath, book.text, book.contents);
 }
 
-const KeptBeside Kept[] = {{writeSource}, {writeContents}};
+QString writeLook(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
+    return writeLookFile(textPath, book.text, book.look);
+}
+
+const KeptBeside Kept[] = {{writeSource}, {writeContents}, {writeLook}};
 
 // The text file as the reader reads a converted text: UTF-8. Nothing when it is not there,
 // not a regular file or too large to be one of ours.

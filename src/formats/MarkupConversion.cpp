@@ -56,7 +56,7 @@ ConvertedBook ConvertFromHTML(const QByteArray& bytes) {
     int linesRead = 0;
 
     if (markupReading() == MarkupReading::WebPage) {
-        result.text = XhtmlToText(bytes);
+        result.text = XhtmlToText(bytes, &result.look);
         result.documents = 1;
         return result;
     }

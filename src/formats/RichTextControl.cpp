@@ -19,12 +19,13 @@ bool RichTextControl::take(Reading reading) {
         return false;
     }
     text_ = std::move(*reading.text);
+    look_ = std::move(reading.look);
     error_.clear();
     return true;
 }
 
 RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoadType fileType) {
-    const auto failed = [](QString why) { return Reading{std::nullopt, std::move(why)}; };
+    const auto failed = [](QString why) { return Reading{std::nullopt, std::move(why), {}}; };
     // Only a regular file is read, and never past the limit, whatever size it reports:
     // a link to a device reports none and would give bytes without end.
     const FileBytes read = readRegularFile(path, MaxBookBytes);
@@ -35,11 +36,12 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
         return failed(reason + QLatin1Char('.'));
     }
     if (fileType == BookLoadType::RichText) {
-        std::optional<QString> text = rtfToPlainText(read.bytes);
+        BookLook look;
+        std::optional<QString> text = rtfToPlainText(read.bytes, &look);
         if (!text) return failed(QStringLiteral("The file is not a rich-text (RTF) file."));
-        return Reading{std::move(text), QString()};
+        return Reading{std::move(text), QString(), std::move(look)};
     }
     std::optional<QString> text = decodePlainBook(read.bytes);
     if (!text) return failed(QStringLiteral("The file holds binary data, not text."));
-    return Reading{std::move(text), QString()};
+    return Reading{std::move(text), QString(), {}};
 }

@@ -2,6 +2,7 @@
 // The hidden rich-text control RTFPage: it loads a book file as rich text or as plain
 // text and holds the book's plain text, the source of every pagination run.
 #include "core/BookLoadType.h"
+#include "formats/BookLook.h"
 
 #include <QString>
 #include <optional>
@@ -16,17 +17,25 @@ class RichTextControl {
     struct Reading {
         std::optional<QString> text;
         QString error;
+        BookLook look; // how an RTF file sets its text; none for a plain text
     };
     // Reads a book file as loadFile does without touching any control, so it may run on
     // any thread; take() then gives its result to the control.
     static Reading readFile(const QString& path, BookLoadType fileType);
     bool take(Reading reading);
     const QString& text() const { return text_; }
-    void setText(QString text) { text_ = std::move(text); }
+    // The look of the text loaded last (BookLook.h): an RTF file's own; none for plain text.
+    const BookLook& look() const { return look_; }
+    // A text other than the one held takes no look.
+    void setText(QString text) {
+        if (text != text_) look_ = {};
+        text_ = std::move(text);
+    }
     // Why the last load failed, in one plain sentence for the reader.
     const QString& lastError() const { return error_; }
 
   private:
     QString text_;
+    BookLook look_;
     QString error_;
 };

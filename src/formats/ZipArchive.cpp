@@ -80,7 +80,7 @@ QStringList ZipArchive::names() const {
     return names;
 }
 
-std::optional<QByteArray> ZipArchive::read(const QString& name) {
+std::optional<QByteArray> ZipArchive::read(const QString& name, qint64 most) {
     const zip_int64_t index = locate(name);
     if (index < 0) {
         reason_ = QStringLiteral("the file ") + name + QStringLiteral(" is missing from it");
@@ -114,6 +114,10 @@ std::optional<QByteArray> ZipArchive::read(const QString& name) {
         }
         if (n == 0) break;
         unpacked_ += n;
+        if (most >= 0 && bytes.size() + n >= most) {
+            bytes.append(buffer, static_cast<qsizetype>(most - bytes.size()));
+            break; // what is past `most` is not unpacked
+        }
         if (unpacked_ > limit_) {
             reason_ = QStringLiteral("it unpacks to more than ") + QString::number(limit_ >> 20) +
                       QStringLiteral(" MB, which no book needs: it may be a zip bomb");

@@ -32,8 +32,9 @@ class ZipArchive {
     // The names of the archive's entries, in the archive's order.
     QStringList names() const;
 
-    // The unpacked bytes of the entry of that name, or nothing with the reason set.
-    std::optional<QByteArray> read(const QString& name);
+    // The unpacked bytes of the entry of that name, or nothing with the reason set. With
+    // `most` at 0 or more, no more than that many bytes are unpacked and given.
+    std::optional<QByteArray> read(const QString& name, qint64 most = -1);
 
     const QString& reason() const { return reason_; }
     void setReason(const QString& reason) { reason_ = reason; }

@@ -23,7 +23,8 @@ struct KeptFile {
     const char* suffix;
     QByteArray start;
 };
-const KeptFile KeptFiles[] = {{".contents", "Folvane contents "}, {".source", "Folvane source "}};
+const KeptFile KeptFiles[] = {
+    {".contents", "Folvane contents "}, {".source", "Folvane source "}, {".look", "Folvane look "}};
 // A new per-book file is eleven short lines; a book path may be long.
 constexpr qint64 MaxNewPerBookFileBytes = qint64{64} * 1024;
 

@@ -5,7 +5,7 @@
 //
 // - temp.tmp, the program's scratch file: it exists only while a rewrite runs.
 // - the hidden scratch files beside a file (".NAME.xxxxxxxx.part").
-// - NAME.contents and NAME.source in the book directory without NAME beside them: a
+// - NAME.contents, NAME.source and NAME.look in the book directory without NAME beside them: a
 //   conversion writes what it keeps beside a text before the text, and the text never came
 //   (a kill, a full disk). Only a file that begins as the reader writes such files is taken.
 // - BKn.PRF that the reading list does not name and that holds exactly what adding a book

@@ -4,7 +4,9 @@
 // reader sees.
 #include "formats/BookContents.h"
 #include "formats/BookFormats.h"
+#include "formats/BookLook.h"
 #include "formats/ConvertedText.h"
+#include "formats/MarkupConversion.h"
 #include "formats/fb2/Fb2Conversion.h"
 #include "open/OpenPipeline.h"
 #include "support/EpubMaker.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -66,9 +69,23 @@ struct Placed {
     QString textThere; // the text where the entry is placed
 };
 
+// The look kept beside the text, a run a line: "p heading1: Chapter One"; nothing when no
+// look is kept for exactly this text.
+std::optional<QStringList> keptLook(const QString& textPath, const QString& text) {
+    const std::optional<BookLook> look = readLookFile(textPath, text);
+    if (!look) return std::nullopt;
+    QStringList runs;
+    for (const CharacterRun& r : look->characters)
+        runs << S("c ") + characterStyleName(r.style) + S(": ") + text.mid(r.start, r.length);
+    for (const ParagraphRun& r : look->paragraphs)
+        runs << S("p ") + paragraphStyleName(r.style) + S(": ") +
+                    text.mid(r.start, r.length).trimmed();
+    return runs;
+}
+
 } // namespace
 
-TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsAndContents) {
+TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsContentsAndLook) {
     const QString fb2Text = S("Chapter One\r\n\r\nText one.\r\n");
     const QString kindleText = S("Chapter One\r\n\r\nText one.\r\n");
     const struct Case {
@@ -78,6 +95,7 @@ TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsAndContents) {
         QString title;
         QString author;
         std::vector<Placed> contents;
+        QStringList look = {}; // as keptLook gives it
     } cases[] = {
         {"story.html",
          "<html><title>Tale</title>\n<p>Once</p>\n\n<p>Twice</p>\n</html>\n",
@@ -93,7 +111,8 @@ TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsAndContents) {
            "Two\r\n\r\nText two.\r\n"),
          S("The Tale"),
          S("Ann Author"),
-         {{S("One"), S("Chapter One")}, {S("Two"), S("Chapter Two")}}},
+         {{S("One"), S("Chapter One")}, {S("Two"), S("Chapter Two")}},
+         {S("p heading1: Chapter One"), S("p heading1: Chapter Two")}},
         {"story.fb2", taleFb2(), fb2Text, S("The Tale"), S("Ann Author, Bob"), {}},
         {"story.fb2.zip",
          zipBytes({{S("story.fb2"), taleFb2()}}),
@@ -106,13 +125,15 @@ TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsAndContents) {
          kindleText,
          S("The Tale"),
          S("Ann Author"),
-         {}},
+         {},
+         {S("p heading1: Chapter One")}},
         {"story.azw3",
          makeMobi({"<h1>Chapter One</h1><p>Text one.</p>", S("The Tale"), {}}),
          kindleText,
          S("The Tale"),
          QString(),
-         {}},
+         {},
+         {S("p heading1: Chapter One")}},
         // An empty markup file is an empty book, not a failure.
         {"empty.html", QByteArray(), QString(), QString(), QString(), {}},
     };
@@ -148,7 +169,41 @@ TEST(ConversionSeam, EveryKindOfBookGivesItsTextTitleAuthorsAndContents) {
         }
         EXPECT_EQ(kept ? kept->size() : 0U, c.contents.size());
         EXPECT_EQ(QFile::exists(contentsFileOf(book.path)), !c.contents.empty());
+        // The look beside the text, where the book gives one.
+        const std::optional<QStringList> look = keptLook(book.path, c.text);
+        EXPECT_EQ(look.value_or(QStringList()), c.look);
+        EXPECT_EQ(look.has_value(), !c.look.isEmpty());
+        EXPECT_EQ(QFile::exists(lookFileOf(book.path)), !c.look.isEmpty());
     }
+}
+
+// A markup book read as a web page has a look; read again by the tag rule, the same file
+// makes a new text of the same name, and the look of the old text goes with it.
+TEST(ConversionSeam, ANewTextWithoutALookTakesAwayTheOldLook) {
+    struct Reading {
+        explicit Reading(MarkupReading r) { setMarkupReading(r); }
+        ~Reading() { setMarkupReading(MarkupReading::TagRule); }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    };
+    QTemporaryDir dir;
+    const QString books = dir.path() + S("/books");
+    ASSERT_TRUE(QDir().mkpath(books));
+    const QString file = writeIn(dir, S("page.html"), "<h1>Tale</h1>\n<p>Once <i>upon</i></p>\n");
+    QString text;
+    {
+        const Reading webPage(MarkupReading::WebPage);
+        const BookToLoad book = PrepareBook(file, books, BookLoadType::RichText);
+        ASSERT_EQ(book.error, QString());
+        text = QString::fromUtf8(readBytes(book.path));
+        EXPECT_EQ(keptLook(book.path, text),
+                  QStringList({S("c italic: upon"), S("p heading1: Tale")}));
+    }
+    const BookToLoad again = PrepareBook(file, books, BookLoadType::RichText);
+    ASSERT_EQ(again.error, QString());
+    EXPECT_EQ(again.path, books + S("/page.txt"));
+    EXPECT_NE(QString::fromUtf8(readBytes(again.path)), text);
+    EXPECT_FALSE(QFile::exists(lookFileOf(again.path)));
 }
 
 // Why a book could not be converted, as the reader is told it: one sentence that names the

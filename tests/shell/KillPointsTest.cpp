@@ -5,9 +5,11 @@
 // run a new reader starts on the directory. It must start (the dead reader's lock is taken
 // over), every file must hold either what it held before the operation or what the whole
 // operation writes (never a mix, never lost), and nothing unfinished may be left: no
-// scratch file, no per-book file the reading list does not name, no contents without their
-// text. The kill falls on a write step itself, so nothing depends on timing.
+// scratch file, no per-book file the reading list does not name, nothing kept beside a text
+// (its contents, source, look) without the text. The kill falls on a write step itself, so
+// nothing depends on timing.
 #include "core/ReaderState.h"
+#include "formats/ConvertedText.h"
 #include "formats/epub/EpubConversion.h"
 #include "index/IndexEntries.h"
 #include "open/Import.h"
@@ -166,8 +168,11 @@ void expectNoLeftovers(const QString& root) {
                 named = named || e.BookPrefName == file;
             EXPECT_TRUE(named) << "an unlisted per-book file is left: " << name.toStdString();
         }
-        if (file.endsWith(S(".contents"))) {
-            EXPECT_TRUE(QFile::exists(root + name.chopped(9))) << name.toStdString();
+        for (const QString& suffix : {S(".contents"), S(".source"), S(".look")}) {
+            if (file.endsWith(suffix)) {
+                EXPECT_TRUE(QFile::exists(root + name.chopped(suffix.size())))
+                    << name.toStdString();
+            }
         }
     }
     for (const BookEntry& e : entries)
@@ -263,9 +268,11 @@ TEST(KillPointChild, OneOperation) {
         AddItToTheList(w);
         EXPECT_TRUE(state.BookIsListed);
     } else if (operation == "conversion") {
-        EXPECT_TRUE(
-            ConvertFromEpub(outsideDir(root) + S("story.epub"), state.BookDir + S("story.txt"))
-                .written);
+        const QString source = outsideDir(root) + S("story.epub");
+        const QByteArray bytes = readBytes(source);
+        const WrittenText written = writeConvertedText(
+            state.BookDir, S("story"), SourceFile::of(source, bytes), ConvertFromEpub(bytes));
+        EXPECT_EQ(written.failure, QString());
     } else if (operation == "import") {
         EXPECT_EQ(
             CarryOutImport(state.BookDir, outsideDir(root) + S("moved.txt"), ImportChoice::Move)

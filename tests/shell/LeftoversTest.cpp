@@ -58,6 +58,10 @@ TEST(Leftovers, AStartRemovesOnlyWhatIsProvablyItsOwn) {
         {"books/gone.txt.source", "Folvane source 1\ntext 3 abc\n", true},
         {"books/kept.txt.source", "Folvane source 1\ntext 3 abc\n", false},
         {"books/mine.source", "my own notes", false},
+        // The look of a text, likewise.
+        {"books/gone.txt.look", "Folvane look 1\ntext 3 abc\np\t0\t3\theading1\n", true},
+        {"books/kept.txt.look", "Folvane look 1\ntext 3 abc\np\t0\t3\theading1\n", false},
+        {"books/mine.look", "how I like my pages", false},
         // A new per-book file the reading list does not name: an add cut short.
         {"BK1.PRF", newPerBookFile("BK1.PRF"), true},
         // Named by the list, even on a damaged line.

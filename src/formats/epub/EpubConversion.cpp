@@ -3,6 +3,7 @@
 #include "formats/ZipArchive.h"
 #include "formats/epub/EpubNavigation.h"
 #include "formats/epub/EpubPackage.h"
+#include "formats/html/StyleSheet.h"
 #include "formats/html/XhtmlText.h"
 
 #include <QHash>
@@ -112,6 +113,26 @@ ConvertedBook convert(ZipArchive& archive) {
     const QSet<QString> encrypted = encryptedFiles(archive);
     const QString base = directoryOf(*opfName);
 
+    // The book's own style sheets, in the order of their names, read once for every document.
+    StyleSheet sheet;
+    std::vector<QString> sheets;
+    for (const ManifestItem& item : package->manifest)
+        if (item.mediaType == u"text/css") sheets.push_back(item.href);
+    std::sort(sheets.begin(), sheets.end());
+    qint64 sheetChars = 0;
+    for (const QString& href : sheets) {
+        const std::optional<QString> name = resolveArchiveName(base, href);
+        if (!name || encrypted.contains(name->toLower()) || archive.locate(*name) < 0) continue;
+        const qint64 left = StyleSheet::MaxChars - sheetChars;
+        if (left <= 0) break;
+        // A sheet that cannot be read costs the book its look, not its text.
+        if (const std::optional<QByteArray> css = archive.read(*name, left)) {
+            const QString text = QString::fromUtf8(*css);
+            sheetChars += text.size();
+            sheet.add(text);
+        }
+    }
+
     TextSink sink;
     result.title = package->title;
     result.authors = package->authors;
@@ -161,7 +182,7 @@ ConvertedBook convert(ZipArchive& archive) {
         sink.blockBreak(2);
         const size_t firstAnchor = sink.anchors().size();
         sink.anchor(QString()); // the document's start
-        if (!AppendXhtmlText(*document, sink)) ++result.notWellFormed;
+        if (!AppendXhtmlText(*document, sink, &sheet)) ++result.notWellFormed;
         for (size_t a = firstAnchor; a < sink.anchors().size(); ++a)
             waiting.emplace_back(*name + QLatin1Char('#') + sink.anchors()[a].first, a);
         placeWaiting();
@@ -173,7 +194,7 @@ ConvertedBook convert(ZipArchive& archive) {
     }
     if (sink.isEmpty()) return fail(QStringLiteral("it holds no text"));
     placeWaiting();
-    result.text = sink.take();
+    result.text = sink.take(&result.look);
     // A target that no text follows (a picture at the very end) stands at the end.
     for (const auto& [key, a] : waiting)
         if (!places.contains(key)) places.insert(key, result.text.size());
@@ -192,6 +213,7 @@ ConvertedBook convert(ZipArchive& archive) {
         const QString lines = head.take() + QLatin1String("\r\n");
         shift = lines.size();
         result.text.prepend(lines);
+        shiftLook(result.look, shift);
     }
 
     // The book's own contents, each entry where its target's text begins.

@@ -50,6 +50,70 @@ QString decodeDocument(const QByteArray& bytes, QString& error) {
 }
 
 // Gathers the text of a FictionBook document, element by element.
+// The look of a FictionBook's text, element by element: each element whose content is read
+// enters here at its start and leaves at its end.
+class Fb2Look {
+  public:
+    void enter(TextSink& sink, QStringView name) {
+        if (open_.size() >= MaxOpen) {
+            ++tooDeep_;
+            return;
+        }
+        Open o = open_.empty() ? Open{} : open_.back();
+        if (name == u"section") {
+            ++o.sections;
+        } else if (name == u"title") {
+            o.paragraph = o.sections <= 0   ? ParagraphStyle::Heading1
+                          : o.sections == 1 ? ParagraphStyle::Heading2
+                                            : ParagraphStyle::Heading3;
+        } else if (name == u"subtitle") {
+            o.paragraph = ParagraphStyle::Centred;
+        } else if (name == u"poem" || name == u"stanza" || name == u"epigraph" || name == u"cite") {
+            o.paragraph = ParagraphStyle::Indented;
+        } else if (name == u"text-author") {
+            o.paragraph = ParagraphStyle::RightAligned;
+        } else if (name == u"emphasis") {
+            o.character |= CharacterStyle::Italic;
+        } else if (name == u"strong") {
+            o.character |= CharacterStyle::Bold;
+        } else if (name == u"code") {
+            o.character |= CharacterStyle::Monospace;
+        } else if (name == u"sup") {
+            o.character = (o.character & ~CharacterStyle::Subscript) | CharacterStyle::Superscript;
+        } else if (name == u"sub") {
+            o.character = (o.character & ~CharacterStyle::Superscript) | CharacterStyle::Subscript;
+        }
+        open_.push_back(o);
+        apply(sink);
+    }
+
+    void leave(TextSink& sink) {
+        if (tooDeep_ > 0) {
+            --tooDeep_;
+            return;
+        }
+        if (!open_.empty()) open_.pop_back();
+        apply(sink);
+    }
+
+  private:
+    struct Open {
+        int character = 0;
+        ParagraphStyle paragraph = ParagraphStyle::Body;
+        int sections = 0;
+    };
+    static constexpr size_t MaxOpen = 1024;
+
+    void apply(TextSink& sink) const {
+        const Open o = open_.empty() ? Open{} : open_.back();
+        sink.setCharacterStyle(static_cast<std::uint8_t>(o.character));
+        sink.setParagraphStyle(o.paragraph);
+    }
+
+    std::vector<Open> open_;
+    int tooDeep_ = 0;
+};
+
 class Fb2Reader {
   public:
     explicit Fb2Reader(const QString& document) : xml_(document) {
@@ -75,6 +139,7 @@ class Fb2Reader {
                                    kind == QLatin1String("footnotes");
                 TextSink& sink = notes ? notes_ : main_;
                 sink.blockBreak(2);
+                look_.enter(sink, name);
                 readBlock(sink, !notes);
             } else {
                 xml_.skipCurrentElement(); // pictures and anything else
@@ -92,13 +157,21 @@ class Fb2Reader {
             const qsizetype place = main_.anchors()[h.anchor].second;
             if (place >= 0) result.contents.push_back({h.level, h.title, place});
         }
-        result.text = main_.take();
+        result.text = main_.take(&result.look);
         if (!notes_.isEmpty()) {
             if (!result.text.isEmpty()) result.text += QStringLiteral("\r\n");
-            result.text += notes_.take();
+            BookLook notes;
+            const qsizetype at = result.text.size();
+            result.text += notes_.take(&notes);
+            shiftLook(notes, at);
+            result.look.characters.insert(result.look.characters.end(), notes.characters.begin(),
+                                          notes.characters.end());
+            result.look.paragraphs.insert(result.look.paragraphs.end(), notes.paragraphs.begin(),
+                                          notes.paragraphs.end());
         }
         if (result.text.trimmed().isEmpty()) {
             result.text.clear();
+            result.look = {};
             result.failure = QStringLiteral("it holds no text");
             return result;
         }
@@ -201,6 +274,7 @@ class Fb2Reader {
                 }
                 const Open ended = open.back();
                 open.pop_back();
+                look_.leave(sink);
                 if (ended.section) --depth;
                 if (ended.breakAfter > 0) sink.blockBreak(ended.breakAfter);
                 if (open.empty()) return;
@@ -218,13 +292,16 @@ class Fb2Reader {
                 if (name == QLatin1String("empty-line")) {
                     xml_.skipCurrentElement();
                 } else {
+                    look_.enter(sink, name);
                     sink.blockBreak(1);
                     open.push_back({false, 1});
                     if (headingOpen > 0) heading->back().title += QLatin1Char(' ');
                 }
                 continue;
             }
-            switch (layoutOf(name)) {
+            const Layout layout = layoutOf(name);
+            if (layout != Layout::EmptyLine && layout != Layout::Hidden) look_.enter(sink, name);
+            switch (layout) {
             case Layout::Paragraph:
                 sink.blockBreak(2);
                 open.push_back({false, 2});
@@ -280,6 +357,7 @@ class Fb2Reader {
     HtmlEntityResolver entities_;
     std::vector<Heading> sections_;   // the sections' titles
     std::vector<Heading> bodyTitles_; // the bodies' own titles
+    Fb2Look look_;
     TextSink main_;
     TextSink notes_;
 };

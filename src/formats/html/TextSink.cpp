@@ -41,7 +41,57 @@ bool startsApartFromNumber(QChar c) {
     return u == u'"' || u == u'\'' || u == u'\u00bf' || u == u'\u00a1';
 }
 
+// A blank has gone in at `at`: the runs after it move on, a run around it takes it in.
+void blankInserted(BookLook& look, qsizetype at) {
+    const auto shift = [at](auto& runs) {
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+            if (it->start >= at)
+                ++it->start;
+            else if (it->start + it->length > at)
+                ++it->length;
+            else
+                break; // the runs are in order and do not overlap: none before reach it
+        }
+    };
+    shift(look.characters);
+    shift(look.paragraphs);
+}
+
 } // namespace
+
+void TextSink::styleWritten(qsizetype from, bool lineStart) {
+    const qsizetype to = out_.size();
+    if (lineStart) {
+        lineRun_ = -1;
+        if (paragraphStyle_ != ParagraphStyle::Body) {
+            auto& runs = look_.paragraphs;
+            // A line right after one of the same style, one line break between them.
+            const qsizetype end = runs.empty() ? -1 : runs.back().start + runs.back().length;
+            if (!runs.empty() && runs.back().style == paragraphStyle_ && from - end == 2 &&
+                out_[end] == QLatin1Char('\r')) {
+                lineRun_ = qsizetype(runs.size()) - 1;
+            } else {
+                runs.push_back({from, 0, paragraphStyle_});
+                lineRun_ = qsizetype(runs.size()) - 1;
+            }
+        }
+    }
+    if (lineRun_ >= 0) {
+        ParagraphRun& run = look_.paragraphs[size_t(lineRun_)];
+        run.length = to - run.start;
+    }
+    if (characterStyle_ == 0 || to == from) return;
+    auto& runs = look_.characters;
+    if (!runs.empty() && runs.back().style == characterStyle_) {
+        // Runs on across a blank that stands between two pieces of the same style.
+        const qsizetype end = runs.back().start + runs.back().length;
+        if (end == from || (from - end == 1 && out_[end] == QLatin1Char(' '))) {
+            runs.back().length = to - runs.back().start;
+            return;
+        }
+    }
+    runs.push_back({from, to - from, characterStyle_});
+}
 
 bool TextSink::blankAtGlue(qsizetype end, bool edgeAfter) const {
     const qsizetype at = words_.glue;
@@ -66,6 +116,7 @@ void TextSink::settleWord(qsizetype end, bool edgeAfter) {
     words_.glue = -1;
     if (!blank) return;
     out_.insert(at, QLatin1Char(' '));
+    blankInserted(look_, at);
     if (words_.start >= at) ++words_.start;
     for (auto& [id, place] : anchors_)
         if (place >= at) ++place;
@@ -117,6 +168,7 @@ void TextSink::text(QStringView s, bool preformatted) {
                 beginWord(lineHasText_ && !isHtmlSpace(out_.back()));
             }
             out_ += c;
+            styleWritten(out_.size() - 1, !lineHasText_);
             lineHasText_ = true;
             spaceAllowed_ = !isHtmlSpace(c);
             continue;
@@ -149,6 +201,7 @@ void TextSink::text(QStringView s, bool preformatted) {
         beginWord(joined);
         const qsizetype at = out_.size();
         out_ += s.mid(i, end - i);
+        styleWritten(at, !lineHasText_);
         if (firstBlank >= 0) {
             // The first word of the piece ends at its first blank; the last one is written.
             const qsizetype size = out_.size();
@@ -194,17 +247,18 @@ QString TextSink::finish() const {
     return text + QLatin1String("\r\n");
 }
 
-QString TextSink::take() {
+QString TextSink::take(BookLook* look) {
     settleWord(out_.size(), words_.edgeSinceChar);
     if (!out_.isEmpty()) out_ += QLatin1String("\r\n");
+    if (look) *look = std::move(look_);
     QString text = std::move(out_);
     *this = TextSink();
     return text;
 }
 
 TextSink::Mark TextSink::mark() const {
-    return {out_.size(), breaks_, space_,          spaceAllowed_, lineHasText_,
-            preStart_,   words_,  anchors_.size(), placed_};
+    return {out_.size(), breaks_,         space_,  spaceAllowed_,   lineHasText_,    preStart_,
+            words_,      anchors_.size(), placed_, characterStyle_, paragraphStyle_, lineRun_};
 }
 
 void TextSink::anchor(const QString& id) {
@@ -228,4 +282,18 @@ void TextSink::rollBack(const Mark& m) {
     placed_ = m.placed;
     for (size_t i = placed_; i < anchors_.size(); ++i)
         anchors_[i].second = -1;
+    characterStyle_ = m.characterStyle;
+    paragraphStyle_ = m.paragraphStyle;
+    lineRun_ = m.lineRun;
+    const auto cut = [size = m.size](auto& runs) {
+        while (!runs.empty() && runs.back().start >= size)
+            runs.pop_back();
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+            if (it->start + it->length <= size) break;
+            it->length = size - it->start;
+        }
+    };
+    cut(look_.characters);
+    cut(look_.paragraphs);
+    if (lineRun_ >= qsizetype(look_.paragraphs.size())) lineRun_ = -1;
 }

@@ -4,6 +4,8 @@
 // white space and line breaks set out there (one blank for a run of white space, a line of
 // its own or an empty line around a block, CR LF at each line end), across element and
 // document boundaries.
+#include "formats/BookLook.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -56,10 +58,17 @@ class TextSink {
     // The ids met so far with their places, in the order they were met; the place is -1 for
     // an id that no character has followed yet.
     const std::vector<std::pair<QString, qsizetype>>& anchors() const { return anchors_; }
+    // The look of the text written from here on: its character style (CharacterStyle bits),
+    // and the style of the paragraphs whose first character comes next. A line break ends
+    // no paragraph run: lines of one style that follow one another with a single line
+    // break between them stand in one run.
+    void setCharacterStyle(std::uint8_t style) { characterStyle_ = style; }
+    void setParagraphStyle(ParagraphStyle style) { paragraphStyle_ = style; }
     // The text so far, each line ending in CR LF.
     QString finish() const;
-    // The same, taken out without a copy; the sink is left empty.
-    QString take();
+    // The same, taken out without a copy, with the look of that text when `look` is given;
+    // the sink is left empty.
+    QString take(BookLook* look = nullptr);
     bool isEmpty() const { return out_.isEmpty(); }
 
     // A point to go back to when a document has to be read again.
@@ -69,6 +78,9 @@ class TextSink {
         bool space, spaceAllowed, lineHasText, preStart;
         Words words;
         size_t anchors, placed;
+        std::uint8_t characterStyle;
+        ParagraphStyle paragraphStyle;
+        qsizetype lineRun;
     };
     Mark mark() const;
     void rollBack(const Mark& m);
@@ -85,6 +97,8 @@ class TextSink {
     // blank between the two when they stand apart.
     void settleWord(qsizetype end, bool edgeAfter);
     bool blankAtGlue(qsizetype end, bool edgeAfter) const;
+    // The characters [from, out_.size()) have just been written: they take the look.
+    void styleWritten(qsizetype from, bool lineStart);
     Words words_;
     QString out_;
     int breaks_ = 0;            // line ends wanted before the next character
@@ -94,4 +108,8 @@ class TextSink {
     bool preStart_ = false;     // just after <pre>: its first line break is not counted
     std::vector<std::pair<QString, qsizetype>> anchors_;
     size_t placed_ = 0; // anchors_ before this have their places
+    std::uint8_t characterStyle_ = 0;
+    ParagraphStyle paragraphStyle_ = ParagraphStyle::Body;
+    BookLook look_;
+    qsizetype lineRun_ = -1; // the paragraph run the current line stands in, or -1
 };

@@ -2,6 +2,7 @@
 
 #include "formats/TextDecoding.h"
 #include "formats/html/HtmlEntities.h"
+#include "formats/html/StyleSheet.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -91,6 +92,9 @@ struct Attributes {
     bool hidden = false;        // hidden, or display: none: no text from it or what it holds
     bool link = false;          // it has an href
     QString id;                 // its id, where a link may lead
+    QString classes;            // its class attribute
+    QString style;              // its style attribute
+    QString align;              // its align attribute (old HTML)
 
     void take(QStringView name, QStringView value) {
         if (name.compare(u"alt", Qt::CaseInsensitive) == 0)
@@ -99,16 +103,97 @@ struct Attributes {
             link = true;
         else if (name.compare(u"id", Qt::CaseInsensitive) == 0)
             id = value.toString();
-        else if (name.compare(u"hidden", Qt::CaseInsensitive) == 0 ||
-                 (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value)))
+        else if (name.compare(u"class", Qt::CaseInsensitive) == 0)
+            classes = value.toString();
+        else if (name.compare(u"align", Qt::CaseInsensitive) == 0)
+            align = value.toString();
+        if (name.compare(u"hidden", Qt::CaseInsensitive) == 0 ||
+            (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value)))
             hidden = true;
+        else if (name.compare(u"style", Qt::CaseInsensitive) == 0)
+            style = value.toString();
     }
 };
+
+// The look an element gives its text: the element's own, then the book's style sheet's
+// rules for it, then its style attribute.
+struct ElementLook {
+    std::uint8_t character = 0;
+    ParagraphStyle paragraph = ParagraphStyle::Body;
+};
+
+std::uint8_t ownCharacterStyle(const QString& name) {
+    static const QHash<QString, std::uint8_t> styles = [] {
+        QHash<QString, std::uint8_t> k;
+        for (const char* n : {"em", "i", "cite", "var", "dfn"})
+            k.insert(QString::fromLatin1(n), CharacterStyle::Italic);
+        for (const char* n : {"strong", "b"})
+            k.insert(QString::fromLatin1(n), CharacterStyle::Bold);
+        for (const char* n : {"code", "pre", "tt", "kbd", "samp", "listing", "plaintext"})
+            k.insert(QString::fromLatin1(n), CharacterStyle::Monospace);
+        k.insert(QStringLiteral("sup"), CharacterStyle::Superscript);
+        k.insert(QStringLiteral("sub"), CharacterStyle::Subscript);
+        return k;
+    }();
+    return styles.value(name, 0);
+}
+
+ParagraphStyle ownParagraphStyle(const QString& name, ParagraphStyle parent) {
+    if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6')
+        return name[1] == u'1'   ? ParagraphStyle::Heading1
+               : name[1] == u'2' ? ParagraphStyle::Heading2
+                                 : ParagraphStyle::Heading3;
+    if (name == u"blockquote") return ParagraphStyle::Indented;
+    if (name == u"center") return ParagraphStyle::Centred;
+    if (name == u"pre" || name == u"listing" || name == u"plaintext")
+        return ParagraphStyle::Preformatted;
+    return parent;
+}
+
+ElementLook lookOf(const QString& name, Kind kind, const Attributes& attributes,
+                   const ElementLook& parent, const StyleSheet* sheet) {
+    LookDeclarations d;
+    if (sheet) d = sheet->lookOf(name, attributes.classes);
+    if (!attributes.style.isEmpty()) d.apply(parseDeclarations(attributes.style));
+    if (!attributes.align.isEmpty() && d.align == LookDeclarations::Align::Unsaid)
+        d.apply(parseDeclarations(QStringLiteral("text-align:") + attributes.align));
+    ElementLook look;
+    std::uint8_t character = parent.character | ownCharacterStyle(name);
+    if (name == u"sup") character &= static_cast<std::uint8_t>(~CharacterStyle::Subscript);
+    if (name == u"sub") character &= static_cast<std::uint8_t>(~CharacterStyle::Superscript);
+    look.character = static_cast<std::uint8_t>((character & ~d.characterOff) | d.characterOn);
+    constexpr std::uint8_t both = CharacterStyle::Superscript | CharacterStyle::Subscript;
+    if ((look.character & both) == both) look.character &= ~CharacterStyle::Superscript;
+    look.paragraph = parent.paragraph;
+    // Only a block sets the look of the paragraphs it holds.
+    if (kind != Kind::Line && kind != Kind::Paragraph && kind != Kind::Pre) return look;
+    ParagraphStyle p = ownParagraphStyle(name, parent.paragraph);
+    const bool heading = p == ParagraphStyle::Heading1 || p == ParagraphStyle::Heading2 ||
+                         p == ParagraphStyle::Heading3;
+    if (!heading && p != ParagraphStyle::Preformatted) {
+        using Align = LookDeclarations::Align;
+        if (d.align == Align::Centre)
+            p = ParagraphStyle::Centred;
+        else if (d.align == Align::End)
+            p = ParagraphStyle::RightAligned;
+        else if (d.align == Align::Start &&
+                 (p == ParagraphStyle::Centred || p == ParagraphStyle::RightAligned))
+            p = ParagraphStyle::Body;
+        if (d.indent == 1 && p == ParagraphStyle::Body) p = ParagraphStyle::Indented;
+        if (d.indent == 0 && p == ParagraphStyle::Indented && name != u"blockquote")
+            p = ParagraphStyle::Body;
+    }
+    look.paragraph = p;
+    return look;
+}
 
 // Follows the elements of a document and passes its text to the sink.
 class Walker {
   public:
-    explicit Walker(TextSink& sink) : sink_(sink) {}
+    // `forgiving`: the elements come from the forgiving reader, where a paragraph ends at
+    // the next block without an end tag.
+    Walker(TextSink& sink, const StyleSheet* sheet, bool forgiving)
+        : sink_(sink), sheet_(sheet), forgiving_(forgiving) {}
 
     // Returns true when the element gives no text, nor anything it holds.
     bool start(QStringView name, const Attributes& attributes) {
@@ -123,6 +208,7 @@ class Walker {
         }
         const Kind kind = kindOf(name);
         blockEdge(kind);
+        if (kind != Kind::Dropped && kind != Kind::Head) openLook(name, kind, attributes);
         if (!attributes.id.isEmpty()) sink_.anchor(attributes.id);
         switch (kind) {
         case Kind::Pre:
@@ -159,6 +245,7 @@ class Walker {
         blockEdge(kind);
         if (kind == Kind::Pre && pre_ > 0) --pre_;
         if (kind == Kind::Inline) inlineEdge(name, false, false);
+        closeLook(name);
     }
 
     void text(QStringView s) {
@@ -171,6 +258,51 @@ class Walker {
     bool dropping() const { return dropped_ > 0; }
 
   private:
+    struct Open {
+        QString name;
+        ElementLook look;
+    };
+    // Deeper elements than this take the look of the one that reached it.
+    static constexpr size_t MaxOpen = 1024;
+    // How far back an end tag looks for the element it ends (the forgiving reader's end tags
+    // need not match).
+    static constexpr size_t MaxEndSearch = 64;
+
+    void applyLook() {
+        const ElementLook look = open_.empty() ? ElementLook{} : open_.back().look;
+        sink_.setCharacterStyle(look.character);
+        sink_.setParagraphStyle(look.paragraph);
+    }
+
+    void openLook(QStringView elementName, Kind kind, const Attributes& attributes) {
+        const QString name = elementName.toString().toLower();
+        if (forgiving_ && !open_.empty() && open_.back().name == u"p" &&
+            (kind == Kind::Paragraph || kind == Kind::Line || kind == Kind::Pre))
+            open_.pop_back(); // the paragraph ends where the next block starts
+        if (open_.size() >= MaxOpen) {
+            ++tooDeep_;
+            return;
+        }
+        const ElementLook parent = open_.empty() ? ElementLook{} : open_.back().look;
+        open_.push_back({name, lookOf(name, kind, attributes, parent, sheet_)});
+        applyLook();
+    }
+
+    void closeLook(QStringView elementName) {
+        if (tooDeep_ > 0) {
+            --tooDeep_;
+            return;
+        }
+        const QString name = elementName.toString().toLower();
+        for (size_t i = 0; i < open_.size() && i < MaxEndSearch; ++i) {
+            if (open_[open_.size() - 1 - i].name == name) {
+                open_.resize(open_.size() - 1 - i);
+                applyLook();
+                return;
+            }
+        }
+    }
+
     // The break a block gives where it starts and again where it ends: a line of its own, or
     // an empty line around a paragraph or preformatted text.
     void blockEdge(Kind kind) {
@@ -200,17 +332,21 @@ class Walker {
     }
 
     TextSink& sink_;
-    int dropped_ = 0; // depth inside an element that is left out
+    const StyleSheet* sheet_;
+    bool forgiving_;
+    std::vector<Open> open_; // the elements open, with their look
+    int tooDeep_ = 0;        // elements open past MaxOpen
+    int dropped_ = 0;        // depth inside an element that is left out
     int pre_ = 0;
     int attached_ = 0;    // depth inside sub- and superscripts and formulas
     bool inLink_ = false; // inside a link
 };
 
-bool readAsXml(const QByteArray& document, TextSink& sink) {
+bool readAsXml(const QByteArray& document, TextSink& sink, const StyleSheet* sheet) {
     QXmlStreamReader xml(document);
     HtmlEntityResolver resolver;
     xml.setEntityResolver(&resolver);
-    Walker walker(sink);
+    Walker walker(sink, sheet, false);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -286,7 +422,8 @@ bool endEnds(QStringView open, QStringView closing) {
 // elements of that name it holds, or where a browser would end it without one.
 class SoupReader {
   public:
-    SoupReader(const QString& text, TextSink& sink) : s_(text), n_(text.size()), walker_(sink) {}
+    SoupReader(const QString& text, TextSink& sink, const StyleSheet* sheet)
+        : s_(text), n_(text.size()), walker_(sink, sheet, true) {}
 
     void run() {
         while (p_ < n_) {
@@ -494,18 +631,23 @@ class SoupReader {
 
 } // namespace
 
-bool AppendXhtmlText(const QByteArray& document, TextSink& sink) {
+bool AppendXhtmlText(const QByteArray& document, TextSink& sink, const StyleSheet* sheet) {
     const TextSink::Mark before = sink.mark();
-    if (readAsXml(document, sink)) return true;
-    sink.rollBack(before);
-    // Bytes that are no text at all give none.
-    const std::optional<QString> decoded = decodePlainBook(document);
-    if (decoded) SoupReader(*decoded, sink).run();
-    return false;
+    const bool wellFormed = readAsXml(document, sink, sheet);
+    if (!wellFormed) {
+        sink.rollBack(before);
+        // Bytes that are no text at all give none.
+        const std::optional<QString> decoded = decodePlainBook(document);
+        if (decoded) SoupReader(*decoded, sink, sheet).run();
+    }
+    // The next document starts with the look of none of this one's elements.
+    sink.setCharacterStyle(0);
+    sink.setParagraphStyle(ParagraphStyle::Body);
+    return wellFormed;
 }
 
-QString XhtmlToText(const QByteArray& document) {
+QString XhtmlToText(const QByteArray& document, BookLook* look) {
     TextSink sink;
     AppendXhtmlText(document, sink);
-    return sink.take();
+    return sink.take(look);
 }

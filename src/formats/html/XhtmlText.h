@@ -23,6 +23,11 @@
 // - character references, numbered and named (the HTML names such as &nbsp; included), give
 //   their characters.
 //
+// The look of the text (BookLook.h) goes to the sink with it: the emphasis, strong text,
+// code, sub- and superscripts of the elements that mean them (em, i, cite, strong, b, code,
+// tt, kbd, samp, sup, sub...), headings, block quotes, centred and preformatted blocks,
+// and what the book's own style sheet and style attributes say of the same (StyleSheet.h).
+//
 // A document is read with Qt's XML reader. One that is not well-formed XML (HTML written
 // the old way, a stray "&", an unclosed tag) is read again from the start by a forgiving
 // reader of tags that applies the same rules.
@@ -31,9 +36,12 @@
 #include <QByteArray>
 #include <QString>
 
-// Adds the text of one XHTML (or HTML) document to the sink. Returns false when the
-// document was not well-formed XML and was read by the forgiving reader instead.
-bool AppendXhtmlText(const QByteArray& document, TextSink& sink);
+class StyleSheet;
 
-// The text of one document alone, as AppendXhtmlText gives it.
-QString XhtmlToText(const QByteArray& document);
+// Adds the text of one XHTML (or HTML) document to the sink, with its look as `sheet` (the
+// book's own style sheets, when it has any) and the document give it. Returns false when
+// the document was not well-formed XML and was read by the forgiving reader instead.
+bool AppendXhtmlText(const QByteArray& document, TextSink& sink, const StyleSheet* sheet = nullptr);
+
+// The text of one document alone, as AppendXhtmlText gives it, and its look when asked.
+QString XhtmlToText(const QByteArray& document, BookLook* look = nullptr);

@@ -1,6 +1,7 @@
 #include "formats/mobi/MobiConversion.h"
 
 #include "formats/epub/EpubNavigation.h"
+#include "formats/html/StyleSheet.h"
 #include "formats/html/TextSink.h"
 #include "formats/html/XhtmlText.h"
 
@@ -116,6 +117,12 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
     const MOBI_RET parsed = mobi_parse_rawml(rawml.get(), m.get());
     if (parsed != MOBI_SUCCESS) return ConvertedBook::failed(reasonOf(parsed));
     ConvertedBook result;
+    // A KF8 book's own style sheets, read once for all its documents.
+    StyleSheet sheet;
+    for (const MOBIPart* part = rawml->flow; part; part = part->next)
+        if (part->type == T_CSS && part->data)
+            sheet.add(QString::fromUtf8(reinterpret_cast<const char*>(part->data),
+                                        static_cast<qsizetype>(part->size)));
     TextSink sink;
     // libmobi names the documents it rebuilds "partNNNNN.html" and points the table of
     // contents it rebuilds (an NCX, from the book's own index) at them: at the start of a
@@ -131,7 +138,7 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
         sink.anchor(QString()); // the document's start
         if (!AppendXhtmlText(QByteArray(reinterpret_cast<const char*>(part->data),
                                         static_cast<qsizetype>(part->size)),
-                             sink))
+                             sink, &sheet))
             ++result.notWellFormed;
         for (size_t a = firstAnchor; a < sink.anchors().size(); ++a)
             targets.emplace_back(name + QLatin1Char('#') + sink.anchors()[a].first, a);
@@ -140,7 +147,7 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
     QHash<QString, qsizetype> places;
     for (const auto& [key, a] : targets)
         if (!places.contains(key)) places.insert(key, sink.anchors()[a].second);
-    result.text = sink.take();
+    result.text = sink.take(&result.look);
     if (result.text.trimmed().isEmpty()) {
         return ConvertedBook::failed(QStringLiteral("it holds no text"));
     }

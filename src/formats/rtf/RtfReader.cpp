@@ -1,5 +1,6 @@
 #include "formats/rtf/RtfReader.h"
 
+#include "formats/BookLook.h"
 #include "formats/rtf/RtfCodePages.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace {
 enum class Dest : std::uint8_t {
     Text,      // shown
     FontTable, // the font table: names and charsets of the fonts
+    Styles,    // the style sheet: the names of the paragraph styles
     Muted,     // not shown, but inner groups may be (\upr holds \ud, \object holds \result)
 };
 
@@ -34,6 +36,8 @@ struct Group {
     bool rowEnd = false;      // inside \nesttableprops, which ends a nested row
     bool alternative = false; // inside shown \upr or \object: \ud or \result is shown
     bool listLabel = false;   // inside \listtext or \pntext, the label of a list item
+    std::uint8_t character = 0; // the look of the characters: \b, \i (CharacterStyle bits)
+    ParagraphStyle paragraph = ParagraphStyle::Body; // \qc, \qr, \li, a heading style
 
     bool operator==(const Group&) const = default;
 };
@@ -78,7 +82,17 @@ enum class Kw : std::uint8_t {
     FootnoteMark,   // \chftn
     NestTableProps, // the properties of a nested row, which end it with \nestrow
     Plain,
-    Hidden, // \v
+    Hidden,         // \v
+    StyleSheet,     // \stylesheet
+    Style,          // \sN: a paragraph style
+    OtherStyle,     // \csN, \dsN, \tsN: styles of characters, sections, tables
+    Bold,           // \b, \b0
+    Italic,         // \i, \i0
+    Centred,        // \qc
+    RightAligned,   // \qr
+    LeftAligned,    // \ql, \qj
+    LeftIndent,     // \liN
+    ParagraphReset, // \pard
 };
 
 struct Keyword {
@@ -91,7 +105,7 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
         std::unordered_map<std::string_view, Keyword> t;
         // Groups without body text.
         constexpr std::string_view skipped =
-            "colortbl stylesheet info pict objdata objclass objname header headerl headerr "
+            "colortbl info pict objdata objclass objname header headerl headerr "
             "headerf footer footerl footerr footerf shppict nonshppict themedata datastore "
             "latentstyles xmlnstbl rsidtbl generator listtable listoverridetable annotation "
             "atrfstart atrfend fldinst filetbl revtbl pn pntxta pntxtb ftnsep ftnsepc ftncn "
@@ -147,6 +161,18 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
         t.emplace("nesttableprops", Keyword{Kw::NestTableProps});
         t.emplace("plain", Keyword{Kw::Plain});
         t.emplace("v", Keyword{Kw::Hidden});
+        t.emplace("stylesheet", Keyword{Kw::StyleSheet});
+        t.emplace("s", Keyword{Kw::Style});
+        for (const char* w : {"cs", "ds", "ts"})
+            t.emplace(w, Keyword{Kw::OtherStyle});
+        t.emplace("b", Keyword{Kw::Bold});
+        t.emplace("i", Keyword{Kw::Italic});
+        t.emplace("qc", Keyword{Kw::Centred});
+        t.emplace("qr", Keyword{Kw::RightAligned});
+        t.emplace("ql", Keyword{Kw::LeftAligned});
+        t.emplace("qj", Keyword{Kw::LeftAligned});
+        t.emplace("li", Keyword{Kw::LeftIndent});
+        t.emplace("pard", Keyword{Kw::ParagraphReset});
         return t;
     }();
     return table;
@@ -159,6 +185,7 @@ bool isDestination(Kw kind) {
     case Kw::Keep:
     case Kw::ListLabel:
     case Kw::FontTable:
+    case Kw::StyleSheet:
     case Kw::Upr:
     case Kw::Ud:
     case Kw::Object:
@@ -254,6 +281,18 @@ class Parser {
         }
     }
     int codePage();
+    // The look: the character runs follow the style of the group being read, the paragraph
+    // runs take the style a paragraph has where it ends.
+    struct Output {
+        BookLook look;
+        std::uint8_t style = 0; // the character style of the run being written
+        qsizetype from = 0;     // where it began
+    };
+    void syncLook();
+    void syncLook(Output& o, const QString& text, std::uint8_t style);
+    void paragraphEnds();
+    static bool isHeading(ParagraphStyle style);
+    ParagraphStyle headingStyle(int style) const;
 
     const unsigned char* p_;
     const unsigned char* end_;
@@ -278,6 +317,10 @@ class Parser {
 
     QString body_;
     QString notes_;
+    Output bodyLook_;
+    Output notesLook_;
+    int styleDef_ = -1; // the paragraph style the style sheet is naming, or -1
+    std::unordered_map<int, std::string> styleNames_;
     qsizetype cellTabAt_ = -1; // where the tab of the last \cell ended
     const QString* cellOut_ = nullptr;
     int noteCount_ = 0;
@@ -307,8 +350,52 @@ RtfText Parser::run() {
     }
     flushBytes();
     settleSurrogate();
+    paragraphEnds();
+    syncLook(bodyLook_, body_, 0);
+    syncLook(notesLook_, notes_, 0);
     if (!notes_.isEmpty() && !notes_.endsWith(u"\r\n")) notes_.append(u"\r\n");
-    return RtfText{std::move(body_), std::move(notes_)};
+    return RtfText{std::move(body_), std::move(notes_), std::move(bodyLook_.look),
+                   std::move(notesLook_.look)};
+}
+
+void Parser::syncLook(Output& o, const QString& text, std::uint8_t style) {
+    if (style == o.style) return;
+    const qsizetype to = text.size();
+    if (o.style != 0 && to > o.from) {
+        std::vector<CharacterRun>& runs = o.look.characters;
+        if (!runs.empty() && runs.back().style == o.style &&
+            runs.back().start + runs.back().length == o.from)
+            runs.back().length = to - runs.back().start;
+        else
+            runs.push_back({o.from, to - o.from, o.style});
+    }
+    o.style = style;
+    o.from = to;
+}
+
+void Parser::syncLook() {
+    const bool shownText = st_.dest == Dest::Text && !st_.hidden;
+    const std::uint8_t style = shownText ? st_.character : 0;
+    syncLook(bodyLook_, body_, st_.note ? 0 : style);
+    syncLook(notesLook_, notes_, st_.note ? style : 0);
+}
+
+void Parser::paragraphEnds() {
+    if (st_.paragraph == ParagraphStyle::Body || !shown()) return;
+    const QString& o = out();
+    std::vector<ParagraphRun>& runs = (st_.note ? notesLook_ : bodyLook_).look.paragraphs;
+    const qsizetype lastBreak = o.lastIndexOf(u"\r\n");
+    const qsizetype start = lastBreak < 0 ? 0 : lastBreak + 2;
+    if (start == o.size()) return;                     // an empty paragraph takes no look
+    if (!runs.empty() && runs.back().start == start) { // the same paragraph, ended again
+        runs.back().length = o.size() - start;
+        return;
+    }
+    if (!runs.empty() && runs.back().style == st_.paragraph &&
+        runs.back().start + runs.back().length == lastBreak)
+        runs.back().length = o.size() - runs.back().start;
+    else
+        runs.push_back({start, o.size() - start, st_.paragraph});
 }
 
 void Parser::openGroup() {
@@ -335,8 +422,11 @@ void Parser::closeGroup() {
         return;
     }
     --depth_;
+    if (st_.dest == Dest::Styles && stack_.back().state.dest != Dest::Styles) styleDef_ = -1;
+    if (st_.note && !stack_.back().state.note) paragraphEnds(); // a note ends its paragraph
     st_ = stack_.back().state;
     if (--stack_.back().repeat == 0) stack_.pop_back();
+    syncLook();
 }
 
 void Parser::textRun() {
@@ -351,6 +441,19 @@ void Parser::textRun() {
         s += n;
         ucSkip_ -= n;
         if (s == q) return;
+    }
+    if (st_.dest == Dest::Styles) {
+        // A style's name ends at ";".
+        if (styleDef_ < 0) return;
+        std::string& name = styleNames_[styleDef_];
+        for (; s < q; ++s) {
+            if (*s == ';') {
+                styleDef_ = -1;
+                break;
+            }
+            if (name.size() < 32) name.push_back(static_cast<char>(*s));
+        }
+        return;
     }
     if (st_.dest == Dest::FontTable) {
         if (fontDef_ < 0) return;
@@ -448,6 +551,7 @@ void Parser::lineBreak() {
     ucSkip_ = 0;
     if (!shown()) return;
     settleSurrogate();
+    paragraphEnds();
     out().append(u"\r\n");
 }
 
@@ -470,6 +574,7 @@ void Parser::row() {
     QString& o = out();
     // The row's last cell ends the line: its tab gives way to the line break.
     if (cellOut_ == &o && cellTabAt_ == o.size()) o.chop(1);
+    if (shown()) paragraphEnds();
     o.append(u"\r\n");
     cellOut_ = nullptr;
 }
@@ -626,6 +731,27 @@ void Parser::controlSymbol(unsigned char c) {
     }
 }
 
+bool Parser::isHeading(ParagraphStyle style) {
+    return style == ParagraphStyle::Heading1 || style == ParagraphStyle::Heading2 ||
+           style == ParagraphStyle::Heading3;
+}
+
+// The paragraph style \sN stands for: a heading when the style sheet names it "heading N"
+// (in any case), else none.
+ParagraphStyle Parser::headingStyle(int style) const {
+    const auto it = styleNames_.find(style);
+    if (it == styleNames_.end()) return ParagraphStyle::Body;
+    std::string name;
+    for (const char c : it->second)
+        if (c != ' ') name.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    if (name.size() != 8 || name.compare(0, 7, "heading") != 0) return ParagraphStyle::Body;
+    const char level = name[7];
+    if (level == '1') return ParagraphStyle::Heading1;
+    if (level == '2') return ParagraphStyle::Heading2;
+    if (level >= '3' && level <= '9') return ParagraphStyle::Heading3;
+    return ParagraphStyle::Body;
+}
+
 void Parser::keyword(std::string_view name, bool hasParam, int param) {
     const bool afterStar = starNext_;
     starNext_ = false;
@@ -751,9 +877,62 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
     case Kw::Plain:
         st_.font = -1;
         st_.hidden = false;
+        st_.character = 0;
+        syncLook();
         return;
     case Kw::Hidden:
         st_.hidden = !hasParam || param != 0;
+        syncLook();
+        return;
+    case Kw::StyleSheet:
+        if (depth_ > 1) {
+            st_.dest = Dest::Styles;
+            styleDef_ = -1;
+            syncLook();
+        }
+        return;
+    case Kw::Style:
+        if (st_.dest == Dest::Styles) {
+            styleDef_ = hasParam ? param : 0;
+            styleNames_[styleDef_].clear();
+        } else {
+            st_.paragraph = headingStyle(hasParam ? param : 0);
+        }
+        return;
+    case Kw::OtherStyle:
+        if (st_.dest == Dest::Styles) styleDef_ = -1;
+        return;
+    case Kw::Bold:
+    case Kw::Italic: {
+        const std::uint8_t bit =
+            kw.kind == Kw::Bold ? CharacterStyle::Bold : CharacterStyle::Italic;
+        if (!hasParam || param != 0)
+            st_.character |= bit;
+        else
+            st_.character &= static_cast<std::uint8_t>(~bit);
+        syncLook();
+        return;
+    }
+    case Kw::Centred:
+        if (!isHeading(st_.paragraph)) st_.paragraph = ParagraphStyle::Centred;
+        return;
+    case Kw::RightAligned:
+        if (!isHeading(st_.paragraph)) st_.paragraph = ParagraphStyle::RightAligned;
+        return;
+    case Kw::LeftAligned:
+        if (st_.paragraph == ParagraphStyle::Centred ||
+            st_.paragraph == ParagraphStyle::RightAligned)
+            st_.paragraph = ParagraphStyle::Body;
+        return;
+    case Kw::LeftIndent:
+        // Half an inch or more sets a block in; a paragraph that is aligned keeps that.
+        if (hasParam && param >= 360 && st_.paragraph == ParagraphStyle::Body)
+            st_.paragraph = ParagraphStyle::Indented;
+        else if ((!hasParam || param < 360) && st_.paragraph == ParagraphStyle::Indented)
+            st_.paragraph = ParagraphStyle::Body;
+        return;
+    case Kw::ParagraphReset:
+        st_.paragraph = ParagraphStyle::Body;
         return;
     }
 }
@@ -774,12 +953,20 @@ std::optional<RtfText> readRtf(QByteArrayView bytes) {
     return Parser(p, end).run();
 }
 
-std::optional<QString> rtfToPlainText(QByteArrayView bytes) {
+std::optional<QString> rtfToPlainText(QByteArrayView bytes, BookLook* look) {
     std::optional<RtfText> text = readRtf(bytes);
     if (!text) return std::nullopt;
+    if (look) *look = std::move(text->bodyLook);
     if (text->notes.isEmpty()) return std::move(text->body);
     QString all = std::move(text->body);
     if (!all.isEmpty() && !all.endsWith(u"\r\n")) all.append(u"\r\n");
+    if (look) {
+        shiftLook(text->notesLook, all.size());
+        look->characters.insert(look->characters.end(), text->notesLook.characters.begin(),
+                                text->notesLook.characters.end());
+        look->paragraphs.insert(look->paragraphs.end(), text->notesLook.paragraphs.begin(),
+                                text->notesLook.paragraphs.end());
+    }
     all.append(text->notes);
     return all;
 }

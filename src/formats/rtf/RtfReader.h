@@ -1,4 +1,6 @@
 #pragma once
+#include "formats/BookLook.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -7,13 +9,17 @@
 // Returns nothing when the bytes are not RTF at all (they do not begin with "{\rtf" after
 // optional white space). Damaged RTF yields the text that can be read.
 // Footnotes and endnotes keep their number in the body and follow the body, one paragraph
-// each.
-std::optional<QString> rtfToPlainText(QByteArrayView bytes);
+// each. The look of the text goes to `look` when it is given: \b and \i, paragraphs
+// centred (\qc), right-aligned (\qr) or set in by half an inch or more (\li), and
+// headings, the paragraphs of a style the style sheet names "heading N".
+std::optional<QString> rtfToPlainText(QByteArrayView bytes, BookLook* look = nullptr);
 
 // The two parts rtfToPlainText joins: the body, and the text of the footnotes and endnotes
 // (each ending in CR LF), in the order they occur.
 struct RtfText {
     QString body;
     QString notes;
+    BookLook bodyLook;  // runs over `body`
+    BookLook notesLook; // runs over `notes`
 };
 std::optional<RtfText> readRtf(QByteArrayView bytes);
