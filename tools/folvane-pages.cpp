@@ -11,7 +11,8 @@
 #include <QApplication>
 
 namespace {
-const char* const Usage = "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page]";
+const char* const Usage =
+    "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page]";
 const ToolDescription Tool{
     "folvane-pages",
     Usage,

@@ -155,9 +155,11 @@ TEST_F(OpenCommand, EpubBookIsConvertedIntoTheBookDirectoryAndABadOneWritesNothi
                                      "every EPUB book is."));
     EXPECT_FALSE(state.BookIsOpen);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
-    // The converted text and the source it keeps beside it; nothing of the bad book.
+    // The converted text with its look and the source it keeps beside it; nothing of the bad
+    // book.
     EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden),
-              QStringList({QStringLiteral("Tale.txt"), QStringLiteral("Tale.txt.source")}));
+              QStringList({QStringLiteral("Tale.txt"), QStringLiteral("Tale.txt.look"),
+                           QStringLiteral("Tale.txt.source")}));
     EXPECT_EQ(w->processLabel()->text(), QString());
 }
 

@@ -130,10 +130,12 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
         }
     }
     // The tools converted in folders of their own: the book directory holds what the reader's
-    // open command put there (each text with the source it keeps) and nothing else.
-    EXPECT_EQ(QDir(bookDir).entryList(QDir::Files, QDir::Name),
-              QStringList({S("kindle.azw3"), S("kindle.txt"), S("kindle.txt.source"),
-                           S("novel.epub"), S("novel.txt"), S("novel.txt.source"), S("page.html"),
-                           S("page.txt"), S("page.txt.source"), S("plain.txt"), S("rich.rtf"),
-                           S("tale.fb2"), S("tale.txt"), S("tale.txt.source")}));
+    // open command put there (each text with the source it keeps, and the Kindle book's look)
+    // and nothing else.
+    EXPECT_EQ(
+        QDir(bookDir).entryList(QDir::Files, QDir::Name),
+        QStringList({S("kindle.azw3"), S("kindle.txt"), S("kindle.txt.look"),
+                     S("kindle.txt.source"), S("novel.epub"), S("novel.txt"), S("novel.txt.source"),
+                     S("page.html"), S("page.txt"), S("page.txt.source"), S("plain.txt"),
+                     S("rich.rtf"), S("tale.fb2"), S("tale.txt"), S("tale.txt.source")}));
 }

@@ -129,16 +129,17 @@ TEST(Tools, EveryToolAnswersHelpAndVersion) {
         const char* usage;
     };
     const Case cases[] = {
-        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text BOOK"},
+        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text [--web-page] BOOK"},
         {FOLVANE_PAGES_TOOL, "folvane-pages",
-         "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT"},
+         "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page]"},
         {FOLVANE_INDEX_TOOL, "folvane-index",
-         "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT WORD..."},
+         "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT [--web-page] "
+         "WORD..."},
         {FOLVANE_FIND_TOOL, "folvane-find",
          "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
-         "[--match-case] [--match-accents] PHRASE"},
+         "[--match-case] [--match-accents] [--web-page] PHRASE"},
         {FOLVANE_CONTENTS_TOOL, "folvane-contents",
-         "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT"},
+         "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT [--web-page]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
