@@ -36,7 +36,7 @@ constexpr qint64 MaxPictureBytes = qint64{16} * 1024 * 1024;
 // the extension, or the whole file name when that would leave a book's extension behind (a
 // FictionBook packed as "story.fb2.zip" is not "story.fb2").
 QString bookCaptionName(const QString& path) {
-    const QString shortName = GetShortName(path);
+    QString shortName = GetShortName(path);
     if (shortName.contains(QLatin1Char('.')) &&
         BookFormatForExtension(GetFileExtension(shortName)) != nullptr)
         return FileNamePart(path);
