@@ -107,6 +107,7 @@ void ContentsForm::setContents(std::vector<ContentsEntry> entries) {
         item->setTextAlignment(PageColumn, Qt::AlignRight | Qt::AlignVCenter);
         items_.push_back(item);
     }
+    emit contentsChanged();
     emit pagesChanged();
 }
 

@@ -48,6 +48,8 @@ class ContentsForm : public QWidget {
     int markedEntry() const { return marked_; }
 
   signals:
+    // New contents (a new book, a closed one), before its pages are known.
+    void contentsChanged();
     // The pages of the entries changed (a new pagination, a new book, a closed one).
     void pagesChanged();
 

@@ -6,8 +6,11 @@ PageFrame pageFrameOf(PageBox& box) {
     PageFrame frame;
     frame.layout = box.measureConfig();
     const TextMeasurer measurer(frame.layout);
-    frame.linesPerPage = linesPerPage(box.height(), measurer.lineSpacing());
-    frame.spaces = pageNumberIndent(box.font(), box.width());
+    // The page margins set the text in from every edge: the lines per page and the number
+    // indent are those of a box of the text's own size (the whole box without margins).
+    const int margins = 2 * box.pageMargin();
+    frame.linesPerPage = linesPerPage(box.height() - margins, measurer.lineSpacing());
+    frame.spaces = pageNumberIndent(box.font(), box.width() - margins);
     frame.pageHeight = box.linesAreaHeight();
     return frame;
 }
@@ -21,11 +24,12 @@ bool holdsOnePage(const PageFrame& frame) {
 }
 
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame) {
-    return Paginator(measurer, frame.linesPerPage, frame.spaces, frame.pageHeight);
+    return Paginator(measurer, frame.linesPerPage, frame.spaces, frame.pageHeight, frame.options);
 }
 
-QStringList cutPages(PageBox& box, const QString& text) {
-    const PageFrame frame = pageFrameOf(box);
+QStringList cutPages(PageBox& box, const QString& text, const CutOptions& options) {
+    PageFrame frame = pageFrameOf(box);
+    frame.options = options;
     const TextMeasurer measurer(frame.layout);
     Paginator paginator = paginatorFor(measurer, frame);
     paginator.start(text);

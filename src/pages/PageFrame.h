@@ -15,6 +15,7 @@ struct PageFrame {
     int linesPerPage = 0;
     QString spaces;     // the number indent
     int pageHeight = 0; // pixels from the top of a page's first line to the box's bottom
+    CutOptions options; // the reader's choices of the cut; none from the box itself
 };
 
 // The frame of a page box that has its font and size (it may be hidden).
@@ -30,4 +31,4 @@ bool holdsOnePage(const PageFrame& frame);
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame);
 
 // Every page string of the text, cut for the box.
-QStringList cutPages(PageBox& box, const QString& text);
+QStringList cutPages(PageBox& box, const QString& text, const CutOptions& options = {});

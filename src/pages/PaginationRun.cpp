@@ -72,7 +72,8 @@ void PaginationRun::runOnce(PlaceTarget target) {
         view_.page(i)->setText(QString());
     view_.slider()->hide();
 
-    const PageFrame frame = pageFrameOf(*view_.page(2));
+    PageFrame frame = pageFrameOf(*view_.page(2));
+    frame.options = cutOptions_;
     const TextMeasurer measurer(frame.layout);
     state_.LinesPerPage = frame.linesPerPage;
 

@@ -8,6 +8,7 @@
 // to such a size cuts the book without laying it out again; while a new size is cut, a
 // worker thread lays paragraphs out ahead of the cutter when the machine has a core for it.
 #include "pages/Bookmark.h"
+#include "pages/Paginator.h"
 
 #include <QObject>
 #include <memory>
@@ -49,6 +50,9 @@ class PaginationRun : public QObject {
     // it takes effect at the next run.
     void setJoinLines(bool on) { joinLines_ = on; }
     bool joinLines() const { return joinLines_; }
+    // The reader's choices of the cut (Paginator.h); they take effect at the next run.
+    void setCutOptions(const CutOptions& options) { cutOptions_ = options; }
+    const CutOptions& cutOptions() const { return cutOptions_; }
     // How often, at most, a run pauses to let window events run and bring the page counter
     // and the arrows up to date, in milliseconds; 0 pauses after every page.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
@@ -74,6 +78,7 @@ class PaginationRun : public QObject {
     bool restart_ = false;
     bool layoutWorker_ = false;
     bool joinLines_ = false;
+    CutOptions cutOptions_;
     int pauseIntervalMs_ = 10;
     std::unique_ptr<KeptLayouts> kept_;
 };

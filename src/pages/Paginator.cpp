@@ -61,9 +61,10 @@ QString pageNumberIndent(const QFont& font, int pageBoxWidth) {
     return spaces;
 }
 
-Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight)
+Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight,
+                     CutOptions options)
     : measurer_(measurer), lines_(std::max(linesPerPage, 2)), spaces_(std::move(spaces)),
-      pageHeight_(std::max(pageHeight, 0)) {
+      pageHeight_(std::max(pageHeight, 0)), options_(options) {
     if (pageHeight_ == 0) return;
     emptyHeight_ = measurer_.emptyLineHeight();
     // Digits of one font are equally tall; a long number takes no more height.
@@ -156,14 +157,16 @@ int Paginator::bodyHeight(int n) const {
     return height + boxLines_[static_cast<size_t>(n) - 1].height; // it ends a paragraph here
 }
 
+// The head, and below the body a blank line (two when the body ends with its own line
+// break) and the number line.
+int Paginator::pageHeightOf(int n, int body) const {
+    const int blanks = endsWithBreak(n - 1) ? 2 : 1;
+    return emptyHeight_ + body + blanks * emptyHeight_ + numberHeight_;
+}
+
 int Paginator::linesThatFit(int most) const {
     if (pageHeight_ == 0) return most;
-    // The head, and below the body a blank line (two when the body ends with its own line
-    // break) and the number line.
-    const auto pageHeight = [this](int n, int body) {
-        const int blanks = endsWithBreak(n - 1) ? 2 : 1;
-        return emptyHeight_ + body + blanks * emptyHeight_ + numberHeight_;
-    };
+    const auto pageHeight = [this](int n, int body) { return pageHeightOf(n, body); };
     if (pageHeight(most, bodyHeight(most)) <= pageHeight_) return most;
     int best = 1;
     int stacked = 0; // the gaps of the lines before line n - 1
@@ -174,6 +177,62 @@ int Paginator::linesThatFit(int most) const {
         stacked += last.gap;
     }
     return best;
+}
+
+bool Paginator::isBlankLine(int i) {
+    if (!boxHasMoreLinesThan(i)) return false; // no such line
+    const int start = boxLines_[static_cast<size_t>(i)].start;
+    const int end = boxHasMoreLinesThan(i + 1) ? boxLines_[static_cast<size_t>(i) + 1].start
+                                               : fedEnd_;
+    for (int p = start; p < end; ++p)
+        if (!text_.at(p).isSpace()) return false;
+    return true;
+}
+
+int Paginator::withoutBlankOnTop(int lines, int most) {
+    if (!options_.noBlankLineOnTop || !isBlankLine(lines)) return lines;
+    // The blank lines go to the foot of this page while they fit there (they draw nothing).
+    int taken = lines;
+    while (taken < most && isBlankLine(taken) && boxHasMoreLinesThan(taken + 1)) {
+        const bool fits = pageHeight_ == 0 ? taken + 1 <= lines_
+                                           : pageHeightOf(taken + 1, bodyHeight(taken + 1)) <=
+                                                 pageHeight_;
+        if (!fits) break;
+        ++taken;
+    }
+    if (!isBlankLine(taken)) return taken;
+    // Else the page ends earlier, on the last line that the next page may begin with.
+    int earlier = lines - 1;
+    while (earlier > 1 && isBlankLine(earlier))
+        --earlier;
+    return earlier >= 1 && !isBlankLine(earlier) ? earlier : lines;
+}
+
+int Paginator::withoutHeadingAtFoot(int lines) {
+    if (!options_.keepHeadingsWithText || options_.headings.empty()) return lines;
+    int last = lines - 1; // the page's last line with text
+    while (last > 0 && isBlankLine(last))
+        --last;
+    if (last <= 0) return lines;
+    const qint64 start = boxLines_[static_cast<size_t>(last)].start;
+    // The last heading that begins at or before that line, in the same paragraph.
+    const auto after = std::upper_bound(options_.headings.begin(), options_.headings.end(), start);
+    if (after == options_.headings.begin()) return lines;
+    const qint64 heading = *std::prev(after);
+    if (heading < boxStart_ ||
+        TextMeasurer::findBreak(text_, static_cast<int>(heading), static_cast<int>(start)) < start)
+        return lines;
+    int first = last; // the heading's first line on this page
+    while (first > 0 && boxLines_[static_cast<size_t>(first)].start > heading)
+        --first;
+    return first >= 1 ? first : lines;
+}
+
+int Paginator::linesByChoice(int lines, int most) {
+    lines = withoutHeadingAtFoot(lines);
+    lines = withoutBlankOnTop(lines, most);
+    // Blank lines taken to the foot may leave a heading there alone again.
+    return withoutHeadingAtFoot(lines);
 }
 
 void Paginator::cutPage(int lines, QString& page) {
@@ -190,7 +249,7 @@ bool Paginator::nextPage(QString& page) {
     if (!started_ || finished_) return false;
     for (;;) {
         if (boxHasMoreLinesThan(lines_)) {
-            cutPage(linesThatFit(lines_ - 1), page);
+            cutPage(linesByChoice(linesThatFit(lines_ - 1), lines_), page);
             return true;
         }
         if (!moreToFeed()) break;
@@ -205,7 +264,7 @@ bool Paginator::nextPage(QString& page) {
         const int height = emptyHeight_ + bodyHeight(left) + emptyHeight_ + numberHeight_;
         if (height > pageHeight_ && left > 1) {
             // More than fits one page in height: cut one more page first.
-            cutPage(std::min(linesThatFit(left - 1), left - 1), page);
+            cutPage(linesByChoice(std::min(linesThatFit(left - 1), left - 1), left - 1), page);
             return true;
         }
         const int room = (pageHeight_ - height) / std::max(emptyHeight_, 1);

@@ -29,6 +29,7 @@
 #include <QFont>
 #include <QString>
 #include <deque>
+#include <vector>
 
 class ParagraphLayouts;
 
@@ -59,13 +60,31 @@ int linesPerPage(double boxHeight, double lineHeight);
 // given font, to be at least half as wide as the page box.
 QString pageNumberIndent(const QFont& font, int pageBoxWidth);
 
+// Choices of the cut beyond the measuring box's own rule. With none, the pages are exactly
+// those of the measuring box.
+struct CutOptions {
+    // No page begins with a blank line (a line of nothing but blanks and its line break): the
+    // page before takes the blank lines after its last line while they fit below it, else it
+    // ends on an earlier line, so that the next page begins with text. Every character still
+    // stands on exactly one page. A blank line at the very start of the text stays.
+    bool noBlankLineOnTop = false;
+    // Where the headings begin in the text that is cut (paginationSource), in order. A page
+    // whose last line with text belongs to a heading ends before the heading instead, a line
+    // or a few short, so that the heading begins the next page above its text. A heading on
+    // the first line of a page stays there.
+    bool keepHeadingsWithText = false;
+    std::vector<qint64> headings;
+    bool operator==(const CutOptions&) const = default;
+};
+
 class Paginator {
   public:
     // `linesPerPage` below 2 is taken as 2, so every page holds at least one line of text.
     // `pageHeight` is the height, in pixels, the lines of a page may take in the page box,
     // from the top of its first line to the bottom of its number line; 0 sets no limit but
     // the lines per page. The measurer must outlive the paginator.
-    Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight = 0);
+    Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight = 0,
+              CutOptions options = {});
 
     // Starts a run over the book's text (see paginationSource; it is applied here again).
     // layouts, when given, must be made for that text and the measurer's layout; it is
@@ -98,6 +117,18 @@ class Paginator {
     int bodyHeight(int n) const;
     // How many of the box's first `most` lines a cut page can hold (at least 1).
     int linesThatFit(int most) const;
+    // Height of a page whose body is the box's first n lines, head and foot included.
+    int pageHeightOf(int n, int body) const;
+    // Whether line i of the box holds nothing but blanks and its line break; lays the box
+    // out up to the line after it.
+    bool isBlankLine(int i);
+    // The lines a page takes instead of `lines` so that the next page does not begin with a
+    // blank line; at most `most`.
+    int withoutBlankOnTop(int lines, int most);
+    // The lines a page takes instead of `lines` so that it does not end with a heading.
+    int withoutHeadingAtFoot(int lines);
+    // Both choices, as far as they are on.
+    int linesByChoice(int lines, int most);
     void cutPage(int lines, QString& page);
 
     const TextMeasurer& measurer_;
@@ -105,6 +136,7 @@ class Paginator {
     int lines_;
     QString spaces_;
     int pageHeight_;       // 0: no limit in height
+    CutOptions options_;
     int emptyHeight_ = 0;  // the head, a blank line, a fill line
     int numberHeight_ = 0; // the number line
 

@@ -13,16 +13,17 @@
 #include <algorithm>
 
 namespace {
-QPixmap arrowPicture(bool forward) {
+// The arrow picture; drawn in `colour` on a clear ground when one is given (or the picture is
+// not built in).
+QPixmap arrowPicture(bool forward, const QColor& colour = QColor()) {
     QPixmap pm(QStringLiteral(":/assets/%1.bmp")
                    .arg(forward ? QStringLiteral("arrowright") : QStringLiteral("arrowleft")));
-    if (!pm.isNull()) return pm;
-    // Drawn here when the picture is not built in.
+    if (!pm.isNull() && !colour.isValid()) return pm;
     pm = QPixmap(17, 17);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(40, 40, 40));
+    p.setBrush(colour.isValid() ? colour : QColor(40, 40, 40));
     p.setPen(Qt::NoPen);
     const QPolygon tri = forward ? QPolygon({QPoint(4, 2), QPoint(14, 8), QPoint(4, 14)})
                                  : QPolygon({QPoint(13, 2), QPoint(3, 8), QPoint(13, 14)});
@@ -41,9 +42,15 @@ PageSliderBar::PageSliderBar(QWidget* parent) : QWidget(parent) {
     setAccessibleName(help);
 }
 
+void PageSliderBar::setColour(const QColor& colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    update();
+}
+
 void PageSliderBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(128, 128, 128));
+    p.fillRect(rect(), colour_);
 }
 
 void PageSliderBar::mousePressEvent(QMouseEvent* e) {
@@ -86,7 +93,13 @@ void SpreadMarker::paintEvent(QPaintEvent*) {
     const int x = markX();
     if (x < 0) return;
     QPainter p(this);
-    p.fillRect(QRect(x - 1, 0, 2, height()), QColor(32, 32, 32));
+    p.fillRect(QRect(x - 1, 0, 2, height()), colour_);
+}
+
+void SpreadMarker::setColour(const QColor& colour) {
+    if (colour == colour_) return;
+    colour_ = colour;
+    update();
 }
 
 bool SpreadMarker::eventFilter(QObject* watched, QEvent* event) {
@@ -95,7 +108,7 @@ bool SpreadMarker::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-TurnPageArrow::TurnPageArrow(QWidget* parent, bool forward) : QLabel(parent) {
+TurnPageArrow::TurnPageArrow(QWidget* parent, bool forward) : QLabel(parent), forward_(forward) {
     setObjectName(forward ? QStringLiteral("TurnPage1") : QStringLiteral("TurnPage0"));
     setPixmap(arrowPicture(forward));
     adjustSize();
@@ -103,6 +116,10 @@ TurnPageArrow::TurnPageArrow(QWidget* parent, bool forward) : QLabel(parent) {
     const QString help = forward ? QStringLiteral("Next pages") : QStringLiteral("Previous pages");
     setToolTip(help);
     setAccessibleName(help);
+}
+
+void TurnPageArrow::setColour(const QColor& colour) {
+    setPixmap(arrowPicture(forward_, colour));
 }
 
 void TurnPageArrow::mouseReleaseEvent(QMouseEvent* e) {
@@ -302,16 +319,49 @@ void SpreadView::setPageColours(PageColours colours) {
     const PagePalette p = pagePaletteOf(colours);
     for (PageBox* page : pages_)
         page->setColours(p.paper, p.ink);
-    if (colours == PageColours::Day) {
-        pageLabel_->setPalette(QPalette()); // the window's own, as it always was
-        pageLabel_->setAutoFillBackground(false);
-        return;
+    // The window's children take its palette: the counter and the labels stand on the
+    // window's colour, as they do in Day.
+    window_->setPalette(framePaletteOf(p));
+    slider_->setColour(p.slider);
+    marker_->setColour(p.mark);
+    for (TurnPageArrow* arrow : arrows_)
+        arrow->setColour(p.frame.isValid() ? p.frameText : QColor());
+}
+
+void SpreadView::setJustified(bool on) {
+    pages_[0]->setJustified(on);
+    pages_[1]->setJustified(on);
+}
+
+void SpreadView::setPageMargin(int pixels) {
+    for (PageBox* page : pages_)
+        page->setPageMargin(pixels);
+}
+
+QPalette framePaletteOf(const PagePalette& colours) {
+    QPalette pal; // the application's, with no role of its own: the window's usual look
+    if (!colours.frame.isValid()) return pal;
+    const QColor& frame = colours.frame;
+    const QColor& text = colours.frameText;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Window, frame);
+        pal.setColor(g, QPalette::Button, frame);
+        pal.setColor(g, QPalette::WindowText, text);
+        pal.setColor(g, QPalette::ButtonText, text);
+        pal.setColor(g, QPalette::Light, frame.lighter(125));
+        pal.setColor(g, QPalette::Midlight, frame.lighter(112));
+        pal.setColor(g, QPalette::Mid, frame.darker(125));
+        pal.setColor(g, QPalette::Dark, frame.darker(150));
+        pal.setColor(g, QPalette::Shadow, frame.darker(200));
     }
-    QPalette pal = pageLabel_->palette();
-    pal.setColor(QPalette::Window, p.paper);
-    pal.setColor(QPalette::WindowText, p.ink);
-    pageLabel_->setPalette(pal);
-    pageLabel_->setAutoFillBackground(true);
+    // Disabled text stands halfway between the text and the frame.
+    const QColor faded((text.red() + frame.red()) / 2, (text.green() + frame.green()) / 2,
+                       (text.blue() + frame.blue()) / 2);
+    pal.setColor(QPalette::Disabled, QPalette::Window, frame);
+    pal.setColor(QPalette::Disabled, QPalette::Button, frame);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, faded);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, faded);
+    return pal;
 }
 
 void SpreadView::hideGotoLabels() {

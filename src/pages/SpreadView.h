@@ -5,6 +5,7 @@
 #include "platform/ReaderSettings.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -12,11 +13,19 @@
 class PageBox;
 struct ReaderState;
 
+// The palette of the window around the pages for these colours: its frame colour and the text
+// on it, for the window and its buttons. For colours with no frame colour (Day) it sets no role,
+// so the window keeps the desktop's look.
+QPalette framePaletteOf(const PagePalette& colours);
+
 // The grey bar under the pages that stands for the whole book.
 class PageSliderBar : public QWidget {
     Q_OBJECT
   public:
     explicit PageSliderBar(QWidget* parent);
+    // The colour of the bar (grey unless the page colours give another).
+    void setColour(const QColor& colour);
+    QColor colour() const { return colour_; }
   signals:
     void pressed(Qt::MouseButton button, QPoint posInBar);
     void moved(Qt::MouseButtons buttons, QPoint posInBar);
@@ -29,6 +38,9 @@ class PageSliderBar : public QWidget {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    QColor colour_{128, 128, 128};
 };
 
 // The mark of the spread on show on the page slider: a thin line where the slider's pointer
@@ -43,6 +55,8 @@ class SpreadMarker : public QWidget {
     void setSpread(int page, int pageCount);
     // Where the mark stands, in the slider's pixels; -1 for none.
     int markX() const;
+    void setColour(const QColor& colour);
+    QColor colour() const { return colour_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -51,6 +65,7 @@ class SpreadMarker : public QWidget {
   private:
     int page_ = 0;
     int pageCount_ = 0;
+    QColor colour_{32, 32, 32};
 };
 
 // A borderless arrow picture that can be clicked.
@@ -58,11 +73,16 @@ class TurnPageArrow : public QLabel {
     Q_OBJECT
   public:
     TurnPageArrow(QWidget* parent, bool forward);
+    // Drawn in the given colour on a clear ground; an invalid colour gives the usual picture.
+    void setColour(const QColor& colour);
   signals:
     void clicked();
 
   protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    bool forward_;
 };
 
 class SpreadView : public QObject {
@@ -111,10 +131,17 @@ class SpreadView : public QObject {
     void setPageLabel();
     // Turns one spread forward or back, as the paging keys do.
     void turnSpread(bool forward);
-    // The colours of the page boxes and the page counter. The counter stands on paper of
-    // the pages' colour unless the colours are the window's usual look (Day). No page is cut
+    // The colours of the page boxes and of the window around them: in Sepia and Night the
+    // window (its frame, the counter, the labels, the slider and its mark, the arrows) takes
+    // the colours that go with the pages; Day is the window's usual look. No page is cut
     // anew: only the colours change.
     void setPageColours(PageColours colours);
+    // Justified lines in the two pages on show (drawing only: the measuring box stays as it
+    // is, so the cut does not change).
+    void setJustified(bool on);
+    // The page margins of all three boxes, the measuring box among them: the next cut is
+    // for the narrower text.
+    void setPageMargin(int pixels);
 
   private:
     void fitPageLabel();

@@ -173,12 +173,56 @@ void PageBox::alignRightToLeftParagraphs() {
         if (!b.text().isRightToLeft()) continue;
         layout->ensureBlockLayout(b);
         QTextLayout* lines = b.layout();
-        for (int i = 0; i < lines->lineCount(); ++i) {
+        // Stretched lines fill the width already: only a paragraph's last line moves.
+        const bool stretched = justified_ && b == runningOnBlock();
+        if (stretched) continue;
+        for (int i = justified_ ? lines->lineCount() - 1 : 0; i < lines->lineCount(); ++i) {
             QTextLine line = lines->lineAt(i);
             const qreal left = doc->documentMargin() + line.width() - line.naturalTextWidth();
             if (line.x() != left) line.setPosition(QPointF(left, line.y()));
         }
     }
+}
+
+void PageBox::setJustified(bool on) {
+    if (justified_ == on) return;
+    justified_ = on;
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(on ? Qt::AlignJustify : Qt::AlignLeft);
+    document()->setDefaultTextOption(option); // lays the text out again, breaking as before
+    // A stretched last line keeps its stretch in its block's layout: a new document drops it.
+    if (!on && !text_.isEmpty()) setPlainText(text_);
+    viewport()->update();
+}
+
+void PageBox::setPageMargin(int pixels) {
+    pixels = std::max(0, pixels);
+    if (margin_ == pixels) return;
+    margin_ = pixels;
+    setViewportMargins(pixels, pixels, pixels, pixels);
+}
+
+// The paragraph that runs on into the next page: the last one before the foot (the blank
+// line and the number line), when the page's text ends inside it.
+QTextBlock PageBox::runningOnBlock() const {
+    const QTextDocument* doc = document();
+    const QTextBlock number = doc->lastBlock();
+    if (!justified_ || !footPinned_ || number == doc->firstBlock()) return {};
+    const QTextBlock blank = number.previous();
+    if (!blank.isValid() || blank == doc->firstBlock() || !blank.text().isEmpty()) return {};
+    const QTextBlock last = blank.previous();
+    if (!last.isValid() || last == doc->firstBlock() || last.text().isEmpty()) return {};
+    return last;
+}
+
+// Forced justification stretches a paragraph's last line as well; the lines break where
+// they did, so nothing moves between lines.
+void PageBox::stretchRunningOnParagraph() {
+    const QTextBlock block = runningOnBlock();
+    if (!block.isValid()) return;
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    layout->ensureBlockLayout(block);
+    block.layout()->setFlags(Qt::TextJustificationForced);
 }
 
 void PageBox::setFootPinned(bool on) {
@@ -215,6 +259,7 @@ void PageBox::pinLastParagraphToFoot() {
 }
 
 void PageBox::paintEvent(QPaintEvent* e) {
+    stretchRunningOnParagraph();
     alignRightToLeftParagraphs();
     pinLastParagraphToFoot();
     QPlainTextEdit::paintEvent(e);

@@ -7,6 +7,7 @@
 #include "platform/TextMeasurer.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 class PageBox : public QPlainTextEdit {
     Q_OBJECT
@@ -33,6 +34,19 @@ class PageBox : public QPlainTextEdit {
     // so that it stands at the same height on every page; the lines above stay where they
     // are laid out and nothing is wrapped anew. Off by default (the measuring box).
     void setFootPinned(bool on);
+
+    // Justified lines: each line stretched to both edges but a paragraph's last, which
+    // stands as it was. Only the drawing changes: every line breaks where it broke before, so
+    // a measurer made from a box without it counts the same lines. With the foot pinned, the
+    // paragraph before the foot runs on into the next page when the text before the foot
+    // does not end with a line break: its last line is stretched too.
+    void setJustified(bool on);
+    bool justified() const { return justified_; }
+    // The text set in from every edge of the box by this many pixels (0, the usual, sets it
+    // in by the document margin only). The lines wrap at the narrower width and the text area
+    // is shorter by the margins above and below.
+    void setPageMargin(int pixels);
+    int pageMargin() const { return margin_; }
 
     // The font, line width and text option this box lays its text out with, for a
     // TextMeasurer that must wrap exactly as the box does. Works on a hidden box too.
@@ -64,8 +78,12 @@ class PageBox : public QPlainTextEdit {
     void applyPendingResize();
     void alignRightToLeftParagraphs();
     void pinLastParagraphToFoot();
+    void stretchRunningOnParagraph();
+    QTextBlock runningOnBlock() const;
 
     QString text_;
     int wheelAngle_ = 0; // wheel travel not yet turned into a spread
     bool footPinned_ = false;
+    bool justified_ = false;
+    int margin_ = 0;
 };

@@ -24,6 +24,10 @@ const QString WebPageKey = QStringLiteral("read markup books as web pages");
 const QString BookmarkKey = QStringLiteral("bookmark");
 const QString StoppedKey = QStringLiteral("stopped");
 const QString JoinKey = QStringLiteral("join lines");
+const QString JustifyKey = QStringLiteral("justify lines");
+const QString NoBlankTopKey = QStringLiteral("no blank line at the top of a page");
+const QString KeepHeadingsKey = QStringLiteral("keep headings with their text");
+const QString MarginsKey = QStringLiteral("page margins");
 
 QString onOff(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
@@ -124,13 +128,46 @@ std::optional<std::pair<QString, QString>> keyAndValue(const QString& line) {
 PagePalette pagePaletteOf(PageColours colours) {
     switch (colours) {
     case PageColours::Sepia:
-        return {QColor(0xf4, 0xec, 0xd8), QColor(0x5b, 0x46, 0x36)};
+        return {QColor(0xf4, 0xec, 0xd8), QColor(0x5b, 0x46, 0x36), QColor(0xe4, 0xd7, 0xbb),
+                QColor(0x4a, 0x38, 0x2b), QColor(0xb8, 0xa4, 0x84), QColor(0x3d, 0x2e, 0x22)};
     case PageColours::Night:
-        return {QColor(0x1e, 0x1e, 0x1e), QColor(0xd4, 0xd4, 0xd4)};
+        return {QColor(0x1e, 0x1e, 0x1e), QColor(0xd4, 0xd4, 0xd4), QColor(0x2e, 0x2e, 0x2e),
+                QColor(0xc8, 0xc8, 0xc8), QColor(0x50, 0x50, 0x50), QColor(0xe0, 0xe0, 0xe0)};
     case PageColours::Day:
         break;
     }
-    return {QColor(Qt::white), QColor(Qt::black)};
+    return {QColor(Qt::white), QColor(Qt::black), QColor(),
+            QColor(),          QColor(128, 128, 128), QColor(32, 32, 32)};
+}
+
+int pageMarginPixels(PageMargins margins) {
+    switch (margins) {
+    case PageMargins::Medium:
+        return 24;
+    case PageMargins::Wide:
+        return 48;
+    case PageMargins::Narrow:
+        break;
+    }
+    return 0;
+}
+
+QString pageMarginsName(PageMargins margins) {
+    switch (margins) {
+    case PageMargins::Medium:
+        return QStringLiteral("medium");
+    case PageMargins::Wide:
+        return QStringLiteral("wide");
+    case PageMargins::Narrow:
+        break;
+    }
+    return QStringLiteral("narrow");
+}
+
+std::optional<PageMargins> pageMarginsFromName(const QString& name) {
+    for (PageMargins m : {PageMargins::Narrow, PageMargins::Medium, PageMargins::Wide})
+        if (name.compare(pageMarginsName(m), Qt::CaseInsensitive) == 0) return m;
+    return std::nullopt;
 }
 
 QString pageColoursName(PageColours colours) {
@@ -228,6 +265,14 @@ void ReaderSettings::parse(const QStringList& lines) {
             keepPlaceOnResize_ = onOffFromName(kv->second).value_or(false);
         } else if (kv->first == WebPageKey) {
             webPageMarkup_ = onOffFromName(kv->second).value_or(false);
+        } else if (kv->first == JustifyKey) {
+            justifyLines_ = onOffFromName(kv->second).value_or(false);
+        } else if (kv->first == NoBlankTopKey) {
+            noBlankLineOnTop_ = onOffFromName(kv->second).value_or(false);
+        } else if (kv->first == KeepHeadingsKey) {
+            keepHeadings_ = onOffFromName(kv->second).value_or(false);
+        } else if (kv->first == MarginsKey) {
+            pageMargins_ = pageMarginsFromName(kv->second).value_or(PageMargins::Narrow);
         }
     }
 }
@@ -241,6 +286,12 @@ QStringList ReaderSettings::lines() const {
     if (keepPlaceOnResize_)
         out << QStringLiteral("Keep my place when the page size changes = ") + onOff(true);
     if (webPageMarkup_) out << QStringLiteral("Read markup books as web pages = ") + onOff(true);
+    if (justifyLines_) out << QStringLiteral("Justify lines = ") + onOff(true);
+    if (noBlankLineOnTop_)
+        out << QStringLiteral("No blank line at the top of a page = ") + onOff(true);
+    if (keepHeadings_) out << QStringLiteral("Keep headings with their text = ") + onOff(true);
+    if (pageMargins_ != PageMargins::Narrow)
+        out << QStringLiteral("Page margins = ") + pageMarginsName(pageMargins_);
     for (const auto& [book, place] : bookmarkPlaces_)
         out << bookLine(BookmarkKey, book,
                         QString::number(place.bookmark) + QLatin1Char(' ') +

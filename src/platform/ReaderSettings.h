@@ -20,11 +20,25 @@
 
 enum class PageColours { Day, Sepia, Night };
 
-// The paper and the ink of the page boxes and the page numbers for a choice of colours.
-// Day is the look the pages always had: black on white.
+// How far the text of a page is set in from the edges of its box.
+enum class PageMargins { Narrow, Medium, Wide };
+// The margin in pixels on every side (Narrow: none beyond the box's own).
+int pageMarginPixels(PageMargins margins);
+QString pageMarginsName(PageMargins margins);
+std::optional<PageMargins> pageMarginsFromName(const QString& name);
+
+// The paper and the ink of the page boxes and the page numbers for a choice of colours, and
+// the colours of the window around them: its frame (the toolbar, the gutter, the space around
+// the pages) with the text drawn on it, the page slider and the mark of the spread on show.
+// Day is the look the pages always had: black on white, in a window of the desktop's own
+// colours (no frame colour) with the grey slider.
 struct PagePalette {
     QColor paper;
     QColor ink;
+    QColor frame;     // invalid: the window keeps the desktop's colours
+    QColor frameText;
+    QColor slider;
+    QColor mark;
 };
 PagePalette pagePaletteOf(PageColours colours);
 
@@ -78,6 +92,18 @@ class ReaderSettings {
     bool webPageMarkup() const { return webPageMarkup_; }
     void setWebPageMarkup(bool on) { webPageMarkup_ = on; }
 
+    // The typography of the pages, all off (narrow) unless chosen: lines stretched to both
+    // edges (drawing only), no page beginning with a blank line, a heading never alone at
+    // the foot of a page, and the page margins.
+    bool justifyLines() const { return justifyLines_; }
+    void setJustifyLines(bool on) { justifyLines_ = on; }
+    bool noBlankLineOnTop() const { return noBlankLineOnTop_; }
+    void setNoBlankLineOnTop(bool on) { noBlankLineOnTop_ = on; }
+    bool keepHeadingsWithText() const { return keepHeadings_; }
+    void setKeepHeadingsWithText(bool on) { keepHeadings_ = on; }
+    PageMargins pageMargins() const { return pageMargins_; }
+    void setPageMargins(PageMargins m) { pageMargins_ = m; }
+
     // Kept per book, by the book's path as the reading list holds it. A path that cannot
     // stand on one line (it holds a line break) is not kept.
     std::optional<BookmarkPlace> bookmarkPlace(const QString& book) const;
@@ -94,6 +120,10 @@ class ReaderSettings {
     bool reopenWhereStopped_ = false;
     bool keepPlaceOnResize_ = false;
     bool webPageMarkup_ = false;
+    bool justifyLines_ = false;
+    bool noBlankLineOnTop_ = false;
+    bool keepHeadings_ = false;
+    PageMargins pageMargins_ = PageMargins::Narrow;
     std::map<QString, BookmarkPlace> bookmarkPlaces_;
     std::map<QString, qint64> stoppedPlaces_;
     std::set<QString> joinedBooks_;

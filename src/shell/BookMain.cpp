@@ -132,6 +132,7 @@ bool BookMain::Load() {
     reopenAction_->setChecked(settings_.reopenWhereStopped());
     keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
     SetWebPageMarkup(settings_.webPageMarkup());
+    applyTypography();
     toolbar_->setFixedHeight(toPixels(ToolbarHeight));
     if (FileIsReadable(state_.LayoutFile) && SetupPreviousLayout()) {
         QCoreApplication::processEvents();
@@ -179,6 +180,7 @@ bool BookMain::SetUpToolBar() {
         QPixmap picture;
         const FileBytes bytes = readRegularFile(state_.ProgramDir + files[i], MaxPictureBytes);
         if (bytes.status == ReadStatus::Ok) picture.loadFromData(bytes.bytes);
+        pictures_[i] = picture;
         QAction* a = toolbar_->addAction(QIcon(picture), QString());
         a->setObjectName(def.key);
         a->setData(def.key);

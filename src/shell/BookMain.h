@@ -9,6 +9,7 @@
 #include "shell/Geometry.h"
 #include "shell/Toolbar.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -111,6 +112,13 @@ class BookMain : public QWidget, public ReaderHost {
     // full screen, a font change) keeps the first character on show on show.
     void SetReopenWhereStopped(bool on);
     void SetKeepPlaceOnResize(bool on);
+    // The typography of the pages (BookMainTypography.cpp), kept in the settings file.
+    // Justified lines change the drawing only; the page margins (but narrow) and no blank
+    // line at the top of a page and keeping headings with their text cut the book anew, with the text first on show kept on show.
+    void SetJustifyLines(bool on);
+    void SetPageMargins(PageMargins margins);
+    void SetNoBlankLineOnTop(bool on);
+    void SetKeepHeadingsWithText(bool on);
     // Join broken lines, per book and only for a plain-text book (LineJoining.h): the book
     // is cut anew, with the text first on show kept on show.
     void SetJoinLines(bool on);
@@ -149,6 +157,10 @@ class BookMain : public QWidget, public ReaderHost {
     void SetUpPageMenu();
     void SaveSettings();
     void SetUpPlaceMenu();
+    void SetUpTypographyMenu();
+    void applyTypography(); // the settings' choices to the pages, at start
+    void followHeadings();  // the cut keeps the open book's headings with their text
+    void recutKeepingPlace();
     // Whether a page box of the pages' size holds a page in that font (PageFrame: holdsOnePage).
     bool pagesHoldFont(const QString& name, double size);
     bool canJoinLines() const;
@@ -185,9 +197,11 @@ class BookMain : public QWidget, public ReaderHost {
     PaginationRun* pagination_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::array<QAction*, ToolButtonCount> buttons_{};
+    std::array<QPixmap, ToolButtonCount> pictures_; // as read, on their grey ground
     std::vector<QAction*> commands_; // in the order of readerCommands()
     QMenu* pageMenu_ = nullptr;
     std::array<QAction*, 3> colourActions_{}; // Day, Sepia, Night
+    std::array<QAction*, 3> marginActions_{}; // narrow, medium, wide
     ReaderSettings settings_;
     QAction* reopenAction_ = nullptr;
     QAction* keepPlaceAction_ = nullptr;

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBitmap>
+#include <QImage>
 #include <QMenu>
 
 namespace {
@@ -15,6 +17,17 @@ constexpr std::array<PageColours, 3> AllColours{PageColours::Day, PageColours::S
                                                 PageColours::Night};
 const std::array<QString, 3> ColourTexts{QStringLiteral("Day"), QStringLiteral("Sepia"),
                                          QStringLiteral("Night")};
+
+// A toolbar picture with its ground (the colour of its corner) made clear, for a toolbar of
+// another colour than the grey the pictures were drawn on.
+QPixmap withClearGround(const QPixmap& picture) {
+    if (picture.isNull()) return picture;
+    const QImage image = picture.toImage();
+    QPixmap clear = picture;
+    clear.setMask(QBitmap::fromImage(
+        image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
+    return clear;
+}
 } // namespace
 
 // One action a command, held by the window so that its key works wherever the focus is in
@@ -85,6 +98,18 @@ void BookMain::RunCommand(ReaderCommand command) {
     case ReaderCommand::WebPageMarkup:
         SetWebPageMarkup(!settings_.webPageMarkup());
         break;
+    case ReaderCommand::JustifyLines:
+        SetJustifyLines(!settings_.justifyLines());
+        break;
+    case ReaderCommand::PageMargins:
+        SetPageMargins(nextPageMargins(settings_.pageMargins()));
+        break;
+    case ReaderCommand::NoBlankLineOnTop:
+        SetNoBlankLineOnTop(!settings_.noBlankLineOnTop());
+        break;
+    case ReaderCommand::KeepHeadings:
+        SetKeepHeadingsWithText(!settings_.keepHeadingsWithText());
+        break;
     default:
         break;
     }
@@ -98,7 +123,7 @@ void BookMain::SetUpPageMenu() {
     for (size_t i = 0; i < commands_.size(); ++i) {
         const CommandDef& def = readerCommands()[i];
         if (def.text.isEmpty() || def.command == ReaderCommand::FullScreen ||
-            def.command == ReaderCommand::WebPageMarkup)
+            def.command == ReaderCommand::WebPageMarkup || isTypographyCommand(def.command))
             continue;
         if (def.command == ReaderCommand::NextSpread) pageMenu_->addSeparator();
         pageMenu_->addAction(commands_[i]);
@@ -118,6 +143,8 @@ void BookMain::SetUpPageMenu() {
     }
     pageMenu_->addAction(commandAction(ReaderCommand::FullScreen));
     pageMenu_->addSeparator();
+    SetUpTypographyMenu();
+    pageMenu_->addSeparator();
     SetUpPlaceMenu();
     pageMenu_->addAction(commandAction(ReaderCommand::WebPageMarkup));
     for (int i = 0; i < 2; ++i) {
@@ -128,8 +155,13 @@ void BookMain::SetUpPageMenu() {
     }
 }
 
+// The whole window follows the page colours; Day is its usual look.
 void BookMain::SetPageColours(PageColours colours) {
     spread_->setPageColours(colours);
+    const bool day = !pagePaletteOf(colours).frame.isValid();
+    for (int i = 0; i < ToolButtonCount; ++i)
+        if (buttons_[i])
+            buttons_[i]->setIcon(QIcon(day ? pictures_[i] : withClearGround(pictures_[i])));
     for (size_t i = 0; i < AllColours.size(); ++i)
         if (colourActions_[i]) colourActions_[i]->setChecked(AllColours[i] == colours);
     if (settings_.pageColours() == colours) return;

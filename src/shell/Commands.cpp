@@ -51,6 +51,17 @@ const std::vector<CommandDef>& readerCommands() {
         {ReaderCommand::WebPageMarkup, QStringLiteral("WebPageCommand"),
          QStringLiteral("Read markup books as web pages"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), ToolButtonCount},
+        {ReaderCommand::JustifyLines, QStringLiteral("JustifyLinesCommand"),
+         QStringLiteral("Justify lines"), QKeySequence(Qt::CTRL | Qt::Key_J), ToolButtonCount},
+        {ReaderCommand::PageMargins, QStringLiteral("PageMarginsCommand"),
+         QStringLiteral("Next page margins"), QKeySequence(Qt::CTRL | Qt::Key_M),
+         ToolButtonCount},
+        {ReaderCommand::NoBlankLineOnTop, QStringLiteral("NoBlankLineOnTopCommand"),
+         QStringLiteral("No blank line at the top of a page (changes page numbers)"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), ToolButtonCount},
+        {ReaderCommand::KeepHeadings, QStringLiteral("KeepHeadingsCommand"),
+         QStringLiteral("Keep headings with their text (changes page numbers)"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), ToolButtonCount},
     };
     return commands;
 }
@@ -59,6 +70,23 @@ const CommandDef& commandDef(ReaderCommand command) {
     const auto& all = readerCommands();
     return *std::find_if(all.begin(), all.end(),
                          [command](const CommandDef& d) { return d.command == command; });
+}
+
+bool isTypographyCommand(ReaderCommand command) {
+    return command == ReaderCommand::JustifyLines || command == ReaderCommand::PageMargins ||
+           command == ReaderCommand::NoBlankLineOnTop || command == ReaderCommand::KeepHeadings;
+}
+
+PageMargins nextPageMargins(PageMargins margins) {
+    switch (margins) {
+    case PageMargins::Narrow:
+        return PageMargins::Medium;
+    case PageMargins::Medium:
+        return PageMargins::Wide;
+    case PageMargins::Wide:
+        break;
+    }
+    return PageMargins::Narrow;
 }
 
 QString tooltipWithKey(ToolButton button) {

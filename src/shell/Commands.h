@@ -1,10 +1,12 @@
 #pragma once
 // The reader's commands with their keys: the seven toolbar commands, Find, the contents
-// window, turning the pages, the full screen and reading markup books as web pages. Each has one
+// window, turning the pages, the full screen, reading markup books as web pages and the
+// typography of the pages. Each has one
 // key, shown in the toolbar tooltip and in the page boxes' context menu. A command of a toolbar
 // button is enabled exactly when its button is.
 //
 // A new command is one more row here and one more case in BookMain::RunCommand.
+#include "platform/ReaderSettings.h"
 #include "shell/Toolbar.h"
 
 #include <QKeySequence>
@@ -28,6 +30,10 @@ enum class ReaderCommand {
     FullScreen,
     LeaveFullScreen,
     WebPageMarkup,
+    JustifyLines,
+    PageMargins,
+    NoBlankLineOnTop,
+    KeepHeadings,
 };
 
 struct CommandDef {
@@ -41,6 +47,11 @@ struct CommandDef {
 // Every command in the order of the context menu.
 const std::vector<CommandDef>& readerCommands();
 const CommandDef& commandDef(ReaderCommand command);
+
+// The commands of the pages' typography, which the page menu shows beside their choices.
+bool isTypographyCommand(ReaderCommand command);
+// Narrow, medium, wide, and narrow again.
+PageMargins nextPageMargins(PageMargins margins);
 
 // A toolbar button's tooltip with its key: "View the Reading List (Ctrl+O)".
 QString tooltipWithKey(ToolButton button);

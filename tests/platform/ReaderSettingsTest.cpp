@@ -181,7 +181,16 @@ TEST(ReaderSettings, DayIsThePagesUsualLook) {
         const PagePalette p = pagePaletteOf(c);
         EXPECT_GT(std::abs(p.paper.lightness() - p.ink.lightness()), 120);
         EXPECT_EQ(pageColoursFromName(pageColoursName(c)), c);
+        // The mark stands out on the slider.
+        EXPECT_GT(std::abs(p.slider.lightness() - p.mark.lightness()), 60);
+        // Day keeps the desktop's window; the others give the window a colour of their own
+        // that the text on it is readable against.
+        EXPECT_EQ(p.frame.isValid(), c != PageColours::Day);
+        if (p.frame.isValid()) {
+            EXPECT_GT(std::abs(p.frame.lightness() - p.frameText.lightness()), 120);
+        }
     }
+    EXPECT_EQ(pagePaletteOf(PageColours::Day).slider, QColor(128, 128, 128));
 }
 
 TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
@@ -255,4 +264,39 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         EXPECT_EQ(r.pageColours(), PageColours::Night);
         EXPECT_FALSE(r.reopenWhereStopped());
     }
+}
+
+// The typography choices are off (narrow) by default and written only once chosen; each comes
+// back from the file, and a value that makes no sense leaves it at its default.
+TEST(ReaderSettings, TypographyChoicesRoundTripAndDefaultOff) {
+    ReaderSettings defaults;
+    EXPECT_FALSE(defaults.justifyLines());
+    EXPECT_FALSE(defaults.noBlankLineOnTop());
+    EXPECT_FALSE(defaults.keepHeadingsWithText());
+    EXPECT_EQ(defaults.pageMargins(), PageMargins::Narrow);
+    EXPECT_EQ(defaults.lines().size(), 2); // the comment and the page colours only
+    EXPECT_EQ(pageMarginPixels(PageMargins::Narrow), 0);
+    EXPECT_LT(pageMarginPixels(PageMargins::Medium), pageMarginPixels(PageMargins::Wide));
+
+    ReaderSettings s;
+    s.setJustifyLines(true);
+    s.setNoBlankLineOnTop(true);
+    s.setKeepHeadingsWithText(true);
+    s.setPageMargins(PageMargins::Wide);
+    const QStringList lines = s.lines();
+    for (const char* line :
+         {"Justify lines = on", "No blank line at the top of a page = on",
+          "Keep headings with their text = on", "Page margins = wide"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
+    ReaderSettings back;
+    back.parse(lines);
+    EXPECT_TRUE(back.justifyLines());
+    EXPECT_TRUE(back.noBlankLineOnTop());
+    EXPECT_TRUE(back.keepHeadingsWithText());
+    EXPECT_EQ(back.pageMargins(), PageMargins::Wide);
+
+    back.parse({QStringLiteral("page margins = huge"), QStringLiteral("justify lines = yes"),
+                QStringLiteral("PAGE MARGINS=Medium")});
+    EXPECT_FALSE(back.justifyLines());
+    EXPECT_EQ(back.pageMargins(), PageMargins::Medium);
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 QString keyText(const QKeySequence& k) {
@@ -32,6 +33,10 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::FullScreen, "F11"},
         {ReaderCommand::LeaveFullScreen, "Esc"},
         {ReaderCommand::WebPageMarkup, "Ctrl+Shift+W"},
+        {ReaderCommand::JustifyLines, "Ctrl+J"},
+        {ReaderCommand::PageMargins, "Ctrl+M"},
+        {ReaderCommand::NoBlankLineOnTop, "Ctrl+Shift+B"},
+        {ReaderCommand::KeepHeadings, "Ctrl+Shift+H"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;
@@ -224,6 +229,18 @@ TEST_F(CommandsInWindow, PageColoursRepaintWithoutANewCutAndOutlastTheRun) {
     const int count = state.PageCount;
     const unsigned generation = state.PagesGeneration;
     const QPalette labelDay = spread()->pageLabel()->palette();
+    auto* toolbar = w->findChild<QToolBar*>(QStringLiteral("Toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    const QPalette windowDay = w->palette();
+    const QPalette toolbarDay = toolbar->palette();
+    const QColor sliderDay = spread()->slider()->colour();
+    const QColor markDay = spread()->spreadMarker()->colour();
+    // The corner of a toolbar picture: its grey ground in Day.
+    const auto iconCorner = [this] {
+        return w->button(OpenButton)->icon().pixmap(32, 32).toImage().pixelColor(0, 0);
+    };
+    EXPECT_EQ(iconCorner().alpha(), 255);
+    EXPECT_EQ(sliderDay, QColor(128, 128, 128));
     const QString left = pageText(0);
     EXPECT_EQ(paper(0), QColor(Qt::white));
     EXPECT_EQ(ink(0), QColor(Qt::black));
@@ -246,9 +263,22 @@ TEST_F(CommandsInWindow, PageColoursRepaintWithoutANewCutAndOutlastTheRun) {
             EXPECT_EQ(paper(p), want.paper);
             EXPECT_EQ(ink(p), want.ink);
         }
-        EXPECT_EQ(spread()->pageLabel()->palette().color(QPalette::WindowText), want.ink);
-        EXPECT_EQ(spread()->pageLabel()->palette().color(QPalette::Window), want.paper);
-        EXPECT_TRUE(spread()->pageLabel()->autoFillBackground());
+        // The whole window follows: the counter is drawn on the window's colour, the
+        // toolbar, the slider and its mark take the colours of the pages' frame, and the
+        // toolbar pictures lose their grey ground.
+        ASSERT_TRUE(want.frame.isValid());
+        EXPECT_EQ(w->palette().color(QPalette::Window), want.frame);
+        EXPECT_EQ(spread()->pageLabel()->palette().color(QPalette::WindowText), want.frameText);
+        EXPECT_EQ(spread()->pageLabel()->palette().color(QPalette::Window), want.frame);
+        EXPECT_FALSE(spread()->pageLabel()->autoFillBackground());
+        EXPECT_EQ(toolbar->palette().color(QPalette::Window), want.frame);
+        EXPECT_EQ(toolbar->palette().color(QPalette::Button), want.frame);
+        EXPECT_EQ(toolbar->palette().color(QPalette::ButtonText), want.frameText);
+        EXPECT_EQ(spread()->slider()->colour(), want.slider);
+        EXPECT_EQ(spread()->spreadMarker()->colour(), want.mark);
+        EXPECT_EQ(iconCorner().alpha(), 0);
+        // The pages keep their own paper on the window's palette.
+        EXPECT_NE(want.paper, want.frame);
         EXPECT_FALSE(pagination()->isRunning());
         EXPECT_EQ(state.PagesGeneration, generation);
         EXPECT_EQ(state.PageCount, count);
@@ -283,6 +313,11 @@ TEST_F(CommandsInWindow, PageColoursRepaintWithoutANewCutAndOutlastTheRun) {
     EXPECT_EQ(ink(0), QColor(Qt::black));
     EXPECT_FALSE(spread()->pageLabel()->autoFillBackground());
     EXPECT_EQ(spread()->pageLabel()->palette(), labelDay);
+    EXPECT_EQ(w->palette(), windowDay);
+    EXPECT_EQ(toolbar->palette(), toolbarDay);
+    EXPECT_EQ(spread()->slider()->colour(), sliderDay);
+    EXPECT_EQ(spread()->spreadMarker()->colour(), markDay);
+    EXPECT_EQ(iconCorner().alpha(), 255);
 }
 
 // A damaged settings file (here a zero byte and binary data) is set aside beside any earlier

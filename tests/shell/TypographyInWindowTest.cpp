@@ -1,0 +1,175 @@
+// The typography choices of the page menu, driven through the real window: justified lines
+// change the drawing only, the page margins and no blank line at the top of a page cut the book
+// anew with the place on show kept, and every choice outlasts the run in the settings file.
+#include "ReaderFixture.h"
+#include "pages/Bookmark.h"
+#include "pages/Paginator.h"
+#include "shell/Commands.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace {
+// Verses between runs of blank lines: many pages of the usual cut begin with a blank line.
+QString verses() {
+    QString text;
+    for (int s = 0; s < 120; ++s) {
+        for (int l = 0; l < 3 + s % 4; ++l)
+            text += QStringLiteral("Verse %1, line %2, and a few more words to read\r\n")
+                        .arg(s)
+                        .arg(l);
+        for (int b = 0; b < 1 + s % 3; ++b)
+            text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+bool beginsBlank(const QString& page) {
+    const QStringView text = pageTextOf(page);
+    const qsizetype end = text.indexOf(u'\r');
+    return text.first(end < 0 ? text.size() : end).trimmed().isEmpty();
+}
+} // namespace
+
+class TypographyInWindow : public ReaderFixture {
+  protected:
+    void startActive() {
+        ASSERT_TRUE(start());
+        w->showNormal();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    QStringList pages() const {
+        return QStringList(state.Pages.begin(), state.Pages.begin() + state.PageCount);
+    }
+    // The spread on show holds the character at position.
+    bool onShow(qint64 position) const {
+        const int left = state.CurrentPage;
+        const int after = std::min(left + 2, state.PageCount + 1);
+        const qint64 end = after <= state.PageCount
+                               ? state.PageStarts[static_cast<size_t>(after) - 1]
+                               : std::numeric_limits<qint64>::max();
+        return state.PageStarts[static_cast<size_t>(left) - 1] <= position && position < end;
+    }
+    void key(int key) {
+        QTest::keyClick(spread()->slider(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QApplication::processEvents();
+    }
+    QStringList settingsLines() const {
+        return QString::fromUtf8(readBytes(path(QStringLiteral("Folvane.ini"))))
+            .split(QStringLiteral("\r\n"));
+    }
+};
+
+TEST_F(TypographyInWindow, EachChoiceWorksBothWaysAndKeepsThePlace) {
+    startActive();
+    const QString file = path(QStringLiteral("books/verses.txt"));
+    writeBytes(file, verses().toUtf8());
+    ASSERT_TRUE(openBook(file));
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Space);
+    ASSERT_EQ(state.CurrentPage, 9);
+    const QStringList usual = pages();
+    const qint64 place = TextPositionOfSpread(state);
+    int blankTops = 0;
+    for (const QString& p : usual)
+        blankTops += beginsBlank(p);
+    ASSERT_GT(blankTops, 2);
+
+    // Justify: drawn stretched in both pages, nothing cut anew.
+    const unsigned generation = state.PagesGeneration;
+    key(Qt::CTRL | Qt::Key_J);
+    EXPECT_TRUE(spread()->page(0)->justified() && spread()->page(1)->justified());
+    EXPECT_FALSE(spread()->page(2)->justified()); // the measuring box wraps as always
+    EXPECT_TRUE(w->commandAction(ReaderCommand::JustifyLines)->isChecked());
+    EXPECT_EQ(state.PagesGeneration, generation);
+    EXPECT_EQ(pages(), usual);
+    EXPECT_EQ(state.CurrentPage, 9);
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("Justify lines = on")));
+
+    // The margins, by the key: medium, then wide, each cut anew at the place on show.
+    int count = state.PageCount;
+    for (const char* line : {"Page margins = medium", "Page margins = wide"}) {
+        SCOPED_TRACE(line);
+        key(Qt::CTRL | Qt::Key_M);
+        EXPECT_GT(state.PagesGeneration, generation);
+        EXPECT_FALSE(pagination()->isRunning());
+        EXPECT_GT(state.PageCount, count);
+        count = state.PageCount;
+        EXPECT_TRUE(onShow(place)) << state.CurrentPage;
+        EXPECT_TRUE(settingsLines().contains(QString::fromLatin1(line)));
+        EXPECT_GT(spread()->page(0)->pageMargin(), 0);
+    }
+    // Narrow again, from the menu: the usual pages, the place still on show.
+    QMenu* margins = w->pageMenu()->findChild<QMenu*>(QStringLiteral("PageMarginsMenu"));
+    ASSERT_NE(margins, nullptr);
+    margins->actions().at(0)->trigger();
+    EXPECT_EQ(pages(), usual);
+    EXPECT_EQ(state.CurrentPage, 9);
+    EXPECT_TRUE(margins->actions().at(0)->isChecked());
+    EXPECT_FALSE(settingsLines().join(QLatin1Char('\n')).contains(QStringLiteral("margins")));
+
+    // No blank line at the top of a page: no page but the first begins blank, at the place.
+    w->commandAction(ReaderCommand::NoBlankLineOnTop)->trigger();
+    EXPECT_NE(pages(), usual);
+    for (int n = 1; n < state.PageCount; ++n)
+        EXPECT_FALSE(beginsBlank(state.Pages[static_cast<size_t>(n)])) << "page " << n + 1;
+    EXPECT_TRUE(onShow(place));
+    EXPECT_TRUE(settingsLines().contains(
+        QStringLiteral("No blank line at the top of a page = on")));
+
+    // The next run starts with the choices made.
+    w->close();
+    w.reset();
+    startActive();
+    EXPECT_TRUE(spread()->page(0)->justified());
+    EXPECT_TRUE(w->commandAction(ReaderCommand::NoBlankLineOnTop)->isChecked());
+    EXPECT_TRUE(pagination()->cutOptions().noBlankLineOnTop);
+    // Off again: the usual pages.
+    ASSERT_TRUE(openBook(file));
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_B);
+    key(Qt::CTRL | Qt::Key_J);
+    EXPECT_EQ(pages(), usual);
+    EXPECT_FALSE(spread()->page(1)->justified());
+    EXPECT_FALSE(settingsLines().join(QLatin1Char('\n')).contains(QStringLiteral(" = on")));
+}
+
+// The headings the contents window finds in the book reach the cut: with the choice on, no
+// page ends with a heading, and the place on show stays on show.
+TEST_F(TypographyInWindow, HeadingsKeptWithTheirTextByTheContents) {
+    startActive();
+    QString text;
+    for (int c = 1; c <= 60; ++c) {
+        text += QStringLiteral("\r\nCHAPTER %1\r\n\r\n").arg(c);
+        for (int l = 0; l < 2 + (c * 7) % 9; ++l)
+            text += QStringLiteral("Line %1 of chapter %2, with a few more words.\r\n").arg(l).arg(c);
+    }
+    const QString file = path(QStringLiteral("books/chapters.txt"));
+    writeBytes(file, text.toUtf8());
+    ASSERT_TRUE(openBook(file));
+    ASSERT_TRUE(w->commandAction(ReaderCommand::Contents)->isEnabled()); // headings found
+    const auto endsWithHeading = [](const QString& page) {
+        const QStringList lines = pageTextOf(page).toString().split(QStringLiteral("\r\n"));
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            if (!lines[i].trimmed().isEmpty()) return lines[i].startsWith(QStringLiteral("CHAP"));
+        return false;
+    };
+    const QStringList usual = pages();
+    int alone = 0;
+    for (const QString& p : usual)
+        alone += endsWithHeading(p);
+    ASSERT_GT(alone, 0);
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    const qint64 place = TextPositionOfSpread(state);
+
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    EXPECT_TRUE(w->commandAction(ReaderCommand::KeepHeadings)->isChecked());
+    for (int n = 0; n < state.PageCount; ++n)
+        EXPECT_FALSE(endsWithHeading(state.Pages[static_cast<size_t>(n)])) << "page " << n + 1;
+    EXPECT_TRUE(onShow(place));
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("Keep headings with their text = on")));
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    EXPECT_EQ(pages(), usual);
+}
