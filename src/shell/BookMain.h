@@ -162,7 +162,7 @@ class BookMain : public QWidget, public ReaderHost {
     void followHeadings();  // the cut keeps the open book's headings with their text
     void recutKeepingPlace();
     // Whether a page box of the pages' size holds a page in that font (PageFrame: holdsOnePage).
-    bool pagesHoldFont(const QString& name, double size);
+    bool pagesHoldFont(const QString& name, double size, int margin = -1);
     bool canJoinLines() const;
     void reconvertMarkupBook();
     void followJoinLines(); // the menu item follows the open book

@@ -61,13 +61,15 @@ void BookMain::ChangeUserFont() {
 }
 
 // Tried on a hidden page box of the size of the pages on show, so nothing on show changes.
-bool BookMain::pagesHoldFont(const QString& name, double size) {
+// The page margins are those given, or (-1) those of the pages on show.
+bool BookMain::pagesHoldFont(const QString& name, double size, int margin) {
     PageBox probe;
     QFont f = spread_->page(0)->font();
     if (!name.isEmpty()) f.setFamily(name);
     if (size > 0) f.setPointSizeF(size);
     probe.setFont(f);
     probe.resize(spread_->page(0)->size());
+    probe.setPageMargin(margin >= 0 ? margin : spread_->page(0)->pageMargin());
     return holdsOnePage(pageFrameOf(probe));
 }
 

@@ -7,6 +7,7 @@
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
+#include "platform/Prompts.h"
 #include "shell/BookMain.h"
 
 #include <QAction>
@@ -99,6 +100,12 @@ void BookMain::SetJustifyLines(bool on) {
 }
 
 void BookMain::SetPageMargins(PageMargins margins) {
+    if (settings_.pageMargins() != margins && !pagesHoldFont(QString(), 0, pageMarginPixels(margins))) {
+        prompts_.message(QStringLiteral("The pages are too small for these margins in the display "
+                                        "font: a page would not hold even one line and its page "
+                                        "number. The margins stay as they were."));
+        margins = settings_.pageMargins();
+    }
     for (size_t i = 0; i < AllMargins.size(); ++i)
         marginActions_[i]->setChecked(AllMargins[i] == margins);
     if (settings_.pageMargins() == margins) return;

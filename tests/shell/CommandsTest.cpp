@@ -314,6 +314,8 @@ TEST_F(CommandsInWindow, PageColoursRepaintWithoutANewCutAndOutlastTheRun) {
     EXPECT_FALSE(spread()->pageLabel()->autoFillBackground());
     EXPECT_EQ(spread()->pageLabel()->palette(), labelDay);
     EXPECT_EQ(w->palette(), windowDay);
+    toolbar = w->findChild<QToolBar*>(QStringLiteral("Toolbar")); // of the new window
+    ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(toolbar->palette(), toolbarDay);
     EXPECT_EQ(spread()->slider()->colour(), sliderDay);
     EXPECT_EQ(spread()->spreadMarker()->colour(), markDay);
