@@ -61,7 +61,7 @@ const std::vector<CommandDef>& readerCommands() {
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), ToolButtonCount},
         {ReaderCommand::KeepHeadings, QStringLiteral("KeepHeadingsCommand"),
          QStringLiteral("Keep headings with their text (changes page numbers)"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), ToolButtonCount},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), ToolButtonCount},
     };
     return commands;
 }

@@ -36,7 +36,7 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::JustifyLines, "Ctrl+J"},
         {ReaderCommand::PageMargins, "Ctrl+M"},
         {ReaderCommand::NoBlankLineOnTop, "Ctrl+Shift+B"},
-        {ReaderCommand::KeepHeadings, "Ctrl+Shift+H"},
+        {ReaderCommand::KeepHeadings, "Ctrl+Shift+K"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;

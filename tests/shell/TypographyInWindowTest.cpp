@@ -175,12 +175,12 @@ TEST_F(TypographyInWindow, HeadingsKeptWithTheirTextByTheContents) {
     key(Qt::Key_Space);
     const qint64 place = TextPositionOfSpread(state);
 
-    key(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_K);
     EXPECT_TRUE(w->commandAction(ReaderCommand::KeepHeadings)->isChecked());
     for (int n = 0; n < state.PageCount; ++n)
         EXPECT_FALSE(endsWithHeading(state.Pages[static_cast<size_t>(n)])) << "page " << n + 1;
     EXPECT_TRUE(onShow(place));
     EXPECT_TRUE(settingsLines().contains(QStringLiteral("Keep headings with their text = on")));
-    key(Qt::CTRL | Qt::SHIFT | Qt::Key_H);
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_K);
     EXPECT_EQ(pages(), usual);
 }
