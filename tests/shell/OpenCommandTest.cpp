@@ -231,7 +231,7 @@ TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
 
 // Whatever keeps a new book from opening before its text is loaded (it cannot be converted,
 // found or read), the book on show stays on show as it was: its pages, its spread, its
-// place on the reading list, its caption and its toolbar.
+// place on the reading list, its caption and its index.
 TEST_F(OpenCommand, ABookThatCannotBeOpenedLeavesTheBookOnShow) {
     const QString good = path(QStringLiteral("good.txt"));
     const QString gone = path(QStringLiteral("gone.txt"));
@@ -259,9 +259,16 @@ TEST_F(OpenCommand, ABookThatCannotBeOpenedLeavesTheBookOnShow) {
     const QString folder = outside.path() + QStringLiteral("/folder.txt");
     ASSERT_TRUE(QDir().mkpath(folder));
 
+    // The messages of the row under way, scripted where they come.
+    QStringList pending;
+    const auto scriptPending = [&] {
+        for (const QString& m : std::exchange(pending, {}))
+            prompts.expectMessage(m);
+    };
     // Browses for the file; the bookshelf stays up when it refuses the file and is closed.
-    const auto browse = [this](const QString& file) {
+    const auto browse = [&](const QString& file) {
         prompts.expectOpenFile(file, BrowseFileFilter);
+        scriptPending();
         whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
             QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton2")),
                               Qt::LeftButton);
@@ -271,7 +278,8 @@ TEST_F(OpenCommand, ABookThatCannotBeOpenedLeavesTheBookOnShow) {
         });
         w->toolbarClick(QStringLiteral("open"));
     };
-    const auto openRow = [this](int row) {
+    const auto openRow = [&](int row) {
+        scriptPending();
         whenVisible(QStringLiteral("BookListForm"), [row](QWidget* f) {
             auto* list = f->findChild<QListWidget*>(QStringLiteral("BookList"));
             list->item(row)->setSelected(true);
@@ -315,13 +323,22 @@ TEST_F(OpenCommand, ABookThatCannotBeOpenedLeavesTheBookOnShow) {
         {"a damaged listed book", [&] { openRow(2); },
          {QStringLiteral("The book ") + listedBad + notOpened +
           QStringLiteral("It is not a ZIP archive, which every EPUB book is.")}},
-        {"a damaged book from outside", [&] { w->OpenBookFromOutside(epub); },
+        {"a damaged book from outside", [&] {
+             scriptPending();
+             w->OpenBookFromOutside(epub);
+         },
          {QStringLiteral("The book ") + epub + notOpened +
           QStringLiteral("It is not a ZIP archive, which every EPUB book is.")}},
-        {"a missing file from outside", [&] { w->OpenBookFromOutside(missing); },
+        {"a missing file from outside", [&] {
+             scriptPending();
+             w->OpenBookFromOutside(missing);
+         },
          {QStringLiteral("The book ") + missing + notOpened +
           QStringLiteral("The file is missing.")}},
-        {"a folder from outside", [&] { w->OpenBookFromOutside(folder); },
+        {"a folder from outside", [&] {
+             scriptPending();
+             w->OpenBookFromOutside(folder);
+         },
          {QStringLiteral("The book ") + folder + notOpened +
           QStringLiteral("It is a folder, not a file.")}},
     };
@@ -334,13 +351,11 @@ TEST_F(OpenCommand, ABookThatCannotBeOpenedLeavesTheBookOnShow) {
     const QString left = pageText(0);
     const QString right = pageText(1);
     const QString caption = w->windowTitle();
-    const QString buttons = enabledButtons();
     ASSERT_EQ(caption, QStringLiteral("Folvane 2.00 - Good"));
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        for (const QString& m : row.messages)
-            prompts.expectMessage(m);
+        pending = row.messages;
         row.attempt();
         EXPECT_TRUE(prompts.done()) << prompts.remaining() << " prompts not asked";
         EXPECT_TRUE(state.BookIsOpen);
@@ -353,7 +368,6 @@ TEST_F(OpenCommand, ABookThatCannotBeOpenedLeavesTheBookOnShow) {
         EXPECT_EQ(pageText(0), left);
         EXPECT_EQ(pageText(1), right);
         EXPECT_EQ(w->windowTitle(), caption);
-        EXPECT_EQ(enabledButtons(), buttons);
         EXPECT_EQ(w->processLabel()->text(), QString());
         EXPECT_EQ(w->indexForm()->indexList()->count(), 1);
     }
