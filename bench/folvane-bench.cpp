@@ -2,8 +2,8 @@
 // folvane-bench --window [--size WxH]... [--rounds N] [BOOK]: the same book opened in the
 // real main window; see window-bench.cpp for its figures.
 //
-// Loads BOOK as the reader's open command does (the kind of book by its extension, a markup
-// or EPUB book converted to text first) and cuts it for a page box of 560 x 800 pixels in
+// Loads BOOK as the reader's open command does (the kind of book by its extension; a markup,
+// EPUB, FictionBook or Kindle book converted to text first) and cuts it for a page box of 560 x 800 pixels in
 // DejaVu Sans 11 pt. Prints one "name: value" line for each figure:
 //   book_chars              characters of the book text
 //   pages                   pages made
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         return windowBench(path, sizes, rounds);
     }
 
-    const QTemporaryDir work; // the converted text of a markup or EPUB book
+    const QTemporaryDir work; // the text a converted book is turned into
     const RichTextControl::Reading book = ReadBookAsOpened(path, work.path());
     if (!book.text) {
         std::fprintf(stderr, "folvane-bench: cannot load %s\n", qPrintable(book.error));

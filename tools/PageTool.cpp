@@ -115,7 +115,7 @@ std::optional<CutBook>
 cutBook(const PageBoxOptions& options,
         const std::function<void(int number, QString&& page)>& onPage, QString& error,
         const std::function<void(const QString& file, const QString& text)>& onText) {
-    const ToolWorkFolder work; // the converted text of a markup or EPUB book
+    const ToolWorkFolder work; // the text a converted book is turned into
     if (!work.isValid()) {
         error = QStringLiteral("no temporary folder: ") + work.errorString();
         return std::nullopt;
@@ -148,8 +148,10 @@ cutBook(const PageBoxOptions& options,
     Paginator paginator = paginatorFor(measurer, frame);
     paginator.start(*book.text);
     QString page;
-    while (paginator.nextPage(page))
+    while (paginator.nextPage(page)) {
+        cut.pageStarts.push_back(paginator.lastPageStart());
         onPage(paginator.pagesMade(), std::move(page));
+    }
     cut.pages = paginator.pagesMade();
     return cut;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The book and the page box it is cut for.
 struct PageBoxOptions {
@@ -37,14 +38,17 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
 struct CutBook {
     int pages = 0;
     int linesPerPage = 0;
+    // Where the text of each page begins in the text that was cut, as the reader keeps it
+    // (ReaderState::PageStarts).
+    std::vector<qint64> pageStarts;
 };
 
-// Loads the book as the open command does (ReadBookAsOpened: the kind by its extension, a
-// markup or EPUB book converted in a temporary folder) and cuts it into pages for the page
-// box, handing each page to `onPage` as it is made, numbered from 1. Nothing, with the
-// reason in `error`, when the book cannot be loaded. `onText`, when given, gets the file that
-// was loaded (the converted text of a markup or EPUB book, which lasts only as long as the
-// call) and the text as it was loaded, before the pages are cut.
+// Loads the book as the open command does (ReadBookAsOpened: the kind by its extension; a
+// markup, EPUB, FictionBook or Kindle book converted in a temporary folder) and cuts it into
+// pages for the page box, handing each page to `onPage` as it is made, numbered from 1.
+// Nothing, with the reason in `error`, when the book cannot be loaded. `onText`, when given,
+// gets the file that was loaded (for a converted book its text file, which lasts only as long
+// as the call) and the text as it was loaded, before the pages are cut.
 std::optional<CutBook>
 cutBook(const PageBoxOptions& options,
         const std::function<void(int number, QString&& page)>& onPage, QString& error,

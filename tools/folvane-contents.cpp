@@ -8,8 +8,8 @@
 // reason on stderr when the arguments are wrong or the book cannot be loaded.
 #include "PageTool.h"
 #include "ToolOptions.h"
-#include "contents/ContentsPages.h"
 #include "contents/Headings.h"
+#include "pages/Bookmark.h"
 
 #include <QApplication>
 #include <vector>
@@ -48,20 +48,19 @@ int main(int argc, char** argv) {
         parsePageBoxArguments(QCoreApplication::arguments(), Usage, nullptr, error);
     if (!options) return failTool(error);
 
-    std::vector<QString> pages;
     std::vector<ContentsEntry> contents;
-    if (!cutBook(
-            *options, [&pages](int, QString&& page) { pages.push_back(std::move(page)); }, error,
-            [&contents](const QString& file, const QString& text) {
-                contents = contentsOfBook(file, text);
-            }))
-        return failTool(error);
+    const std::optional<CutBook> cut = cutBook(
+        *options, [](int, QString&&) {}, error,
+        [&contents](const QString& file, const QString& text) {
+            contents = contentsOfBook(file, text);
+        });
+    if (!cut) return failTool(error);
 
-    const std::vector<qint64> starts = pageStarts(pages, static_cast<int>(pages.size()));
     for (const ContentsEntry& entry : contents)
         writeLine("{\"level\": " + QByteArray::number(entry.level) +
-                  ", \"title\": " + jsonString(entry.title) +
-                  ", \"page\": " + QByteArray::number(pageHolding(starts, entry.offset)) + '}');
+                  ", \"title\": " + jsonString(entry.title) + ", \"page\": " +
+                  QByteArray::number(PageHolding(cut->pageStarts, cut->pages, entry.offset)) +
+                  '}');
     if (!flushOutput()) return failTool(QStringLiteral("cannot write the contents"));
     return 0;
 }

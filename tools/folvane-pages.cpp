@@ -3,8 +3,9 @@
 // Cuts BOOK into pages for a page box of that size (in pixels) and font, as the reader
 // does, and writes one JSON object per line: {"page": N, "text": "..."} for every page,
 // then {"pages": N, "lines_per_page": L}. The book is loaded as the reader's open command
-// loads it: by its extension, a markup or EPUB book converted to text first. Exits with 1 and a
-// one-line reason on stderr when the arguments are wrong or the book cannot be loaded.
+// loads it: by its extension, a markup, EPUB, FictionBook or Kindle book converted to text
+// first. Exits with 1 and a one-line reason on stderr when the arguments are wrong or the book
+// cannot be loaded.
 #include "PageTool.h"
 #include "ToolOptions.h"
 

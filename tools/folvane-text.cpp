@@ -1,6 +1,7 @@
 // folvane-text [--web-page] BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is
-// loaded the way the open command loads it: the kind of book by its extension, a markup or EPUB
-// book converted into a text file first (here in a temporary folder of the tool's own).
+// loaded the way the open command loads it: the kind of book by its extension, a markup, EPUB,
+// FictionBook or Kindle book converted into a text file first (here in a temporary folder of
+// the tool's own).
 // With --web-page a markup book is read as a web page (MarkupConversion.h). Exit status 1
 // with a reason when the load fails.
 #include "ToolOptions.h"

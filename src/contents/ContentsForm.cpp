@@ -1,8 +1,8 @@
 #include "contents/ContentsForm.h"
 
-#include "contents/ContentsPages.h"
 #include "core/ReaderHost.h"
 #include "core/ReaderState.h"
+#include "pages/Bookmark.h"
 #include "pages/Navigation.h"
 #include "platform/Twips.h"
 #include "platform/Windows.h"
@@ -123,9 +123,8 @@ void ContentsForm::RefreshAfterPagination() {
     const ReaderState& s = host_.state();
     pages_.clear();
     if (s.BookIsOpen && s.PageCount > 0) {
-        const std::vector<qint64> starts = pageStarts(s.Pages, s.PageCount);
         for (const ContentsEntry& e : entries_)
-            pages_.push_back(pageHolding(starts, e.offset));
+            pages_.push_back(PageHolding(s.PageStarts, s.PageCount, e.offset));
     }
     for (size_t i = 0; i < items_.size(); ++i)
         items_[i]->setText(PageColumn, i < pages_.size() ? QString::number(pages_[i]) : QString());
@@ -184,12 +183,11 @@ void ContentsForm::turnTo(QTreeWidgetItem* item) {
 void ContentsForm::keepClearOfHeading(size_t entry) {
     const ReaderState& s = host_.state();
     const int page = pages_[entry];
-    if (page < 1 || page > s.PageCount) return;
-    const std::vector<qint64> starts = pageStarts(s.Pages, page);
+    if (page < 1 || page > s.PageCount || static_cast<size_t>(page) > s.PageStarts.size()) return;
+    const qint64 start = s.PageStarts[static_cast<size_t>(page) - 1];
     const QString& text = s.Pages[static_cast<size_t>(page) - 1];
     // A page string begins with CR LF, then its stretch of the pagination source.
-    const qint64 from =
-        std::clamp<qint64>(2 + entries_[entry].offset - starts.back(), 0, text.size());
+    const qint64 from = std::clamp<qint64>(2 + entries_[entry].offset - start, 0, text.size());
     qint64 to = from;
     while (to < text.size() && text.at(to) != QLatin1Char('\r') && text.at(to) != QLatin1Char('\n'))
         ++to;

@@ -22,8 +22,6 @@ class ReaderHost {
     // Toolbar enabling rules.
     virtual void EnableButtons() = 0;
     virtual void DisableButtons() = 0;
-    // Closes the open book; asks "Close the current book?" unless dontAsk.
-    virtual void CloseCurrentBook(bool dontAsk) = 0;
     virtual void ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) = 0;
     // The display font as the left page shows it.
     virtual QString displayFontName() const = 0;

@@ -39,8 +39,6 @@ struct ReaderState {
     bool BookIsOpen = false;
     bool BookIsListed = false;
     bool OpenedUnlisted = false;
-    bool BrowsedForFile = false;
-    bool ShelfBookChosen = false;
 
     // The pages of the open book. Pages grows as the pagination needs; entries past
     // PageCount may hold old texts and are never read.
@@ -57,3 +55,11 @@ struct ReaderState {
     int LinesPerPage = 0;
     bool DisplayBusy = false;
 };
+
+// The reading-list entry CurrentBookIndex names, or null when it lies outside the list.
+// Whether the open book is listed at all is BookIsListed's to say.
+inline const BookEntry* CurrentBookEntry(const ReaderState& s) {
+    if (s.CurrentBookIndex < 0 || static_cast<size_t>(s.CurrentBookIndex) >= s.Books.size())
+        return nullptr;
+    return &s.Books[static_cast<size_t>(s.CurrentBookIndex)];
+}

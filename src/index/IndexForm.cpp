@@ -350,10 +350,8 @@ void IndexForm::SaveListToPrfFile() {
         host_.AddItToTheList();
         if (!s.BookIsListed) return;
     }
-    QString file;
-    if (s.CurrentBookIndex >= 0 && static_cast<size_t>(s.CurrentBookIndex) < s.Books.size())
-        file = perBookFilePath(s.ProgramDir,
-                               s.Books[static_cast<size_t>(s.CurrentBookIndex)].BookPrefName);
+    const BookEntry* entry = CurrentBookEntry(s);
+    const QString file = entry ? perBookFilePath(s.ProgramDir, entry->BookPrefName) : QString();
     if (file.isEmpty() || !FileIsReadable(file)) {
         prompts.message(QStringLiteral("The preference file is missing!"));
         return;
@@ -370,9 +368,9 @@ void IndexForm::SaveListToPrfFile() {
 
 void IndexForm::LoadPreviousIndex() {
     const ReaderState& s = host_.state();
-    if (s.CurrentBookIndex < 0 || static_cast<size_t>(s.CurrentBookIndex) >= s.Books.size()) return;
-    const QString file = perBookFilePath(
-        s.ProgramDir, s.Books[static_cast<size_t>(s.CurrentBookIndex)].BookPrefName);
+    const BookEntry* entry = CurrentBookEntry(s);
+    if (!entry) return;
+    const QString file = perBookFilePath(s.ProgramDir, entry->BookPrefName);
     if (file.isEmpty() || !FileIsReadable(file)) return;
     const QStringList words = LoadIndexWords(file);
     for (const QString& word : words)

@@ -1,7 +1,5 @@
 #include "open/MoveCopyForm.h"
 
-#include "core/ReaderHost.h"
-#include "core/ReaderState.h"
 #include "platform/DesignFont.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
@@ -154,19 +152,19 @@ ImportChoice MoveCopyForm::Choice() const {
     return ImportChoice::Leave;
 }
 
-ImportResult OfferCopyMove(ReaderHost& host, const QString& currentPath) {
-    const QString bookDir = host.state().BookDir;
+ImportResult OfferCopyMove(const QString& currentPath, const QString& bookDir, QWidget* over,
+                           Prompts& prompts) {
     if (IsInBookDir(bookDir, currentPath)) return ImportResult{Imported::Left, currentPath, {}, {}};
 
     // The dialog is a window of its own, kept above the main window: as a child of the main
     // window it would be disabled with it while it is on show.
     MoveCopyForm form;
     form.Prepare();
-    runModal(&form, host.mainWindow());
+    runModal(&form, over);
 
     ImportResult result = CarryOutImport(bookDir, currentPath, form.Choice());
     if (!result.error.isEmpty())
-        host.prompts().message(QStringLiteral("The book could not be copied into the book "
+        prompts.message(QStringLiteral("The book could not be copied into the book "
                                               "directory (%1).\rIt will be opened where it is.")
                                    .arg(result.error));
     return result;

@@ -11,7 +11,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class ReaderHost;
+class QWidget;
+class Prompts;
 
 class MoveCopyForm : public QDialog {
     Q_OBJECT
@@ -36,9 +37,10 @@ class MoveCopyForm : public QDialog {
     QPushButton* ok_;
 };
 
-// Offers to bring the book at currentPath into the book directory and carries out the
-// choice. The book is Left where it is when it lies in the book directory already, the reader
+// Offers to bring the book at currentPath into the book directory bookDir, over the window
+// `over`, and carries out the choice. The book is Left where it is when it lies in the book directory already, the reader
 // chose Leave or closed the dialog, or the copy failed; the result's path is the one to open.
 // A failed copy is told to the reader through the prompts, and the original is then opened
 // where it is.
-ImportResult OfferCopyMove(ReaderHost& host, const QString& currentPath);
+ImportResult OfferCopyMove(const QString& currentPath, const QString& bookDir, QWidget* over,
+                           Prompts& prompts);

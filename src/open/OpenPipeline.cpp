@@ -64,11 +64,8 @@ QString ImportedMessage(const ImportResult& imported, const QString& bookDir) {
 }
 
 QString OpenBookCaption(const ReaderState& s) {
-    if (s.BookIsListed && s.CurrentBookIndex >= 0 &&
-        static_cast<size_t>(s.CurrentBookIndex) < s.Books.size()) {
-        const QString& title = s.Books[static_cast<size_t>(s.CurrentBookIndex)].BookTitle;
-        if (!title.isEmpty()) return title.trimmed();
-    }
+    const BookEntry* entry = CurrentBookEntry(s);
+    if (s.BookIsListed && entry && !entry->BookTitle.isEmpty()) return entry->BookTitle.trimmed();
     return s.CurrentBookPath;
 }
 

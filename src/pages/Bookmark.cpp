@@ -20,11 +20,15 @@ qint64 TextPositionOfSpread(const ReaderState& s) {
     return s.PageStarts[static_cast<size_t>(page) - 1];
 }
 
-int SpreadHolding(const std::vector<qint64>& starts, int pageCount, qint64 position) {
+int PageHolding(const std::vector<qint64>& starts, int pageCount, qint64 position) {
     const int count = std::min(pageCount, static_cast<int>(starts.size()));
-    int page = 1;
-    while (page < count && starts[static_cast<size_t>(page)] <= position)
-        ++page;
+    if (count <= 0) return 0;
+    const auto after = std::upper_bound(starts.cbegin() + 1, starts.cbegin() + count, position);
+    return static_cast<int>(after - starts.cbegin());
+}
+
+int SpreadHolding(const std::vector<qint64>& starts, int pageCount, qint64 position) {
+    const int page = std::max(PageHolding(starts, pageCount, position), 1);
     return page % 2 ? page : page - 1;
 }
 
@@ -33,10 +37,8 @@ double BookmarkTarget(const ReaderState& s) {
 }
 
 QString PlaceBookmarkOfSpread(const ReaderState& s) {
-    QString file;
-    if (s.CurrentBookIndex >= 0 && static_cast<size_t>(s.CurrentBookIndex) < s.Books.size())
-        file = perBookFilePath(s.ProgramDir,
-                               s.Books[static_cast<size_t>(s.CurrentBookIndex)].BookPrefName);
+    const BookEntry* entry = CurrentBookEntry(s);
+    const QString file = entry ? perBookFilePath(s.ProgramDir, entry->BookPrefName) : QString();
     if (file.isEmpty() || !FileIsReadable(file))
         return QStringLiteral("Please add this book back to your reading list first.");
     const QString error = PlaceBookMark(file, s.TempFile, BookmarkOfSpread(s));

@@ -23,6 +23,12 @@ struct PlaceTarget {
 // no spread is on show.
 qint64 TextPositionOfSpread(const ReaderState& s);
 
+// The page (from 1) whose text holds the character at position, given where the text of each
+// of pageCount pages begins (in order, as ReaderState::PageStarts): a position before the
+// second page is on page 1, one past the last start on the last page. 0 when there are no
+// pages.
+int PageHolding(const std::vector<qint64>& starts, int pageCount, qint64 position);
+
 // The left page of the spread whose pages hold the character at position, given where the
 // text of each of pageCount pages begins (in order); 1 for a position before the second page.
 int SpreadHolding(const std::vector<qint64>& starts, int pageCount, qint64 position);

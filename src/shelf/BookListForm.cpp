@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 const char* const ButtonCaptions[5] = {"Open", "Summary Information", "Browse Drive",
@@ -105,11 +107,10 @@ int BookListForm::LoadBookListForm() {
     return static_cast<int>(s.Books.size());
 }
 
-QString BookListForm::OfferBookList() {
+ShelfChoice BookListForm::OfferBookList() {
     ReaderState& s = host_.state();
     // The outcome of an earlier showing never counts for this one.
-    s.BrowsedForFile = false;
-    s.ShelfBookChosen = false;
+    choice_ = ShelfChoice{};
     s.LastBookIndex = LoadBookListForm() - 1;
 
     TitleButton[4]->setText(QStringLiteral("Cancel"));
@@ -132,10 +133,7 @@ QString BookListForm::OfferBookList() {
         main->setFocus();
     }
 
-    if (s.BrowsedForFile) return s.CurrentBookPath;
-    const int i = selectedEntry();
-    if (i >= 0 && s.ShelfBookChosen) return s.Books[static_cast<size_t>(i)].BookPath;
-    return QString();
+    return std::exchange(choice_, ShelfChoice{});
 }
 
 void BookListForm::BookListClick() {
@@ -151,9 +149,7 @@ void BookListForm::BookListDblClick() {
 }
 
 void BookListForm::TitleButtonClick(int index) {
-    ReaderState& s = host_.state();
     TitleButton[4]->setText(QStringLiteral("Close"));
-    s.BrowsedForFile = false;
     switch (index) {
     case 0:
         OpeningAFile();
@@ -163,19 +159,15 @@ void BookListForm::TitleButtonClick(int index) {
         if (i >= 0) ViewSummaryInfo(i);
         break;
     }
-    case 2: {
-        const bool chosen = GetNewFileName();
-        s.BrowsedForFile = chosen;
-        s.ShelfBookChosen = chosen;
+    case 2:
+        GetNewFileName();
         break;
-    }
     case 3:
         UnlistSelection();
         host_.EnableButtons();
         break;
     case 4:
-        s.BrowsedForFile = false;
-        s.ShelfBookChosen = false;
+        choice_ = ShelfChoice{};
         hide();
         host_.EnableButtons();
         break;
@@ -195,31 +187,38 @@ void BookListForm::OpeningAFile() {
             TitleButtonClick(3);
         return;
     }
-    s.CurrentBookIndex = i;
-    host_.CloseCurrentBook(true);
-    s.BookIsListed = true;
-    s.BookIsOpen = true;
-    s.CurrentBookPath = path;
-    s.ShelfBookChosen = true;
-    s.BrowsedForFile = true;
+    choice_ = ShelfChoice{path, i};
     hide();
     showMainWindow();
 }
 
 bool BookListForm::GetNewFileName() {
-    ReaderState& s = host_.state();
+    // The file dialog belongs to the main window, which takes the focus back when it closes;
+    // the bookshelf is still the window the reader works in (a second Escape closes it).
+    QPointer<QWidget> before = focusWidget();
     const QString chosen = host_.prompts().openFile(BrowseFileFilter);
-    if (chosen.isEmpty()) return false;
-    if (!FileIsReadable(chosen)) {
-        host_.prompts().message(QStringLiteral("Can't find the specified file."));
+    if (chosen.isEmpty()) {
+        takeFocusBack(before);
         return false;
     }
-    s.CurrentBookPath = chosen;
-    s.BookIsListed = false;
+    if (!FileIsReadable(chosen)) {
+        host_.prompts().message(QStringLiteral("Can't find the specified file."));
+        takeFocusBack(before);
+        return false;
+    }
+    choice_ = ShelfChoice{chosen, -1};
     hide();
-    s.BrowsedForFile = true;
-    host_.CloseCurrentBook(true);
     return true;
+}
+
+void BookListForm::takeFocusBack(QWidget* before) {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    if (before && before->isEnabled() && before->isVisible())
+        before->setFocus();
+    else
+        BookList->setFocus();
 }
 
 void BookListForm::UnlistSelection() {
@@ -281,17 +280,11 @@ void BookListForm::ViewSummaryInfo(int arrayPosition) {
     // end the bookshelf.
     QPointer<QWidget> before = focusWidget();
     runModal(form, this);
-    activateWindow();
-    if (before && before->isEnabled() && before->isVisible())
-        before->setFocus();
-    else
-        BookList->setFocus();
+    takeFocusBack(before);
 }
 
 void BookListForm::FormLostFocus() {
-    ReaderState& s = host_.state();
-    s.BrowsedForFile = false;
-    s.ShelfBookChosen = false;
+    choice_ = ShelfChoice{};
     hide();
     showMainWindow();
 }

@@ -14,6 +14,15 @@ class QPushButton;
 class ReaderHost;
 class SummaryForm;
 
+// What the reader chose on the bookshelf: the path of the book to open (empty when nothing was
+// chosen) and the reading-list entry it was opened from (-1 for a file picked with Browse
+// Drive, which opens as an unlisted book even when the list holds it).
+struct ShelfChoice {
+    QString path;
+    int listedEntry = -1;
+    bool chosen() const { return !path.isEmpty(); }
+};
+
 // The type filter of Browse Drive: every kind of book the reader reads, from the table of
 // formats/BookFormats.h.
 inline const QString BrowseFileFilter = BookFileFilter();
@@ -27,10 +36,9 @@ class BookListForm : public QDialog {
     ~BookListForm() override;
 
     // Loads the reading list from Book.prf, shows the dialog modally over the main window
-    // and returns the path of the book to open, or empty text when the user chose nothing.
-    // BookIsListed and CurrentBookIndex describe the choice; the book that was open before
-    // has been closed when a path is returned.
-    QString OfferBookList();
+    // and returns what the reader chose (an empty path when nothing). The bookshelf changes
+    // nothing of the open book: the open command acts on the choice.
+    ShelfChoice OfferBookList();
 
     // Fills the Books table from Book.prf (creating the file when it is not readable) and
     // returns the number of entries. A file that cannot be read or created is reported.
@@ -66,6 +74,10 @@ class BookListForm : public QDialog {
     // The index of the selected entry, or -1.
     int selectedEntry() const;
     void showMainWindow();
+    // Puts the focus back on the dialog after a window shown over it closed: on the control
+    // that held it when it is still usable, else on the list.
+    void takeFocusBack(QWidget* before);
     ReaderHost& host_;
+    ShelfChoice choice_; // of the showing in progress
     std::unique_ptr<SummaryForm> summaryForm_;
 };

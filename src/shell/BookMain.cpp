@@ -94,6 +94,9 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     connect(pagination_, &PaginationRun::cutStarted, findForm_, &FindForm::PaginationStarted);
     connect(pagination_, &PaginationRun::pagesHandedOver, findForm_, &FindForm::PagesHandedOver);
     connect(pagination_, &PaginationRun::runFinished, findForm_, &FindForm::PaginationEnded);
+    // The index finds its words' pages again after every whole pagination, last of all.
+    connect(pagination_, &PaginationRun::runFinished, indexForm_,
+            &IndexForm::RefreshAfterPagination);
     setFocusProxy(spread_->slider());
     for (int i = 0; i < 2; ++i) {
         connect(spread_->page(i), &PageBox::doubleClicked, this, [this, i] {

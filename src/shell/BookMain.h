@@ -50,7 +50,8 @@ class BookMain : public QWidget, public ReaderHost {
     QWidget* mainWindow() override { return this; }
     void EnableButtons() override;
     void DisableButtons() override;
-    void CloseCurrentBook(bool dontAsk) override;
+    // Closes the open book; asks "Close the current book?" unless dontAsk.
+    void CloseCurrentBook(bool dontAsk);
     void ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) override;
     QString displayFontName() const override;
     double displayFontSize() const override;
@@ -67,11 +68,14 @@ class BookMain : public QWidget, public ReaderHost {
     void toolbarClick(const QString& key);
     // The open command: the bookshelf gives a book, and LoadChosenBook opens it.
     void OpenAndLoadABook();
-    // Opens the book at path as one chosen on the bookshelf: converted when it is a markup or
-    // EPUB book, offered for the book directory when it lies outside and is not listed,
-    // loaded and cut into pages, with its index when it is listed. A book that fails leaves
-    // no book open, and the reader is told why.
-    void LoadChosenBook(const QString& path);
+    // Opens the book at path as one chosen on the bookshelf, as reading-list entry
+    // listedEntry (-1: an unlisted book, picked with Browse Drive): converted when it is of a
+    // kind that is converted, offered for the book directory when it lies outside and is not
+    // listed, loaded and cut into pages, with its index when it is listed. The reader is told
+    // why a book fails: one that cannot be converted leaves the book on show as it was; once
+    // converted, the book on show is closed for it, and one that then cannot be loaded
+    // leaves no book open.
+    void LoadChosenBook(const QString& path, int listedEntry = -1);
     // Opens a book handed over from outside the bookshelf (the command line, a drop, a second
     // start): as a file picked with Browse Drive, or as the listed book when the reading list
     // holds it. A file that cannot be read is refused with a message. While a book is being

@@ -1,7 +1,6 @@
 // The main window's files: the display font and the bookmark (kept by pages/DisplayFont and
 // pages/Bookmark), and the window layout file.
 #include "core/ReaderState.h"
-#include "index/IndexForm.h"
 #include "pages/Bookmark.h"
 #include "pages/DisplayFont.h"
 #include "pages/PageFrame.h"
@@ -54,10 +53,7 @@ void BookMain::ChangeUserFont() {
     }
     SetDisplayFont(name, size);
     SavePreferences();
-    if (state_.BookIsOpen) {
-        pagination_->LoadPageArray(newSizePlaceTarget());
-        indexForm_->RefreshAfterPagination();
-    }
+    if (state_.BookIsOpen) pagination_->LoadPageArray(newSizePlaceTarget());
 }
 
 // Tried on a hidden page box of the size of the pages on show, so nothing on show changes.

@@ -1,6 +1,5 @@
 // The geometry of the main window: laying out the controls and the resize handling.
 #include "core/ReaderState.h"
-#include "index/IndexForm.h"
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
@@ -114,7 +113,6 @@ void BookMain::handleResize() {
                 pagination_->LoadPageArray(BookmarkTarget(state_));
                 spread_->DisplayPages(1);
             }
-            indexForm_->RefreshAfterPagination();
         }
     }
     QApplication::restoreOverrideCursor();

@@ -4,7 +4,6 @@
 #include "core/ReaderState.h"
 #include "find/FindForm.h"
 #include "formats/MarkupConversion.h"
-#include "index/IndexForm.h"
 #include "open/OpenPipeline.h"
 #include "open/Reconversion.h"
 #include "pages/Bookmark.h"
@@ -18,10 +17,8 @@
 #include <QMenu>
 
 QString BookMain::listedBookPath() const {
-    if (!state_.BookIsListed || state_.CurrentBookIndex < 0 ||
-        static_cast<size_t>(state_.CurrentBookIndex) >= state_.Books.size())
-        return QString();
-    return state_.Books[static_cast<size_t>(state_.CurrentBookIndex)].BookPath;
+    const BookEntry* entry = CurrentBookEntry(state_);
+    return state_.BookIsListed && entry ? entry->BookPath : QString();
 }
 
 // The bookmark, and its text position while the per-book file still holds the value it was
@@ -107,7 +104,6 @@ void BookMain::SetJoinLines(bool on) {
     pagination_->setJoinLines(on);
     const qint64 position = TextPositionOfSpread(state_);
     pagination_->LoadPageArray(position >= 0 ? PlaceTarget{0, position} : PlaceTarget{});
-    indexForm_->RefreshAfterPagination();
 }
 
 void BookMain::followJoinLines() {
@@ -179,7 +175,6 @@ void BookMain::reconvertMarkupBook() {
     findForm_->ForgetBook();
     UpdateProcessLabel(QStringLiteral("Formatting pages"));
     pagination_->LoadPageArray(PlaceTarget{0, position});
-    indexForm_->RefreshAfterPagination();
     setBusyPointer(false);
     UpdateProcessLabel(QString());
 }

@@ -44,29 +44,34 @@ struct Opening {
 
 void BookMain::OpenAndLoadABook() {
     const Opening opening(opening_);
-    // The bookshelf closes the book that was open and marks the chosen one open.
-    const QString chosen = bookListForm()->OfferBookList();
-    if (!chosen.isEmpty()) LoadChosenBook(chosen);
+    const ShelfChoice chosen = bookListForm()->OfferBookList();
+    if (chosen.chosen()) LoadChosenBook(chosen.path, chosen.listedEntry);
 }
 
-void BookMain::LoadChosenBook(const QString& path) {
+void BookMain::LoadChosenBook(const QString& path, int listedEntry) {
     const Opening opening(opening_);
-    state_.CurrentBookPath = path;
 
     // A book of a kind that is converted (markup, EPUB, FictionBook, Kindle) is turned into a
     // text file in the book directory, which is then opened in its place. A book that cannot
-    // be converted writes nothing there.
+    // be converted writes nothing there, and the book on show stays on show.
     const QString status = ConversionStatus(path);
     if (!status.isEmpty()) UpdateProcessLabel(status);
     const BookToLoad book = PrepareBook(path, state_.BookDir, state_.BookFileType);
+    if (book.tooLong) prompts_.message(MarkupTooLongMessage);
+    if (!book.error.isEmpty()) {
+        UpdateProcessLabel(QString());
+        prompts_.message(ConversionFailureMessage(path, book.error));
+        return;
+    }
+
+    // From here the chosen book takes the place of the one on show.
+    CloseCurrentBook(true);
+    state_.BookIsListed = listedEntry >= 0;
+    if (state_.BookIsListed) state_.CurrentBookIndex = listedEntry;
+    state_.BookIsOpen = true;
     state_.BookFileType = book.type;
     state_.CurrentBookOwnTitle = book.title;
     state_.CurrentBookOwnAuthor = book.author;
-    if (book.tooLong) prompts_.message(MarkupTooLongMessage);
-    if (!book.error.isEmpty()) {
-        abandonBook(ConversionFailureMessage(path, book.error));
-        return;
-    }
     state_.CurrentBookPath = book.path;
     const BookFormat* format = BookFormatForExtension(GetFileExtension(path));
     const bool markup = format && format->converter && format->converter->convert == ConvertFromHTML;
@@ -75,7 +80,7 @@ void BookMain::LoadChosenBook(const QString& path) {
     // A book from outside the book directory may be moved or copied there first.
     ImportResult imported{Imported::Left, book.path, QString(), QString()};
     if (!state_.BookIsListed) {
-        imported = OfferCopyMove(*this, book.path);
+        imported = OfferCopyMove(book.path, state_.BookDir, this, prompts_);
         state_.CurrentBookPath = imported.path;
         if (imported.done != Imported::Left)
             prompts_.message(ImportedMessage(imported, state_.BookDir));
@@ -108,10 +113,9 @@ void BookMain::LoadChosenBook(const QString& path) {
     UpdateProcessLabel(QString());
 }
 
-// The bookshelf has already closed the book that was open and marked the chosen one open:
-// with the chosen one failed, no book is open and no command may act on one. The index
-// entries of the book that was open go too, so that none of its words is ever stored for
-// another book.
+// The book that was open has been closed for the chosen one: with the chosen one failed, no
+// book is open and no command may act on one. The index entries of the book that was open go
+// too, so that none of its words is ever stored for another book.
 void BookMain::abandonBook(const QString& message) {
     CloseCurrentBook(true);
     indexForm_->ClearLists();
@@ -192,16 +196,10 @@ void BookMain::OpenBookFromOutside(const QString& path) {
     // The reading list as the bookshelf reads it when it opens.
     state_.LastBookIndex = bookListForm()->LoadBookListForm() - 1;
     const int listed = ListedEntryFor(state_.Books, state_.BookDir, absolute);
-    CloseCurrentBook(true);
-    if (listed >= 0 && FileIsReadable(state_.Books[static_cast<size_t>(listed)].BookPath)) {
-        state_.CurrentBookIndex = listed;
-        state_.BookIsListed = true;
-        state_.BookIsOpen = true;
-        LoadChosenBook(state_.Books[static_cast<size_t>(listed)].BookPath);
-    } else {
-        state_.BookIsListed = false;
+    if (listed >= 0 && FileIsReadable(state_.Books[static_cast<size_t>(listed)].BookPath))
+        LoadChosenBook(state_.Books[static_cast<size_t>(listed)].BookPath, listed);
+    else
         LoadChosenBook(absolute);
-    }
 }
 
 namespace {

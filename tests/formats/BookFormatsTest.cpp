@@ -79,3 +79,64 @@ TEST(BookFormats, TheLauncherAndThePackagingNameWhatTheTableHolds) {
     const QString metainfo = sourceFile("packaging/io.github.folvane.folvane.metainfo.xml");
     EXPECT_EQ(matches(metainfo, S(R"(<mediatype>([^<]+)</mediatype>)")), tableMimeTypes());
 }
+
+// The load type and the kind of book by extension, as the open command's path routine gives
+// it (upper case; the empty text for a name that ends in a dot).
+TEST(BookFormats, LoadTypeAndKindByExtension) {
+    struct Case {
+        const char* extension;
+        int previous; // 0 rich text, 1 plain text
+        int type;
+        const char* kind; // the format's name, or null for none
+    };
+    const Case cases[] = {
+        {"TXT", 0, 1, "ASCII Text File"},
+        {"RTF", 1, 0, "Rich Text File"},
+        {"HTML", 0, 1, "Hypertext Markup Language"},
+        {"HTM", 0, 1, "Hypertext Markup Language"},
+        {"PCGI", 0, 1, "P C G I"},
+        {"", 0, 0, nullptr},
+        {"", 1, 1, nullptr},
+        {"DOC", 1, 1, nullptr},
+        {"DOC", 0, 0, nullptr},
+        {"XHTML", 0, 0, nullptr},
+        {"EPUB", 0, 1, "EPUB Book"},
+        {"Epub", 0, 1, "EPUB Book"},
+        // A ZIP archive is read as a packed FictionBook, as plain text once converted.
+        {"ZIP", 0, 1, "FictionBook"},
+        {"FB2", 0, 1, "FictionBook"},
+        {"AZW3", 0, 1, "Kindle Book"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const QString extension = S(c.extension);
+        EXPECT_EQ(LoadTypeForExtension(extension, static_cast<BookLoadType>(c.previous)),
+                  static_cast<BookLoadType>(c.type));
+        const BookFormat* format = BookFormatForExtension(extension);
+        if (c.kind) {
+            ASSERT_NE(format, nullptr);
+            EXPECT_EQ(format->name, S(c.kind));
+        } else {
+            EXPECT_EQ(format, nullptr);
+        }
+    }
+}
+
+// Every extension in the table of book kinds is written in lower case, names one kind only
+// whatever its letter case, and a kind that is converted loads its text as plain text.
+TEST(BookFormats, EveryBookKindIsFoundByItsExtension) {
+    for (const BookFormat& format : BookFormats()) {
+        ASSERT_FALSE(format.extensions.isEmpty());
+        for (const QString& extension : format.extensions) {
+            SCOPED_TRACE(extension.toStdString());
+            EXPECT_EQ(extension, extension.toLower());
+            EXPECT_EQ(BookFormatForExtension(extension.toUpper()), &format);
+            EXPECT_EQ(BookFormatForExtension(extension), &format);
+        }
+        if (format.converter) {
+            EXPECT_EQ(format.loadType, BookLoadType::PlainText);
+        }
+    }
+    EXPECT_EQ(BookFormatForExtension(QString()), nullptr);
+    EXPECT_EQ(BookFormatForExtension(S("DOC")), nullptr);
+}

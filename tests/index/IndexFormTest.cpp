@@ -468,7 +468,7 @@ TEST_F(IndexWindow, ACloseMidWalkEndsItWithTheEntriesKept) {
     setPages(catAndDogPages());
     addWord(QStringLiteral("cat"));
     addWord(QStringLiteral("dog"));
-    QTimer::singleShot(0, form.get(), [&] { host.CloseCurrentBook(true); });
+    QTimer::singleShot(0, form.get(), [&] { host.CloseCurrentBook(); });
     click(4); // no not-found message comes for the closed book
     EXPECT_EQ(entries(), QStringList({CatEntry, QStringLiteral("dog - 5-6")}));
     EXPECT_FALSE(form->isWalking());

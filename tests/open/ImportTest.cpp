@@ -312,7 +312,7 @@ class MoveCopyDialog : public ImportFiles {
             drive();
             driven = true;
         });
-        const ImportResult result = OfferCopyMove(host, path);
+        const ImportResult result = OfferCopyMove(path, host.s.BookDir, &host.main, host.scripted);
         EXPECT_TRUE(driven) << "the dialog was not shown";
         return result;
     }
@@ -444,7 +444,7 @@ TEST_F(MoveCopyDialog, NotShownForABookInTheBookDirectory) {
         }
     });
     const QString path = bookDir.toUpper() + QStringLiteral("BOOK.TXT");
-    const ImportResult result = OfferCopyMove(host, path);
+    const ImportResult result = OfferCopyMove(path, host.s.BookDir, &host.main, host.scripted);
     QApplication::processEvents();
     EXPECT_FALSE(shown);
     EXPECT_EQ(result.done, Imported::Left);

@@ -1,5 +1,5 @@
 #include "pages/LineJoining.h"
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "pages/Paginator.h"
 
 #include <gtest/gtest.h>

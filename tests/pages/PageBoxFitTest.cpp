@@ -1,4 +1,4 @@
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "formats/RichTextControl.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"

@@ -3,7 +3,7 @@
 // character of the book is left out between pages. Fonts that fall back to another font for
 // some characters (Japanese in a Latin font, Latin in a CJK font) and fonts whose lines are
 // taller than their sample line (the Type 1 fonts) are the ones this guards.
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "pages/PageFrame.h"
 #include "platform/PageBox.h"
 

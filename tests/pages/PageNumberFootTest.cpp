@@ -1,7 +1,7 @@
 // The number line of every page stands at the foot of its box, at the same height on every
 // page and on both pages of a spread, whatever the lines above it hold; the page strings and
 // the lines above are those of the cut.
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "core/ReaderState.h"
 #include "pages/PageFrame.h"
 #include "pages/SpreadView.h"

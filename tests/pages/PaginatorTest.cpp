@@ -1,6 +1,6 @@
 #include "pages/Paginator.h"
 #include "LiteralPagination.h"
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "pages/ParagraphLayouts.h"
 
 #include <QFile>

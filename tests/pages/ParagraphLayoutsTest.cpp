@@ -1,6 +1,6 @@
 #include "pages/ParagraphLayouts.h"
 #include "LiteralPagination.h"
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "formats/RichTextControl.h"
 #include "pages/Paginator.h"
 

@@ -172,14 +172,14 @@ TEST(AddToList, NewEntryIsTheLastLineOfTheBookshelf) {
 
     BookListForm form(t.host);
     QStringList shown;
-    const QString path = offerAndRun(form, [&] {
+    const ShelfChoice choice = offerAndRun(form, [&] {
         auto* list = form.findChild<QListWidget*>(S("BookList"));
         for (int i = 0; i < list->count(); ++i)
             shown.append(list->item(i)->text());
         list->item(1)->setSelected(true);
         form.findChild<QPushButton*>(S("TitleButton0"))->click();
     });
-    EXPECT_EQ(path, t.book);
+    EXPECT_EQ(choice.path, t.book);
     EXPECT_EQ(shown, (QStringList{S("Alpha"), S("Moby")}));
-    EXPECT_EQ(t.host.s.CurrentBookIndex, 1);
+    EXPECT_EQ(choice.listedEntry, 1);
 }

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -78,14 +79,14 @@ struct Shelf {
 
     // Shows the bookshelf and runs `act` inside it (see offerAndRun), checking the main
     // window below it and that every scripted prompt was asked.
-    QString offer(const std::function<void()>& act) {
-        const QString path = offerAndRun(form, [&] {
+    ShelfChoice offer(const std::function<void()>& act) {
+        const ShelfChoice choice = offerAndRun(form, [&] {
             EXPECT_FALSE(host.main.isEnabled()) << "the main window is disabled below the dialog";
             act();
         });
         EXPECT_TRUE(host.main.isEnabled());
         EXPECT_TRUE(host.scripted.done()) << host.scripted.remaining() << " prompts not asked";
-        return path;
+        return choice;
     }
 };
 
@@ -94,7 +95,7 @@ struct Shelf {
 TEST(Bookshelf, OpensAListedBook) {
     Shelf t;
     t.host.s.BookIsOpen = true;
-    const QString path = t.offer([&] {
+    const ShelfChoice choice = t.offer([&] {
         EXPECT_EQ(t.form.windowTitle(), S("Bookshelf"));
         EXPECT_EQ(t.titles(), (QStringList{S("Alpha"), S("Beta"), S("Gamma")}));
         EXPECT_EQ(t.button(4)->text(), S("Cancel"));
@@ -110,15 +111,11 @@ TEST(Bookshelf, OpensAListedBook) {
         EXPECT_FALSE(t.button(4)->isDefault());
         t.button(0)->click();
     });
-    EXPECT_EQ(path, t.c);
+    EXPECT_EQ(choice.path, t.c);
+    EXPECT_EQ(choice.listedEntry, 2);
     EXPECT_EQ(t.host.s.LastBookIndex, 2);
-    EXPECT_EQ(t.host.s.CurrentBookIndex, 2);
-    EXPECT_EQ(t.host.s.CurrentBookPath, t.c);
-    EXPECT_TRUE(t.host.s.BookIsListed);
+    // The book on show is the open command's to close: the bookshelf leaves it alone.
     EXPECT_TRUE(t.host.s.BookIsOpen);
-    EXPECT_TRUE(t.host.s.BrowsedForFile);
-    EXPECT_TRUE(t.host.s.ShelfBookChosen);
-    EXPECT_EQ(t.host.closeCalls, std::vector<bool>{true});
     EXPECT_EQ(t.host.s.Books.size(), 3u);
 }
 
@@ -149,20 +146,20 @@ TEST(Bookshelf, KeepsItsTwipsLayoutAndWrapsCaptionsThatDoNotFitOneLine) {
 
 TEST(Bookshelf, DoubleClickOpensTheSelectedBookAndDoesNothingWithoutOne) {
     Shelf t;
-    const QString path = t.offer([&] {
+    const ShelfChoice choice = t.offer([&] {
         emit t.list()->itemDoubleClicked(t.list()->item(0)); // nothing selected yet
         EXPECT_TRUE(t.form.isVisible());
         t.select(0);
         emit t.list()->itemDoubleClicked(t.list()->item(0));
     });
-    EXPECT_EQ(path, t.a);
-    EXPECT_EQ(t.host.s.CurrentBookIndex, 0);
+    EXPECT_EQ(choice.path, t.a);
+    EXPECT_EQ(choice.listedEntry, 0);
 }
 
 TEST(Bookshelf, EmptyListOffersOnlyBrowseAndCancel) {
     FakeHost host;
     BookListForm form(host);
-    const QString path = offerAndRun(form, [&] {
+    const ShelfChoice choice = offerAndRun(form, [&] {
         auto* list = form.findChild<QListWidget*>(S("BookList"));
         EXPECT_EQ(list->count(), 0);
         for (int i : {0, 1, 3})
@@ -173,7 +170,7 @@ TEST(Bookshelf, EmptyListOffersOnlyBrowseAndCancel) {
         EXPECT_TRUE(form.isVisible());
         form.findChild<QPushButton*>(S("TitleButton4"))->click();
     });
-    EXPECT_EQ(path, QString());
+    EXPECT_EQ(choice.path, QString());
     EXPECT_EQ(host.s.LastBookIndex, -1);
     EXPECT_EQ(host.enableButtonsCalls, 1);
     // No Book.prf was there: it is created empty of books.
@@ -185,15 +182,14 @@ TEST(Bookshelf, EmptyListOffersOnlyBrowseAndCancel) {
 TEST(Bookshelf, MissingBookFileAnsweredNoChangesNothing) {
     Shelf t;
     t.host.scripted.expectAsk(S("The file ") + t.b + MissingQuestionEnd, false);
-    const QString path = t.offer([&] {
+    const ShelfChoice choice = t.offer([&] {
         t.select(1);
         t.button(0)->click();
         EXPECT_TRUE(t.form.isVisible());
         EXPECT_EQ(t.titles().size(), 3);
         t.button(4)->click();
     });
-    EXPECT_EQ(path, QString());
-    EXPECT_TRUE(t.host.closeCalls.empty());
+    EXPECT_EQ(choice.path, QString());
     EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({0, 1, 2}));
     EXPECT_TRUE(QFileInfo::exists(t.dir + S("BK1.PRF")));
 }
@@ -202,7 +198,7 @@ TEST(Bookshelf, MissingBookFileAnsweredYesUnlistsIt) {
     Shelf t;
     t.host.scripted.expectAsk(S("The file ") + t.b + MissingQuestionEnd, true)
         .expectAsk(UnlistQuestion, true);
-    const QString path = t.offer([&] {
+    const ShelfChoice choice = t.offer([&] {
         t.select(1);
         emit t.list()->itemDoubleClicked(t.list()->item(1));
         EXPECT_TRUE(t.form.isVisible());
@@ -211,7 +207,7 @@ TEST(Bookshelf, MissingBookFileAnsweredYesUnlistsIt) {
         EXPECT_FALSE(t.enabled(0) || t.enabled(1) || t.enabled(3));
         t.button(4)->click();
     });
-    EXPECT_EQ(path, QString());
+    EXPECT_EQ(choice.path, QString());
     EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({0, 2}, true));
     EXPECT_FALSE(QFileInfo::exists(t.dir + S("BK1.PRF")));
     EXPECT_TRUE(QFileInfo::exists(t.b)); // the book file itself is never touched
@@ -228,39 +224,63 @@ TEST(Bookshelf, BrowseCancelledUnreadableThenChosen) {
         .expectOpenFile(t.b, BrowseFileFilter)
         .expectMessage(S("Can't find the specified file."))
         .expectOpenFile(outside, BrowseFileFilter);
-    const QString path = t.offer([&] {
+    const ShelfChoice choice = t.offer([&] {
         t.button(2)->click();
         EXPECT_TRUE(t.form.isVisible());
         EXPECT_EQ(t.button(4)->text(), S("Close"));
-        EXPECT_FALSE(t.host.s.BrowsedForFile);
         t.button(2)->click();
         EXPECT_TRUE(t.form.isVisible());
-        EXPECT_TRUE(t.host.closeCalls.empty());
         t.button(2)->click();
     });
-    EXPECT_EQ(path, outside);
-    EXPECT_EQ(t.host.s.CurrentBookPath, outside);
-    EXPECT_FALSE(t.host.s.BookIsListed);
-    EXPECT_TRUE(t.host.s.BrowsedForFile);
-    EXPECT_TRUE(t.host.s.ShelfBookChosen);
-    EXPECT_EQ(t.host.closeCalls, std::vector<bool>{true});
+    EXPECT_EQ(choice.path, outside);
+    EXPECT_EQ(choice.listedEntry, -1);
+    EXPECT_TRUE(t.host.s.BookIsListed); // the open book is the open command's
+}
+
+// The file dialog belongs to the main window, which takes the focus as the dialog closes;
+// the bookshelf takes it back, so that its keys work again (Escape closes it).
+TEST(Bookshelf, TheFocusComesBackAfterBrowsing) {
+    Shelf t;
+    t.host.main.show();
+    t.host.scripted.expectOpenFile(QString(), BrowseFileFilter)
+        .expectOpenFile(t.b, BrowseFileFilter)
+        .expectMessage(S("Can't find the specified file."));
+    t.host.scripted.whenOpenFileCloses = [&] {
+        t.host.main.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &t.host.main);
+    };
+    const ShelfChoice choice = t.offer([&] {
+        for (int round = 0; round < 2; ++round) { // cancelled, then a file that is not there
+            SCOPED_TRACE(round);
+            t.button(2)->setFocus();
+            t.button(2)->click();
+            QApplication::processEvents();
+            EXPECT_TRUE(t.form.isVisible());
+            EXPECT_EQ(QApplication::activeWindow(), &t.form);
+            EXPECT_EQ(QApplication::focusWidget(), t.button(2));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(t.form.isVisible());
+    });
+    EXPECT_EQ(choice.path, QString());
 }
 
 TEST(Bookshelf, BrowsingOpensAListedPathAsUnlisted) {
     Shelf t;
     t.host.scripted.expectOpenFile(t.a, BrowseFileFilter);
-    const QString path = t.offer([&] {
+    const ShelfChoice choice = t.offer([&] {
         t.select(2);
         t.button(2)->click();
     });
-    EXPECT_EQ(path, t.a);
-    EXPECT_FALSE(t.host.s.BookIsListed);
+    EXPECT_EQ(choice.path, t.a);
+    EXPECT_EQ(choice.listedEntry, -1);
 }
 
 TEST(Bookshelf, UnlistingRewritesTheListAndDeletesThePerBookFile) {
     Shelf t;
     t.host.scripted.expectAsk(UnlistQuestion, false).expectAsk(UnlistQuestion, true);
-    const QString path = t.offer([&] {
+    const ShelfChoice choice = t.offer([&] {
         t.select(0);
         t.button(3)->click(); // answered No
         EXPECT_EQ(t.titles().size(), 3);
@@ -271,7 +291,7 @@ TEST(Bookshelf, UnlistingRewritesTheListAndDeletesThePerBookFile) {
         EXPECT_FALSE(t.enabled(0) || t.enabled(1) || t.enabled(3));
         t.button(4)->click();
     });
-    EXPECT_EQ(path, QString());
+    EXPECT_EQ(choice.path, QString());
     EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({1, 2}));
     EXPECT_FALSE(QFileInfo::exists(t.dir + S("BK0.PRF")));
     EXPECT_TRUE(QFileInfo::exists(t.dir + S("BK1.PRF")));
@@ -302,7 +322,6 @@ TEST(Bookshelf, OpenBookFollowsItsEntryWhenAnotherIsUnlisted) {
         t.button(4)->click();
     });
     EXPECT_TRUE(t.host.s.BookIsOpen); // Cancel and Close leave the book open
-    EXPECT_TRUE(t.host.closeCalls.empty());
     EXPECT_EQ(readBytes(t.host.s.PrefFile), t.prefBytes({1}));
 }
 
@@ -358,17 +377,17 @@ TEST(Bookshelf, UnlistingThatCannotBeWrittenChangesNothing) {
 TEST(Bookshelf, CancelReadsCloseAfterAnyButtonAndCancelOnTheNextOpening) {
     Shelf t;
     t.host.scripted.expectOpenFile(QString(), BrowseFileFilter);
-    QString path = t.offer([&] {
+    ShelfChoice choice = t.offer([&] {
         t.select(1);
         t.button(2)->click(); // a browse that is cancelled
         EXPECT_EQ(t.button(4)->text(), S("Close"));
         t.button(4)->click();
     });
-    EXPECT_EQ(path, QString());
-    EXPECT_FALSE(t.host.s.ShelfBookChosen);
+    EXPECT_EQ(choice.path, QString());
+    EXPECT_EQ(choice.listedEntry, -1);
 
     int notesFor = -1;
-    path = t.offer([&] {
+    choice = t.offer([&] {
         EXPECT_EQ(t.button(4)->text(), S("Cancel"));
         EXPECT_FALSE(t.enabled(0)); // nothing selected on a new opening
         t.select(2);
@@ -380,30 +399,28 @@ TEST(Bookshelf, CancelReadsCloseAfterAnyButtonAndCancelOnTheNextOpening) {
         EXPECT_TRUE(t.form.isVisible());
         t.button(4)->click();
     });
-    EXPECT_EQ(path, QString());
+    EXPECT_EQ(choice.path, QString());
     EXPECT_EQ(notesFor, 2);
 }
 
 TEST(Bookshelf, TitleBarCloseAndLostFocusChooseNothing) {
     Shelf t;
-    QString path = t.offer([&] {
+    ShelfChoice choice = t.offer([&] {
         t.select(0);
         t.form.close();
     });
-    EXPECT_EQ(path, QString());
+    EXPECT_EQ(choice.path, QString());
     EXPECT_EQ(t.host.enableButtonsCalls, 1);
-    EXPECT_TRUE(t.host.closeCalls.empty());
 
-    path = t.offer([&] {
+    choice = t.offer([&] {
         t.select(0);
         t.form.setFocusPolicy(Qt::StrongFocus);
         t.form.setFocus();
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(&t.form, &out);
     });
-    EXPECT_EQ(path, QString());
-    EXPECT_FALSE(t.host.s.BrowsedForFile);
-    EXPECT_FALSE(t.host.s.ShelfBookChosen);
+    EXPECT_EQ(choice.path, QString());
+    EXPECT_EQ(choice.listedEntry, -1);
     EXPECT_EQ(t.host.enableButtonsCalls, 1); // the loss of focus does not refresh the toolbar
 }
 
@@ -423,11 +440,12 @@ TEST(Bookshelf, AnEarlierChoiceNeverCountsAgain) {
     EXPECT_EQ(t.offer([&] {
         t.select(0);
         t.button(0)->click();
-    }),
+    }).path,
               t.a);
     // Hidden by something other than its own controls: nothing is chosen this time.
-    EXPECT_EQ(t.offer([&] { t.form.hide(); }), QString());
-    EXPECT_EQ(t.host.closeCalls.size(), 1u);
+    const ShelfChoice again = t.offer([&] { t.form.hide(); });
+    EXPECT_EQ(again.path, QString());
+    EXPECT_EQ(again.listedEntry, -1);
 }
 
 // Browse Drive opens on every kind of book, so a folder of EPUB books does not look empty;

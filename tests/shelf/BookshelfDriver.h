@@ -19,7 +19,7 @@
 // Shows the bookshelf with OfferBookList and runs `act` inside it once it is on show (the
 // loading before may let events run, so `act` waits for the dialog to appear). `act` must
 // end with the dialog hidden; a dialog still open after it is a failure and is closed.
-inline QString offerAndRun(BookListForm& form, const std::function<void()>& act) {
+inline ShelfChoice offerAndRun(BookListForm& form, const std::function<void()>& act) {
     bool ran = false;
     std::function<void()> step;
     step = [&] {
@@ -35,9 +35,9 @@ inline QString offerAndRun(BookListForm& form, const std::function<void()>& act)
         }
     };
     QTimer::singleShot(0, &form, step);
-    const QString path = form.OfferBookList();
+    const ShelfChoice choice = form.OfferBookList();
     EXPECT_TRUE(ran) << "the bookshelf was never shown";
-    return path;
+    return choice;
 }
 
 // Clicks Summary Information on the bookshelf on show and runs `act` inside the notes

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <functional>
 
 class OpenCommand : public ReaderFixture {
   protected:
@@ -147,14 +148,16 @@ TEST_F(OpenCommand, EpubBookIsConvertedIntoTheBookDirectoryAndABadOneWritesNothi
     EXPECT_TRUE(pageText(0).startsWith(QStringLiteral("\r\nA Tale\r\nAnn Author\r\n\r\nOne")));
     EXPECT_EQ(w->processLabel()->text(), QString());
 
-    // A file that is no EPUB book: one message naming it, no book, nothing new in books/.
+    // A file that is no EPUB book: one message naming it, the book on show stays, nothing
+    // new in books/.
     const QString bad = outsideFile(QStringLiteral("broken.epub"), "not a zip at all\n");
     browseAndOpen(bad, -1,
                   QStringLiteral("The book ") + bad +
                       QStringLiteral(" could not be opened.\rIt is not a ZIP archive, which "
                                      "every EPUB book is."));
-    EXPECT_FALSE(state.BookIsOpen);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00"));
+    EXPECT_TRUE(state.BookIsOpen);
+    EXPECT_EQ(state.CurrentBookPath, state.BookDir + QStringLiteral("Tale.txt"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Folvane 2.00 - Tale"));
     // The converted text with its look and the source it keeps beside it; nothing of the bad
     // book.
     EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden),
@@ -224,6 +227,152 @@ TEST_F(OpenCommand, AFailedListedBookLeavesNoBookAndItsFilesAlone) {
     w->button(BookmarkButton)->trigger();
     EXPECT_EQ(readBytes(path(QStringLiteral("BK1.PRF"))), perBook);
     EXPECT_EQ(readBytes(path(QStringLiteral("BK0.PRF"))), goodPerBook);
+}
+
+// Whatever keeps a new book from opening before its text is loaded (it cannot be converted,
+// found or read), the book on show stays on show as it was: its pages, its spread, its
+// place on the reading list, its caption and its index.
+TEST_F(OpenCommand, ABookThatCannotBeOpenedLeavesTheBookOnShow) {
+    const QString good = path(QStringLiteral("good.txt"));
+    const QString gone = path(QStringLiteral("gone.txt"));
+    const QString listedBad = path(QStringLiteral("listed.epub"));
+    writeBytes(good, numberedLines(400).toUtf8());
+    writeBytes(listedBad, "Not an archive at all.");
+    writeBookList({{good, QStringLiteral("Good")},
+                   {gone, QStringLiteral("Gone")},
+                   {listedBad, QStringLiteral("Listed")}});
+    const QByteArray perBook = "Title = x\r\nAuthor = \r\nPath = x\r\nPreference File = x\r\n"
+                               "Font = x\r\nFontSize = 10\r\nBookmark = 0\r\nNotes:\r\n"
+                               "Notes End:\r\nIndex words:\r\nLine\r\nIndex End:\r\n";
+    for (const char* bk : {"BK0.PRF", "BK1.PRF", "BK2.PRF"})
+        writeBytes(path(QString::fromLatin1(bk)), perBook);
+    ASSERT_TRUE(start());
+
+    const QString notOpened = QStringLiteral(" could not be opened.\r");
+    const QString epub = outsideFile(QStringLiteral("broken.epub"), "not a zip at all\n");
+    const QString azw3 = outsideFile(QStringLiteral("broken.azw3"), QByteArray(2000, 'x'));
+    const QString mobi = outsideFile(QStringLiteral("broken.mobi"), QByteArray(2000, 'x'));
+    const QString fb2zip = outside.path() + QStringLiteral("/broken.fb2.zip");
+    ASSERT_EQ(writeZip(fb2zip, {{QStringLiteral("cover.jpg"), "x"}}), QString());
+    const QString fb2 = outsideFile(QStringLiteral("broken.fb2"), "<html><p>x</p></html>");
+    const QString missing = outside.path() + QStringLiteral("/missing.txt");
+    const QString folder = outside.path() + QStringLiteral("/folder.txt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    // The messages of the row under way, scripted where they come.
+    QStringList pending;
+    const auto scriptPending = [&] {
+        for (const QString& m : std::exchange(pending, {}))
+            prompts.expectMessage(m);
+    };
+    // Browses for the file; the bookshelf stays up when it refuses the file and is closed.
+    const auto browse = [&](const QString& file) {
+        prompts.expectOpenFile(file, BrowseFileFilter);
+        scriptPending();
+        whenVisible(QStringLiteral("BookListForm"), [](QWidget* f) {
+            QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton2")),
+                              Qt::LeftButton);
+            if (f->isVisible())
+                QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton4")),
+                                  Qt::LeftButton);
+        });
+        w->toolbarClick(QStringLiteral("open"));
+    };
+    const auto openRow = [&](int row) {
+        scriptPending();
+        whenVisible(QStringLiteral("BookListForm"), [row](QWidget* f) {
+            auto* list = f->findChild<QListWidget*>(QStringLiteral("BookList"));
+            list->item(row)->setSelected(true);
+            QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton0")),
+                              Qt::LeftButton);
+            if (f->isVisible())
+                QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("TitleButton4")),
+                                  Qt::LeftButton);
+        });
+        w->toolbarClick(QStringLiteral("open"));
+    };
+
+    const struct Row {
+        const char* what;
+        std::function<void()> attempt;
+        QStringList messages;
+    } rows[] = {
+        {"a damaged EPUB book", [&] { browse(epub); },
+         {QStringLiteral("The book ") + epub + notOpened +
+          QStringLiteral("It is not a ZIP archive, which every EPUB book is.")}},
+        {"a damaged AZW3 book", [&] { browse(azw3); },
+         {QStringLiteral("The book ") + azw3 + notOpened + QStringLiteral("It is not a Kindle book.")}},
+        {"a damaged MOBI book", [&] { browse(mobi); },
+         {QStringLiteral("The book ") + mobi + notOpened + QStringLiteral("It is not a Kindle book.")}},
+        {"a packed FictionBook with no book in it", [&] { browse(fb2zip); },
+         {QStringLiteral("The book ") + fb2zip + notOpened +
+          QStringLiteral("It is a ZIP archive that holds no FictionBook (.fb2) file.")}},
+        {"a damaged FictionBook", [&] { browse(fb2); },
+         {QStringLiteral("The book ") + fb2 + notOpened +
+          QStringLiteral("It is not a FictionBook book.")}},
+        {"a missing file", [&] { browse(missing); },
+         {QStringLiteral("Can't find the specified file.")}},
+        {"a folder", [&] { browse(folder); }, {QStringLiteral("Can't find the specified file.")}},
+        {"a listed book whose file is gone", [&] {
+             prompts.expectAsk(QStringLiteral("The file ") + gone +
+                                   QStringLiteral(" seems to be missing.\rShall I delete it?"),
+                               false);
+             openRow(1);
+         },
+         {}},
+        {"a damaged listed book", [&] { openRow(2); },
+         {QStringLiteral("The book ") + listedBad + notOpened +
+          QStringLiteral("It is not a ZIP archive, which every EPUB book is.")}},
+        {"a damaged book from outside", [&] {
+             scriptPending();
+             w->OpenBookFromOutside(epub);
+         },
+         {QStringLiteral("The book ") + epub + notOpened +
+          QStringLiteral("It is not a ZIP archive, which every EPUB book is.")}},
+        {"a missing file from outside", [&] {
+             scriptPending();
+             w->OpenBookFromOutside(missing);
+         },
+         {QStringLiteral("The book ") + missing + notOpened +
+          QStringLiteral("The file is missing.")}},
+        {"a folder from outside", [&] {
+             scriptPending();
+             w->OpenBookFromOutside(folder);
+         },
+         {QStringLiteral("The book ") + folder + notOpened +
+          QStringLiteral("It is a folder, not a file.")}},
+    };
+
+    openRow(0);
+    ASSERT_GT(state.PageCount, 6);
+    ASSERT_EQ(w->indexForm()->indexList()->count(), 1);
+    spread()->DisplayPages(5);
+    const std::vector<QString> pages(state.Pages.begin(), state.Pages.begin() + state.PageCount);
+    const QString left = pageText(0);
+    const QString right = pageText(1);
+    const QString caption = w->windowTitle();
+    ASSERT_EQ(caption, QStringLiteral("Folvane 2.00 - Good"));
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        pending = row.messages;
+        row.attempt();
+        EXPECT_TRUE(prompts.done()) << prompts.remaining() << " prompts not asked";
+        EXPECT_TRUE(state.BookIsOpen);
+        EXPECT_TRUE(state.BookIsListed);
+        EXPECT_EQ(state.CurrentBookIndex, 0);
+        EXPECT_EQ(state.CurrentBookPath, good);
+        EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+                  pages);
+        EXPECT_EQ(state.CurrentPage, 5);
+        EXPECT_EQ(pageText(0), left);
+        EXPECT_EQ(pageText(1), right);
+        EXPECT_EQ(w->windowTitle(), caption);
+        EXPECT_EQ(w->processLabel()->text(), QString());
+        EXPECT_EQ(w->indexForm()->indexList()->count(), 1);
+    }
+    // Nothing of the failed books came into the book directory.
+    EXPECT_EQ(QDir(state.BookDir).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Files that fail as books say why in plain words.

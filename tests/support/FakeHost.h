@@ -30,8 +30,8 @@ class FakeHost : public ReaderHost {
     QWidget* mainWindow() override { return &main; }
     void EnableButtons() override { ++enableButtonsCalls; }
     void DisableButtons() override {}
-    void CloseCurrentBook(bool dontAsk) override {
-        closeCalls.push_back(dontAsk);
+    // What the main window does when it closes the book (only the window closes it).
+    void CloseCurrentBook() {
         s.PageCount = 0;
         s.CurrentPage = 0;
         s.BookIsOpen = false;
@@ -70,7 +70,6 @@ class FakeHost : public ReaderHost {
     std::function<void()> addToList; // the main window's "add to list" command
 
     int enableButtonsCalls = 0;
-    std::vector<bool> closeCalls;
     std::vector<std::pair<UiChange, QString>> modified;
     std::vector<int> shown;
     struct Selection {

@@ -131,6 +131,7 @@ QString ScriptedPrompts::input(const QString& prompt, const QString& title,
 
 QString ScriptedPrompts::openFile(const QString& filter) {
     const Step* s = next(Kind::OpenFile, filter, QString());
+    if (whenOpenFileCloses) whenOpenFileCloses();
     return s ? s->answer : QString();
 }
 

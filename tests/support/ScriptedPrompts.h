@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class ScriptedPrompts : public Prompts {
@@ -47,6 +48,9 @@ class ScriptedPrompts : public Prompts {
     // The name and size the last font prompt was opened with.
     QString lastFontNameIn;
     double lastFontSizeIn = 0;
+    // Runs as a file prompt ends, before it answers: what the real file dialog does to the
+    // windows as it closes (its parent, the main window, takes the focus back).
+    std::function<void()> whenOpenFileCloses;
 
     void message(const QString& text, const QString& title = AppTitle) override;
     bool ask(const QString& text, const QString& title = AppTitle) override;

@@ -1,5 +1,5 @@
 #include "platform/TextMeasurer.h"
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "platform/PageBox.h"
 
 #include <QApplication>
