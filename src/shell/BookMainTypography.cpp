@@ -3,7 +3,6 @@
 // in the settings file.
 #include "contents/ContentsForm.h"
 #include "core/ReaderState.h"
-#include "index/IndexForm.h"
 #include "pages/Bookmark.h"
 #include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
@@ -88,7 +87,6 @@ void BookMain::recutKeepingPlace() {
     }
     const qint64 position = TextPositionOfSpread(state_);
     pagination_->LoadPageArray(position >= 0 ? PlaceTarget{0, position} : PlaceTarget{});
-    indexForm_->RefreshAfterPagination();
 }
 
 void BookMain::SetJustifyLines(bool on) {
