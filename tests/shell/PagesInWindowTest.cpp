@@ -228,7 +228,7 @@ TEST_F(PagesInWindow, SizeSeenBeforeIsCutFromTheKeptLineStarts) {
     // Another font is another layout.
     w->SetDisplayFont(QStringLiteral("DejaVu Serif"), 12);
     w->LoadPageArray();
-    EXPECT_EQ(pagination()->keptLayoutCount(), 3);
+    EXPECT_EQ(pagination()->keptLayoutCount(), 2); // two sizes kept: the oldest went
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
     // A closed book keeps nothing.
@@ -303,7 +303,8 @@ TEST_F(PagesInWindow, SpreadsTurnedDuringACutStayOnShow) {
         qint64 turnedTo = -1;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (!pagination()->isRunning() || state.PageCount < 12 || state.CurrentPage < 1)
+            if (!pagination()->isRunning() || state.PageCount < 12 || state.CurrentPage < 1 ||
+                state.DisplayBusy) // a spread is going on show: no key turns meanwhile
                 return;
             if (turns < 2) { // Space twice
                 spread()->turnSpread(true);
@@ -321,13 +322,10 @@ TEST_F(PagesInWindow, SpreadsTurnedDuringACutStayOnShow) {
         ASSERT_FALSE(pagination()->isRunning());
         EXPECT_EQ(resized, restart);
         EXPECT_TRUE(pagination()->turnedDuringRun());
-        if (!restart) {
-            EXPECT_EQ(state.CurrentPage, 5);
-            EXPECT_EQ(TextPositionOfSpread(state), turnedTo);
-        } else {
-            EXPECT_EQ(state.CurrentPage, SpreadHolding(state.PageStarts, state.PageCount, turnedTo));
-            EXPECT_GT(state.CurrentPage, 1);
-        }
+        // The spread turned to last is on show (showing the window may itself start the cut
+        // anew, so the spread is found by its text).
+        EXPECT_EQ(state.CurrentPage, SpreadHolding(state.PageStarts, state.PageCount, turnedTo));
+        EXPECT_GT(state.CurrentPage, 1);
         EXPECT_EQ(pageText(0), state.Pages[static_cast<size_t>(state.CurrentPage) - 1]);
         EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
                   freshCut());
