@@ -1,6 +1,8 @@
 // folvane-bench [BOOK]: how fast a book is cut into pages.
 // folvane-bench --window [--size WxH]... [--rounds N] [BOOK]: the same book opened in the
 // real main window; see window-bench.cpp for its figures.
+// folvane-bench --recut-memory [--size WxH]... [BOOK]: the memory the window holds as the book
+// is cut anew for one size after another; see window-bench.cpp.
 //
 // Loads BOOK as the reader's open command does (the kind of book by its extension; a markup,
 // EPUB, FictionBook or Kindle book converted to text first) and cuts it for a page box of 560 x 800 pixels in
@@ -48,6 +50,7 @@
 #include <vector>
 
 int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds);
+int recutMemoryBench(const QString& bookPath, const std::vector<QSize>& sizes);
 void indexBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text);
 void findBench(const TextMeasurer& measurer, const PageFrame& frame, const QString& text);
 void formatsBench(const QString& bookPath, const QString& text);
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
     const bool findOnly = args.removeAll(QStringLiteral("--find")) > 0;
     const bool window = args.removeAll(QStringLiteral("--window")) > 0;
     const bool formats = args.removeAll(QStringLiteral("--formats")) > 0;
+    const bool recutMemory = args.removeAll(QStringLiteral("--recut-memory")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
     for (int i = 0; i + 1 < args.size();) {
@@ -191,6 +195,13 @@ int main(int argc, char** argv) {
         args.remove(i, 2);
     }
     const QString path = !args.isEmpty() ? args.first() : defaultBook();
+    if (recutMemory) {
+        // The open, then six cuts anew, each for a size not seen before.
+        if (sizes.empty())
+            sizes = {QSize(1280, 1024), QSize(1200, 960), QSize(1100, 900), QSize(1000, 800),
+                     QSize(900, 720), QSize(800, 600), QSize(1240, 1000)};
+        return recutMemoryBench(path, sizes);
+    }
     if (window) {
         // 1280 x 1024 and the window's normal size (9270 x 6480 twips).
         if (sizes.empty()) sizes = {QSize(1280, 1024), QSize(618, 432)};

@@ -15,6 +15,11 @@
 //   window_first_spread_ms  open command to the first spread painted (median)
 //   recut_cached_ms         a resize back to a size cut before, to the last page cut (median)
 //   cache_bytes             memory of the line starts kept then
+//
+// folvane-bench --recut-memory [--size WxH]... [BOOK]: the book opened in the window at the
+// first size, then cut anew for each size after it in turn; after the open and after each
+// cut, the process's resident memory (rss_mb), the line starts kept (kept_mb, kept_sizes)
+// and the pages.
 #include "BenchFigures.h"
 #include "core/ReaderState.h"
 #include "formats/RichTextControl.h"
@@ -39,6 +44,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace {
@@ -127,6 +135,15 @@ std::vector<QString> pagesOf(const ReaderState& s) {
 std::vector<QString> freshCut(BookMain& w) {
     const QStringList pages = cutPages(*w.spread()->page(2), w.rtfPage().text());
     return std::vector<QString>(pages.begin(), pages.end());
+}
+
+// The resident memory of the process, in megabytes.
+double residentMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
 }
 
 QString loadAverage() {
@@ -251,6 +268,60 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
     }
     print("load_decode_ms", median(loads));
     std::printf("load_average_after: %s\n", qPrintable(loadAverage()));
+#ifdef __GLIBC__
+    malloc_trim(0); // what is left when the allocator gives back all it can
+    std::printf("rss_mb_after_malloc_trim: %.1f\n", residentMb());
+#endif
+    w.pagination()->stopLayoutWork();
+    QDir::setCurrent(oldCwd);
+    return 0;
+}
+
+int recutMemoryBench(const QString& bookPath, const std::vector<QSize>& sizes) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || sizes.empty()) return 1;
+    const QDir assets(QStringLiteral(FOLVANE_SOURCE_DIR "/assets"));
+    for (const QString& f : assets.entryList({QStringLiteral("*.bmp")}))
+        QFile::copy(assets.filePath(f), dir.filePath(f));
+    QDir(dir.path()).mkdir(QStringLiteral("books"));
+    const QString book = dir.filePath(QStringLiteral("books/") + QFileInfo(bookPath).fileName());
+    if (!QFile::copy(bookPath, book)) {
+        std::fprintf(stderr, "folvane-bench: cannot copy %s\n", qPrintable(bookPath));
+        return 1;
+    }
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ReaderState state;
+    AtOncePrompts prompts{true};
+    BookMain w(state, prompts);
+    w.endProcess = [] {};
+    w.colorDepth = [] { return 24; };
+    if (!w.Load()) return 1;
+    w.showNormal();
+    w.resize(sizes.front() - (w.frameGeometry().size() - w.size())); // no book: nothing to cut
+    settle();
+    std::printf("book: %s\n", qPrintable(QDir::toNativeSeparators(bookPath)));
+    std::printf("rss_mb_before_open: %.1f\n", residentMb());
+    w.LoadChosenBook(book);
+    const auto report = [&](int cut) {
+        std::printf("cut %d: window %dx%d pages %d (store %zu) rss_mb %.1f kept_mb %.1f "
+                    "kept_sizes %d\n",
+                    cut, w.frameGeometry().width(), w.frameGeometry().height(), state.PageCount,
+                    state.Pages.size(), residentMb(),
+                    w.pagination()->keptLayoutBytes() / 1048576.0,
+                    w.pagination()->keptLayoutCount());
+        std::fflush(stdout);
+    };
+    report(0);
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        if (!resizeAndWait(w, sizes[i])) return 1;
+        settle();
+        report(static_cast<int>(i));
+    }
+#ifdef __GLIBC__
+    malloc_trim(0); // what is left when the allocator gives back all it can
+    std::printf("rss_mb_after_malloc_trim: %.1f\n", residentMb());
+#endif
     w.pagination()->stopLayoutWork();
     QDir::setCurrent(oldCwd);
     return 0;

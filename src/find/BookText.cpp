@@ -55,7 +55,7 @@ BookText::CatchUp BookText::catchUp(const ReaderState& state, qsizetype budget) 
                 // Never between the halves of a surrogate pair.
                 if (from > end_ && text_.at(from - 1).isHighSurrogate()) --from;
                 text_.truncate(from);
-                folded_.truncate(from);
+                folded_.truncate(text_);
                 result.cutBackTo = result.cutBackTo < 0 ? from : std::min(result.cutBackTo, from);
             }
             const QStringView rest = page.sliced(from - end_);

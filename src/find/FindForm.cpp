@@ -148,6 +148,7 @@ FindForm::FindForm(ReaderHost& host, QWidget* parent)
     layout->addLayout(optionRow);
     layout->addWidget(hitList_, 1);
     resize(460, 380);
+    wantedSize_ = sizeSet_ = size();
 
     typing_.setSingleShot(true);
     typing_.setInterval(TypingPauseMs);
@@ -192,8 +193,11 @@ void FindForm::placeBesidePages() {
     move(at);
 }
 
-void FindForm::keepClearOf(const QRect& hit) {
-    keepWindowClearOf(this, hit, host_.mainWindow());
+void FindForm::keepClearOf(const std::vector<QRect>& parts) {
+    // The size the reader gave the window comes back when there is room for it again.
+    if (size() != sizeSet_) wantedSize_ = size();
+    keepWindowClearOf(this, parts, host_.mainWindow(), wantedSize_);
+    sizeSet_ = size();
 }
 
 void FindForm::startSearch() {
@@ -274,7 +278,11 @@ void FindForm::GoToHit(int row) {
     // A hit that runs on from a left page goes on on the right one.
     if (place.nextTo > 0 && place.page == spread)
         host_.SelectInPage(place.page + 1, PageHeadLength, place.nextTo);
-    keepClearOf(host_.PageSelectionOnScreen());
+    // Each page's part of the hit on its own: the two together span the spread.
+    std::vector<QRect> parts{host_.PageTextOnScreen(place.page, place.from, place.to)};
+    if (place.nextTo > 0 && place.page == spread)
+        parts.push_back(host_.PageTextOnScreen(place.page + 1, PageHeadLength, place.nextTo));
+    keepClearOf(parts);
     showStatus();
 }
 

@@ -66,7 +66,7 @@ class FindForm : public QWidget {
     void showStatus();
     void giveKeyboardBack();
     void placeBesidePages();
-    void keepClearOf(const QRect& hit);
+    void keepClearOf(const std::vector<QRect>& parts);
 
     ReaderHost& host_;
     FindSession session_;
@@ -83,4 +83,6 @@ class FindForm : public QWidget {
     int pending_ = -1;     // a row to put on show once the pagination reaches its page
     bool cutting_ = false; // a pagination is under way
     bool placed_ = false;  // the window has had its first place
+    QSize wantedSize_;     // the size the reader gave the window
+    QSize sizeSet_;        // the size it was last given here, shrunk out of a hit's way or not
 };

@@ -126,6 +126,27 @@ bool CharFolder::isWhiteSpace(char32_t c) {
     return QChar::isSpace(c);
 }
 
+bool CharFolder::isLineBreak(char32_t c) {
+    return (c >= u'\n' && c <= u'\r') || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool CharFolder::writtenWithoutSpaces(char32_t c) {
+    if (c < 0x0E00) return false;
+    return (c >= 0x0E00 && c <= 0x0EFF)      // Thai, Lao
+           || (c >= 0x1000 && c <= 0x109F)   // Myanmar
+           || (c >= 0x1780 && c <= 0x17FF)   // Khmer
+           || (c >= 0x2E80 && c <= 0x2FFF)   // CJK radicals, ideographic description
+           || (c >= 0x3000 && c <= 0x30FF)   // CJK punctuation, hiragana, katakana
+           || (c >= 0x3100 && c <= 0x312F)   // bopomofo
+           || (c >= 0x3190 && c <= 0x31FF)   // kanbun, strokes, small katakana
+           || (c >= 0x3300 && c <= 0x4DBF)   // CJK compatibility, extension A
+           || (c >= 0x4E00 && c <= 0x9FFF)   // CJK unified ideographs
+           || (c >= 0xF900 && c <= 0xFAFF)   // compatibility ideographs
+           || (c >= 0xFE30 && c <= 0xFE4F)   // CJK compatibility forms
+           || (c >= 0xFF00 && c <= 0xFFEF)   // full and half width forms
+           || (c >= 0x20000 && c <= 0x3FFFF); // the ideographic planes
+}
+
 const std::u16string& CharFolder::foldedForm(char32_t c) {
     auto it = several_.find(c);
     if (it != several_.end()) return it->second;
@@ -160,6 +181,11 @@ void CharFolder::foldCodePoint(char32_t c, std::u16string& out) {
 std::u16string CharFolder::foldText(QStringView text) {
     std::u16string out;
     out.reserve(static_cast<size_t>(text.size()));
+    // The run of white space being read, as in FoldedText.
+    bool inRun = false;
+    bool runHasBreak = false;
+    size_t runBlank = std::u16string::npos;
+    bool spacelessBefore = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (QChar::isSurrogate(c)) {
@@ -168,12 +194,28 @@ std::u16string CharFolder::foldText(QStringView text) {
                 ++i;
             } else {
                 out.push_back(NoCharacter);
+                inRun = spacelessBefore = false;
                 continue;
             }
         }
         if (isWhiteSpace(c)) {
-            if (out.empty() || out.back() != Blank) out.push_back(Blank);
+            if (!inRun) {
+                inRun = true;
+                runHasBreak = false;
+                runBlank = std::u16string::npos;
+            }
+            runHasBreak = runHasBreak || isLineBreak(c);
+            if (out.empty() || out.back() != Blank) {
+                out.push_back(Blank);
+                runBlank = out.size() - 1;
+            }
         } else {
+            const bool spaceless = writtenWithoutSpaces(c);
+            if (inRun && runHasBreak && spacelessBefore && spaceless &&
+                runBlank + 1 == out.size())
+                out.pop_back();
+            inRun = false;
+            spacelessBefore = spaceless;
             foldCodePoint(c, out);
         }
     }
@@ -188,6 +230,8 @@ void FoldedText::clear() {
     folded_.clear();
     anchors_.assign(1, Anchor{0, 0});
     size_ = 0;
+    inRun_ = runHasBreak_ = spacelessBefore_ = false;
+    runBlank_ = std::u16string::npos;
 }
 
 void FoldedText::append(QStringView text) {
@@ -195,28 +239,57 @@ void FoldedText::append(QStringView text) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype at = size_ + i;
-        // A character off the one-for-one line of the last anchor starts a new one.
-        const Anchor& last = anchors_.back();
-        if (static_cast<size_t>(at - last.original) != folded_.size() - last.folded)
-            anchors_.push_back(Anchor{folded_.size(), at});
         char32_t c = text[i].unicode();
         if (c < 0x80 && c != u' ' && (c < u'\t' || c > u'\r')) { // the fast road
+            const Anchor& last = anchors_.back();
+            if (static_cast<size_t>(at - last.original) != folded_.size() - last.folded)
+                anchors_.push_back(Anchor{folded_.size(), at});
             if (c >= u'A' && c <= u'Z') c += u'a' - u'A';
             folded_.push_back(static_cast<char16_t>(c));
+            inRun_ = spacelessBefore_ = false;
             continue;
         }
+        bool lone = false;
+        const qsizetype first = i;
         if (QChar::isSurrogate(c)) {
             if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
                 c = QChar::surrogateToUcs4(text[i], text[i + 1]);
                 ++i;
             } else {
-                folded_.push_back(NoCharacter);
-                continue;
+                lone = true;
             }
         }
-        if (CharFolder::isWhiteSpace(c)) {
-            if (folded_.empty() || folded_.back() != Blank) folded_.push_back(Blank);
+        const bool white = !lone && CharFolder::isWhiteSpace(c);
+        const bool spaceless = !lone && !white && CharFolder::writtenWithoutSpaces(c);
+        // A line break between two characters written without spaces: the run's blank goes,
+        // and with it the anchors that led into the run after it.
+        if (spaceless && inRun_ && runHasBreak_ && spacelessBefore_ &&
+            runBlank_ + 1 == folded_.size()) {
+            folded_.pop_back();
+            while (anchors_.size() > 1 && anchors_.back().folded > folded_.size())
+                anchors_.pop_back();
+        }
+        // A character off the one-for-one line of the last anchor starts a new one.
+        const Anchor& last = anchors_.back();
+        if (static_cast<size_t>(size_ + first - last.original) != folded_.size() - last.folded)
+            anchors_.push_back(Anchor{folded_.size(), at});
+        if (lone) {
+            folded_.push_back(NoCharacter);
+            inRun_ = spacelessBefore_ = false;
+        } else if (white) {
+            if (!inRun_) {
+                inRun_ = true;
+                runHasBreak_ = false;
+                runBlank_ = std::u16string::npos;
+            }
+            runHasBreak_ = runHasBreak_ || CharFolder::isLineBreak(c);
+            if (folded_.empty() || folded_.back() != Blank) {
+                folded_.push_back(Blank);
+                runBlank_ = folded_.size() - 1;
+            }
         } else {
+            inRun_ = false;
+            spacelessBefore_ = spaceless;
             folder_.foldCodePoint(c, folded_);
         }
     }
@@ -243,7 +316,8 @@ size_t FoldedText::foldedAt(qsizetype at) const {
     return std::min(a.folded + static_cast<size_t>(at - a.original), upTo);
 }
 
-void FoldedText::truncate(qsizetype size) {
+void FoldedText::truncate(QStringView kept) {
+    const qsizetype size = kept.size();
     if (size >= size_) return;
     if (size <= 0) {
         clear();
@@ -253,4 +327,25 @@ void FoldedText::truncate(qsizetype size) {
     while (anchors_.size() > 1 && anchors_.back().original >= size)
         anchors_.pop_back();
     size_ = size;
+    // The run of white space the kept text ends in, and the character before it.
+    qsizetype runStart = size;
+    runHasBreak_ = false;
+    while (runStart > 0 && !kept[runStart - 1].isSurrogate() &&
+           CharFolder::isWhiteSpace(kept[runStart - 1].unicode())) {
+        --runStart;
+        runHasBreak_ = runHasBreak_ || CharFolder::isLineBreak(kept[runStart].unicode());
+    }
+    inRun_ = runStart < size;
+    runBlank_ = std::u16string::npos;
+    if (inRun_) {
+        const size_t blank = foldedAt(runStart);
+        if (blank < folded_.size() && folded_[blank] == Blank) runBlank_ = blank;
+    }
+    spacelessBefore_ = false;
+    if (runStart > 0) {
+        char32_t c = kept[runStart - 1].unicode();
+        if (runStart > 1 && QChar::isLowSurrogate(c) && kept[runStart - 2].isHighSurrogate())
+            c = QChar::surrogateToUcs4(kept[runStart - 2], kept[runStart - 1]);
+        spacelessBefore_ = CharFolder::writtenWithoutSpaces(c);
+    }
 }

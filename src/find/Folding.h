@@ -14,7 +14,12 @@
 // "Match accents" keeps the marks and the quotes (the decomposition is then the canonical
 // one, so that a letter written whole and the same letter written as a base and a mark are
 // still alike). In every form a run of white space (blanks, tabs, line breaks) is one blank,
-// so that a phrase matches across a line break and across the end of a page.
+// so that a phrase matches across a line break and across the end of a page. A run of white
+// space that holds a line break between two characters of a script written without spaces
+// (Chinese and Japanese ideographs, kana, their punctuation, Thai and its neighbours) is
+// nothing at all: there the break only wraps a line and stands for no space, so "場合、" at a
+// line's end and the next line's first word read as one phrase. A blank typed between such
+// characters, with no break, stays a blank.
 //
 // Characters are folded one at a time, each the same way wherever it stands, which is what
 // lets the book be folded once, page by page as the pages come, into a FoldedText that
@@ -45,6 +50,9 @@ class CharFolder {
     void foldCodePoint(char32_t c, std::u16string& out);
 
     static bool isWhiteSpace(char32_t c);
+    static bool isLineBreak(char32_t c);
+    // Whether c belongs to a script written without spaces between its words.
+    static bool writtenWithoutSpaces(char32_t c);
 
   private:
     const std::u16string& foldedForm(char32_t c);
@@ -64,8 +72,9 @@ class FoldedText {
 
     // The book goes on with this text.
     void append(QStringView text);
-    // Back to the folded form of the book's first `size` characters.
-    void truncate(qsizetype size);
+    // Back to the folded form of the book's first characters, `kept` (what the book was up to
+    // there: a line break at the cut vanishes or not by the characters before it).
+    void truncate(QStringView kept);
     void clear();
 
     const std::u16string& folded() const { return folded_; }
@@ -89,4 +98,11 @@ class FoldedText {
     std::u16string folded_;
     std::vector<Anchor> anchors_;
     qsizetype size_ = 0;
+    // The run of white space the book ends in, if it does: whether it holds a line break,
+    // where its blank stands in the folded text (npos when it has none of its own), and
+    // whether the character before it is of a script written without spaces.
+    bool inRun_ = false;
+    bool runHasBreak_ = false;
+    size_t runBlank_ = std::u16string::npos;
+    bool spacelessBefore_ = false;
 };

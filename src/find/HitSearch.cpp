@@ -130,6 +130,33 @@ int HitSearch::cutBack(const BookText& book, qsizetype at) {
     return static_cast<int>(hits_.size());
 }
 
+namespace {
+char32_t codePointBefore(const QString& text, qsizetype at) {
+    const QChar c = text.at(at - 1);
+    if (c.isLowSurrogate() && at > 1 && text.at(at - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(at - 2), c);
+    return c.unicode();
+}
+
+// Whether the run of white space from `at` holds a line break between two characters written
+// without spaces, which folds to nothing and is shown as nothing.
+bool breakVanishes(const QString& text, qsizetype at) {
+    if (at == 0) return false;
+    bool hasBreak = false;
+    qsizetype end = at;
+    while (end < text.size() && text.at(end).isSpace()) {
+        hasBreak = hasBreak || CharFolder::isLineBreak(text.at(end).unicode());
+        ++end;
+    }
+    if (!hasBreak || end == text.size()) return false;
+    char32_t next = text.at(end).unicode();
+    if (QChar::isHighSurrogate(next) && end + 1 < text.size())
+        next = QChar::surrogateToUcs4(text.at(end), text.at(end + 1));
+    return CharFolder::writtenWithoutSpaces(codePointBefore(text, at)) &&
+           CharFolder::writtenWithoutSpaces(next);
+}
+} // namespace
+
 HitContext contextOf(const QString& bookText, const Hit& hit, int around) {
     const qsizetype size = bookText.size();
     qsizetype from = std::max<qsizetype>(0, hit.start - around);
@@ -157,15 +184,18 @@ HitContext contextOf(const QString& bookText, const Hit& hit, int around) {
     HitContext context;
     QString& out = context.text;
     out.reserve(to - from);
-    bool blank = false;
+    bool inRun = false;
     for (qsizetype i = from; i < to; ++i) {
         if (i == hit.start) context.hitFrom = static_cast<int>(out.size());
         if (i == hit.end) context.hitLength = static_cast<int>(out.size()) - context.hitFrom;
         const QChar c = bookText.at(i);
-        const bool space = c.isSpace();
-        if (space && blank) continue;
-        blank = space;
-        out.append(space ? QChar(u' ') : c);
+        if (!c.isSpace()) {
+            inRun = false;
+            out.append(c);
+        } else if (!inRun) { // a run of white space is one blank, or nothing
+            inRun = true;
+            if (!breakVanishes(bookText, i)) out.append(QChar(u' '));
+        }
     }
     if (to == hit.end) context.hitLength = static_cast<int>(out.size()) - context.hitFrom;
     // No blank at either end, unless it belongs to the hit.

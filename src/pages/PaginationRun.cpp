@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QThread>
+#include <algorithm>
 
 PaginationRun::PaginationRun(SpreadView& view, ReaderState& state, RichTextControl& rtfPage)
     : QObject(&view), view_(view), state_(state), rtfPage_(rtfPage),
@@ -45,10 +46,23 @@ void PaginationRun::LoadPageArray(PlaceTarget target) {
         return;
     }
     running_ = true;
+    turned_ = false;
     do {
         restart_ = false;
         runOnce(target);
     } while (restart_); // also when the size changed while the last pages were put on show
+    // What this cut keeps: the line starts within their budget, and no page strings of an
+    // earlier cut past the last page of this one.
+    kept_->keepWithinBudget();
+    const auto count = static_cast<size_t>(std::max(state_.PageCount, 0));
+    if (state_.Pages.size() > count) {
+        state_.Pages.resize(count);
+        state_.Pages.shrink_to_fit();
+    }
+    if (state_.PageStarts.size() > count) {
+        state_.PageStarts.resize(count);
+        state_.PageStarts.shrink_to_fit();
+    }
     running_ = false;
     // Only now, with no new run pending, may a command act on the pages: enabling the
     // buttons lets events run, and a resize among them starts a run of its own.
@@ -66,7 +80,7 @@ struct WorkerStop {
 };
 } // namespace
 
-void PaginationRun::runOnce(PlaceTarget target) {
+void PaginationRun::runOnce(PlaceTarget& target) {
     emit cutStarted();
     for (int i = 0; i < 3; ++i)
         view_.page(i)->setText(QString());
@@ -83,6 +97,17 @@ void PaginationRun::runOnce(PlaceTarget target) {
     double runningTotal = 0;
     bool found = false, shown = false;
     int bookmarkPage = 0;
+    // The spread the run itself put on show last: another one on show after a pause is the
+    // reader's turn, which the run then keeps (and a run that starts anew comes up at).
+    int runShown = 0;
+    const auto readerTurned = [&] {
+        if (runShown < 1 || state_.CurrentPage == runShown) return;
+        const qint64 position = TextPositionOfSpread(state_);
+        if (position >= 0) target = PlaceTarget{0, position};
+        turned_ = true;
+        found = shown = true;
+        runShown = state_.CurrentPage;
+    };
 
     // A short text keeps its collapsed form for every later run.
     if (rtfPage_.text().size() <= WholeTextLimit)
@@ -121,6 +146,7 @@ void PaginationRun::runOnce(PlaceTarget target) {
         ++state_.PageCount;
         if (!last && found && !shown) {
             view_.DisplayPages(bookmarkPage);
+            runShown = state_.CurrentPage;
             shown = true;
             if (restart_) return;
         }
@@ -148,6 +174,7 @@ void PaginationRun::runOnce(PlaceTarget target) {
         }
         if (state_.PageCount == 2) { // the first spread goes on show at once
             view_.DisplayPages(1);
+            runShown = state_.CurrentPage;
             view_.setPageLabel();
             view_.pageLabel()->show();
         } else if (sincePause.elapsed() < pauseIntervalMs_) {
@@ -159,6 +186,7 @@ void PaginationRun::runOnce(PlaceTarget target) {
         emit pagesHandedOver();
         QCoreApplication::processEvents();
         sincePause.restart();
+        readerTurned();
         if (restart_) return;
     }
     view_.page(2)->setText(cutter.measuringBoxText());

@@ -34,6 +34,10 @@ class PaginationRun : public QObject {
     bool isRunning() const { return running_; }
     // A resize handled during a run: the run stops at its next pause and starts anew.
     void requestRestart() { restart_ = true; }
+    // Whether the reader turned to another spread while the last run cut the book. That
+    // spread stays on show: the run puts no spread of its own on show after the turn, and
+    // a run that starts anew comes up at the text of that spread.
+    bool turnedDuringRun() const { return turned_; }
 
     // Whether a worker thread lays paragraphs out ahead of the cutter (on by default when
     // the machine has more than one core). The pages are the same either way.
@@ -69,13 +73,16 @@ class PaginationRun : public QObject {
     void runFinished();
 
   private:
-    void runOnce(PlaceTarget target); // ends early when a restart is asked for
+    // Ends early when a restart is asked for; the target becomes the spread the reader
+    // turned to, if the reader turned.
+    void runOnce(PlaceTarget& target);
 
     SpreadView& view_;
     ReaderState& state_;
     RichTextControl& rtfPage_;
     bool running_ = false;
     bool restart_ = false;
+    bool turned_ = false;
     bool layoutWorker_ = false;
     bool joinLines_ = false;
     CutOptions cutOptions_;

@@ -215,6 +215,11 @@ ParagraphLayouts& KeptLayouts::tableFor(const QString& text, const MeasureConfig
     return *tables_.front();
 }
 
+void KeptLayouts::keepWithinBudget() {
+    while (tables_.size() > 1 && bytes() > budget_)
+        tables_.pop_back();
+}
+
 void KeptLayouts::stopWorkers() {
     for (auto& t : tables_)
         t->stopWorker();

@@ -103,19 +103,28 @@ class ParagraphLayouts {
 
 // The line starts kept for the layouts a book was cut with lately, so that going back to a
 // page box size already seen cuts the book without laying it out again. Holds the tables
-// of one text, the most recently used first, at most `capacity` of them.
+// of one text, the most recently used first: at most `capacity` of them, and beside the one
+// in use only as many as fit in `budget` bytes with it, so a big book never keeps more than
+// the table of its size and what the budget leaves room for.
 class KeptLayouts {
   public:
-    explicit KeptLayouts(int capacity = 4) : capacity_(capacity) {}
+    static constexpr size_t DefaultBudget = size_t{48} << 20;
+    explicit KeptLayouts(int capacity = 2, size_t budget = DefaultBudget)
+        : capacity_(capacity), budget_(budget) {}
     // The table for this text and layout: a kept one, or a new empty one (which may push
     // the least recently used out). Tables of another text are dropped.
     ParagraphLayouts& tableFor(const QString& text, const MeasureConfig& config);
+    // Drops the least recently used tables, never the one in use, until all of them fit in
+    // the budget (called when a run has filled the table in use).
+    void keepWithinBudget();
     void stopWorkers();
     void clear() { tables_.clear(); }
     int count() const { return static_cast<int>(tables_.size()); }
     size_t bytes() const;
+    size_t budget() const { return budget_; }
 
   private:
     int capacity_;
+    size_t budget_;
     std::vector<std::unique_ptr<ParagraphLayouts>> tables_;
 };

@@ -244,9 +244,17 @@ namespace {
 QRect onScreen(const PageBox* box, int from, int to) {
     QTextCursor at(box->document());
     at.setPosition(from);
-    QRect r = box->cursorRect(at);
+    const QRect first = box->cursorRect(at);
     at.setPosition(to);
-    r = r.united(box->cursorRect(at));
+    const QRect last = box->cursorRect(at);
+    QRect r = first.united(last);
+    // Text that wraps onto another line runs to the edges of the lines it spans, which the
+    // places where it starts and ends do not show.
+    if (last.top() > first.top()) {
+        const QRect lines = box->viewport()->rect();
+        r.setLeft(lines.left());
+        r.setRight(lines.right());
+    }
     return r.translated(box->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 } // namespace

@@ -105,11 +105,72 @@ QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader,
     return frame.topLeft();
 }
 
-void keepWindowClearOf(QWidget* window, const QRect& place, const QWidget* reader) {
+namespace {
+bool clearOfAll(const QRect& frame, const std::vector<QRect>& around) {
+    return std::none_of(around.begin(), around.end(),
+                        [&](const QRect& part) { return frame.intersects(part); });
+}
+} // namespace
+
+QRect clearFrameFor(const QRect& frame, const std::vector<QRect>& parts, const QRect& reader,
+                    const QRect& screen, const QSize& least) {
+    std::vector<QRect> around;
+    QRect all;
+    for (const QRect& part : parts) {
+        if (part.isEmpty()) continue;
+        around.push_back(part.adjusted(-12, -12, 12, 12));
+        all = all.united(part);
+    }
+    if (around.empty() || clearOfAll(frame, around)) return frame;
+    // At its size: the few places placeClearOf tries, for the whole place and for each part.
+    std::vector<QRect> places{all};
+    if (parts.size() > 1) places.insert(places.end(), parts.begin(), parts.end());
+    for (const QRect& place : places) {
+        if (place.isEmpty()) continue;
+        const QRect at(placeClearOf(frame, place, reader, screen), frame.size());
+        if (clearOfAll(at, around)) return at;
+    }
+    // Shrunk into the room the screen leaves on a side of the place: the largest that keeps
+    // the least size, else the largest at all.
+    const QRect near = all.adjusted(-12, -12, 12, 12);
+    const int screenRight = screen.x() + screen.width(), screenBottom = screen.y() + screen.height();
+    const QRect rooms[] = {
+        QRect(QPoint(screen.x(), screen.y()), QPoint(near.x() - 1, screenBottom - 1)),
+        QRect(QPoint(near.x() + near.width(), screen.y()), QPoint(screenRight - 1, screenBottom - 1)),
+        QRect(QPoint(screen.x(), screen.y()), QPoint(screenRight - 1, near.y() - 1)),
+        QRect(QPoint(screen.x(), near.y() + near.height()), QPoint(screenRight - 1, screenBottom - 1)),
+    };
+    QRect best, bestAtLeast;
+    const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    for (const QRect& room : rooms) {
+        if (room.isEmpty()) continue;
+        const QSize size = frame.size().boundedTo(room.size());
+        // As near to where it stands as the room allows.
+        const QPoint at(std::clamp(frame.x(), room.x(), room.x() + room.width() - size.width()),
+                        std::clamp(frame.y(), room.y(), room.y() + room.height() - size.height()));
+        const QRect place(at, size);
+        if (!clearOfAll(place, around)) continue;
+        if (area(place) > area(best)) best = place;
+        if (size.width() >= least.width() && size.height() >= least.height() &&
+            area(place) > area(bestAtLeast))
+            bestAtLeast = place;
+    }
+    if (!bestAtLeast.isEmpty()) return bestAtLeast;
+    return best.isEmpty() ? frame : best;
+}
+
+void keepWindowClearOf(QWidget* window, const std::vector<QRect>& parts, const QWidget* reader,
+                       QSize wanted) {
     if (!window->isVisible() || !reader) return;
     const QScreen* screen = reader->screen();
     const QRect room = screen ? screen->availableGeometry() : reader->frameGeometry();
     const QRect frame = window->frameGeometry();
-    const QPoint to = placeClearOf(frame, place, reader->frameGeometry(), room);
-    if (to != frame.topLeft()) window->move(to);
+    // The window's frame around its inside.
+    const QSize border = frame.size() - window->size();
+    if (wanted.isEmpty()) wanted = window->size();
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize()) + border;
+    const QRect to = clearFrameFor(QRect(frame.topLeft(), wanted + border), parts,
+                                   reader->frameGeometry(), room, least);
+    if (to.size() - border != window->size()) window->resize(to.size() - border);
+    if (to.topLeft() != frame.topLeft()) window->move(to.topLeft());
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include <QRect>
+#include <QSize>
 #include <Qt>
 #include <functional>
+#include <vector>
 
 class QPoint;
-class QRect;
 class QWidget;
 
 // A dialog with a fixed border: a title and a close box, no minimise or maximise box.
@@ -35,6 +37,19 @@ void waitForBackgroundWork();
 // else the first of a few places that do (the other side of the reader's window, its top and
 // its bottom, then the corners of the screen), kept on the screen.
 QPoint placeClearOf(const QRect& frame, const QRect& hit, const QRect& reader, const QRect& screen);
-// Moves a shown window out of the way of a place on the screen (placeClearOf), within the
-// screen of the reader's window.
-void keepWindowClearOf(QWidget* window, const QRect& place, const QWidget* reader);
+// Where a window with this frame stands, and how big, out of the way of the parts of a place
+// (a hit that runs on from one page to the next has one on each): where placeClearOf puts it
+// at its size when that leaves every part in view; else, when no such place is clear (a small
+// screen), in the largest room the screen leaves beside, above or below the place, shrunk to
+// fit it but not below `least`; and when not even that fits, in the largest room at any size.
+// No part is ever under it, unless the place fills the screen.
+QRect clearFrameFor(const QRect& frame, const std::vector<QRect>& parts, const QRect& reader,
+                    const QRect& screen, const QSize& least);
+// Moves a shown window out of the way of a place on the screen (clearFrameFor), within the
+// screen of the reader's window, at the size `wanted` (its own size when empty) or shrunk to
+// the room left.
+void keepWindowClearOf(QWidget* window, const std::vector<QRect>& parts, const QWidget* reader,
+                       QSize wanted = {});
+inline void keepWindowClearOf(QWidget* window, const QRect& place, const QWidget* reader) {
+    keepWindowClearOf(window, std::vector<QRect>{place}, reader);
+}

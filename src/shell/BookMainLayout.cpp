@@ -106,12 +106,14 @@ void BookMain::handleResize() {
             // the spread that holds the first character that was on show.
             const qint64 kept =
                 settings_.keepPlaceOnResize() ? TextPositionOfSpread(state_) : qint64{-1};
+            // A spread the reader turned to while the book was cut stays on show.
             if (kept >= 0) {
                 pagination_->LoadPageArray(PlaceTarget{0, kept});
-                spread_->DisplayPages(SpreadHolding(state_.PageStarts, state_.PageCount, kept));
+                if (!pagination_->turnedDuringRun())
+                    spread_->DisplayPages(SpreadHolding(state_.PageStarts, state_.PageCount, kept));
             } else {
                 pagination_->LoadPageArray(BookmarkTarget(state_));
-                spread_->DisplayPages(1);
+                if (!pagination_->turnedDuringRun()) spread_->DisplayPages(1);
             }
         }
     }

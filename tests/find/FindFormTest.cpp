@@ -158,3 +158,54 @@ TEST(FindPlacement, TheWindowStandsOutOfTheHitsWay) {
         EXPECT_TRUE(screen.contains(QRect(place, size)));
     }
 }
+
+// On a small screen no place at the window's size may leave the hit in view: the window then
+// shrinks into the largest room beside, above or below the hit. A hit that runs on from one
+// page to the next is two parts, each kept in view.
+TEST(FindPlacement, OnASmallScreenTheWindowShrinksOutOfTheHitsWay) {
+    const QRect screen(0, 0, 800, 600);
+    const QRect reader(0, 0, 800, 600);
+    const QSize size(460, 380);
+    const QSize least(260, 200);
+    struct Case {
+        const char* name;
+        QPoint at;
+        std::vector<QRect> parts;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"clear of the hit: it stays at its size", {300, 90}, {{100, 500, 60, 18}}, {{300, 90}, size}},
+        {"a place at its size is clear: it moves", {300, 90}, {{600, 100, 60, 18}}, {{40, 90}, size}},
+        {"the end of a line of the left page: shrunk to its left",
+         {300, 90},
+         {{380, 300, 60, 18}},
+         {0, 90, 368, 380}},
+        {"the start of a line of the right page: shrunk to its right",
+         {0, 90},
+         {{330, 300, 40, 18}},
+         {382, 90, 418, 380}},
+        {"a hit wrapped over two lines of the left page: the most room is to its right",
+         {100, 100},
+         {{100, 280, 290, 36}},
+         {402, 100, 398, 380}},
+        {"a hit across the spread: between its parts, where their union leaves no room",
+         {300, 40},
+         {{330, 540, 60, 18}, {500, 60, 60, 18}},
+         {{300, 90}, size}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect place = clearFrameFor(QRect(c.at, size), c.parts, reader, screen, least);
+        EXPECT_EQ(place, c.expected);
+        for (const QRect& part : c.parts)
+            EXPECT_FALSE(place.intersects(part));
+        EXPECT_TRUE(screen.contains(place));
+        EXPECT_GE(place.width(), least.width());
+        EXPECT_GE(place.height(), least.height());
+        EXPECT_LE(place.width(), size.width());
+        EXPECT_LE(place.height(), size.height());
+    }
+    // A place that fills the screen leaves the window where it is.
+    const QRect all = clearFrameFor(QRect({100, 100}, size), {screen}, reader, screen, least);
+    EXPECT_EQ(all, QRect({100, 100}, size));
+}

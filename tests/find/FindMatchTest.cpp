@@ -149,6 +149,21 @@ TEST(FindMatch, TableOfCases) {
          QStringLiteral("the  old \t prince"),
          Loose,
          {{QStringLiteral("the old\r\n\r\nprince"), 1}}},
+        {"Japanese across a line break, within a page and across the end of a page",
+         {s(u"その場合、\r\n利用者は　場合、\r\n"), s(u"利用者は")},
+         s(u"場合、利用者は"),
+         Loose,
+         {{s(u"場合、\r\n利用者は"), 1}, {s(u"場合、\r\n利用者は"), 1}}},
+        {"Japanese: a typed blank is still a blank; match case finds across a break",
+         {s(u"場合、 利用\n者")},
+         s(u"利用者"),
+         Case,
+         {{s(u"利用\n者"), 1}}},
+        {"Thai across a line break",
+         {s(u"ภาษา\nไทย")},
+         s(u"ภาษาไทย"),
+         Loose,
+         {{s(u"ภาษา\nไทย"), 1}}},
         {"a phrase across the end of a page belongs to the page it starts on",
          {QStringLiteral("one\r\ntwo Natasha\r\n"), QStringLiteral("Rostova three\r\n"),
           QStringLiteral("Natasha Ros"), QStringLiteral("tova")},
@@ -203,14 +218,55 @@ TEST(FindMatch, TableOfCases) {
     }
 }
 
+// A run of white space with a line break between two characters of a script written without
+// spaces folds to nothing, in the book and in a query alike; anywhere else it is one blank.
+TEST(FindMatch, LineBreaksBetweenCharactersWrittenWithoutSpaces) {
+    const struct {
+        const char16_t* text;
+        const char16_t* folded;
+    } cases[] = {
+        {u"場合、\r\n利用者", u"場合、利用者"},
+        {u"場合、 \r\n\t 利用者", u"場合、利用者"},
+        {u"かな\nカナ", u"かなカナ"},
+        {u"ภาษา\r\nไทย", u"ภาษาไทย"},
+        {u"漢字\n𠀋", u"漢字𠀋"},
+        {u"場合、 利用者", u"場合、 利用者"},    // a blank without a break stays
+        {u"日本\nJapan", u"日本 japan"},         // Latin on one side
+        {u"Japan\n日本", u"japan 日本"},
+        {u"日本\n", u"日本 "},                   // nothing after the break
+        {u"\n日本", u" 日本"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        CharFolder folder;
+        EXPECT_EQ(folder.foldText(QString::fromUtf16(c.text)), std::u16string(c.folded));
+        FoldedText text;
+        text.append(QString::fromUtf16(c.text));
+        EXPECT_EQ(text.folded(), std::u16string(c.folded));
+    }
+    // Hangul is written with spaces: its break stays a blank.
+    CharFolder folder;
+    EXPECT_EQ(folder.foldText(s(u"한국어\r\n문장")), folder.foldText(s(u"한국어 문장")));
+    EXPECT_NE(folder.foldText(s(u"한국어\r\n문장")), folder.foldText(s(u"한국어문장")));
+    // The hit context shows no blank where the break vanished.
+    const QString book = s(u"その場合、\r\n利用者は");
+    Hit hit;
+    hit.start = static_cast<int>(book.indexOf(s(u"場合")));
+    hit.end = static_cast<int>(book.size());
+    const HitContext context = contextOf(book, hit);
+    EXPECT_EQ(context.text, s(u"その場合、利用者は"));
+    EXPECT_EQ(context.text.mid(context.hitFrom, context.hitLength), s(u"場合、利用者は"));
+}
+
 // A book folded in pieces is the same as the book folded whole, and every folded character
 // leads back to the character it came from.
 TEST(FindMatch, FoldedTextMapsBackAndCutsBack) {
-    const QString book = s(u"Ω  Ὀδυσσεύς\r\n\r\nﬁne Straße… Nata\u0301sha 😀 Łódź Æther cœur end\n");
+    const QString book = s(u"Ω  Ὀδυσσεύς\r\n\r\nﬁne Straße… Nata\u0301sha 😀 Łódź Æther cœur "
+                           u"場合、\r\n\r\n 利用者 end\n");
     FoldedText whole;
     whole.append(book);
     EXPECT_EQ(QString::fromStdU16String(whole.folded()),
-              s(u"ω οδυσσευσ ﬁne strasse... natasha 😀 lodz aether coeur end ")
+              s(u"ω οδυσσευσ ﬁne strasse... natasha 😀 lodz aether coeur 場合、利用者 end ")
                   .replace(s(u"ﬁ"), s(u"fi")));
     // Both letters of a letter written out as two lead back to it.
     const qsizetype ash = book.indexOf(s(u"Æ"));
@@ -243,7 +299,7 @@ TEST(FindMatch, FoldedTextMapsBackAndCutsBack) {
         if (cut > 0 && book.at(cut - 1).isHighSurrogate()) continue;
         FoldedText again;
         again.append(book);
-        again.truncate(cut);
+        again.truncate(QStringView(book).left(cut));
         again.append(QStringView(book).sliced(cut));
         EXPECT_EQ(again.folded(), whole.folded()) << cut;
         for (size_t i = 0; i < whole.folded().size(); ++i)

@@ -196,4 +196,43 @@ TEST(KeptLayouts, KeepsTheLatestLayoutsOfOneText) {
     EXPECT_LT(kept.bytes(), filled);
 }
 
+// Two sizes are kept, and beside the one in use only what fits in the budget: a big book's
+// cuts for new sizes never pile up their line starts.
+TEST(KeptLayouts, KeepTwoSizesWithinTheirBudget) {
+    const QString text = paginationSource(TextMaker(6).text(20000));
+    std::vector<std::unique_ptr<TextMeasurer>> widths;
+    for (const int w : {200, 250, 300, 350})
+        widths.push_back(measurerForBox(w));
+    const auto cutAt = [&](KeptLayouts& kept, size_t i) {
+        const TextMeasurer& m = *widths[i];
+        ParagraphLayouts& table = kept.tableFor(text, m.config());
+        cut(m, text, 10, &table);
+        kept.keepWithinBudget();
+        return &table;
+    };
+    KeptLayouts two;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        cutAt(two, i);
+        EXPECT_EQ(two.count(), std::min<int>(static_cast<int>(i) + 1, 2));
+    }
+    EXPECT_TRUE(two.tableFor(text, widths[2]->config()).complete()); // the size before is kept
+
+    // A budget of one and a half tables: the table in use stays, the one before goes.
+    KeptLayouts probe;
+    cutAt(probe, 0);
+    const size_t one = probe.bytes();
+    KeptLayouts tight(2, one + one / 2);
+    const ParagraphLayouts* first = cutAt(tight, 0);
+    EXPECT_EQ(tight.count(), 1);
+    const ParagraphLayouts* second = cutAt(tight, 1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(tight.count(), 1);
+    EXPECT_LE(tight.bytes(), tight.budget());
+    EXPECT_TRUE(tight.tableFor(text, widths[1]->config()).complete()); // the one in use
+    // A budget smaller than one table still keeps the table in use.
+    KeptLayouts none(2, 1);
+    cutAt(none, 0);
+    EXPECT_EQ(none.count(), 1);
+}
+
 } // namespace

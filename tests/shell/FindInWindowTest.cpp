@@ -115,6 +115,8 @@ TEST_F(FindInWindow, CtrlFTypingAndTheKeysGoFromHitToHit) {
         EXPECT_EQ(status(), QStringLiteral("%1 of 5").arg(step.row + 1));
         EXPECT_EQ(form()->hitList()->currentIndex().row(), step.row);
         EXPECT_FALSE(w->PageSelectionOnScreen().isEmpty()); // where the find window keeps off
+        // The window stands clear of the hit, shrunk when the screen leaves no room for it.
+        EXPECT_FALSE(form()->frameGeometry().intersects(w->PageSelectionOnScreen()));
     }
     // The second hit on a spread: no page turned, the selection moves on in its page.
     key(form()->findText(), Qt::Key_F3);

@@ -137,6 +137,12 @@ TEST_F(PagesInWindow, ResizeCutsAnewAndShowsTheFirstSpread) {
     EXPECT_GT(state.PageCount, before); // smaller pages, more of them
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
+    // Back to bigger pages: the page store keeps no page of the cut before past the last.
+    w->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(state.PageCount, before);
+    EXPECT_EQ(state.Pages.size(), static_cast<size_t>(state.PageCount));
+    EXPECT_EQ(state.PageStarts.size(), static_cast<size_t>(state.PageCount));
 }
 
 TEST_F(PagesInWindow, TooSmallAWindowSnapsBackAndIsLaidOut) {
@@ -222,7 +228,7 @@ TEST_F(PagesInWindow, SizeSeenBeforeIsCutFromTheKeptLineStarts) {
     // Another font is another layout.
     w->SetDisplayFont(QStringLiteral("DejaVu Serif"), 12);
     w->LoadPageArray();
-    EXPECT_EQ(pagination()->keptLayoutCount(), 3);
+    EXPECT_EQ(pagination()->keptLayoutCount(), 2); // two sizes kept: the oldest went
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
     // A closed book keeps nothing.
@@ -277,6 +283,53 @@ TEST_F(PagesInWindow, GoToLabelFollowsThePointerOverTheSlider) {
     w->toolbarClick(QStringLiteral("close"));
     EXPECT_FALSE(spread()->gotoLabel(0)->isVisible());
     EXPECT_FALSE(spread()->gotoLabel(1)->isVisible());
+}
+
+// Spreads the reader turns to while the book is cut for a new size stay on show when the cut
+// ends; and when the cut starts anew for yet another size, it comes up at the text of the
+// spread turned to.
+TEST_F(PagesInWindow, SpreadsTurnedDuringACutStayOnShow) {
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(openBook(book(QStringLiteral("b.txt"), numberedLines(4000))));
+    pagination()->setPauseInterval(0);
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "and resized again during the cut" : "one cut");
+        w->showMaximized();
+        QApplication::processEvents();
+        ASSERT_FALSE(pagination()->isRunning());
+        pagination()->forgetKeptLayouts(); // the cut takes its time
+        int turns = 0;
+        bool resized = false;
+        qint64 turnedTo = -1;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!pagination()->isRunning() || state.PageCount < 12 || state.CurrentPage < 1 ||
+                state.DisplayBusy) // a spread is going on show: no key turns meanwhile
+                return;
+            if (turns < 2) { // Space twice
+                spread()->turnSpread(true);
+                if (++turns == 2) turnedTo = TextPositionOfSpread(state);
+            } else if (restart && !resized) {
+                resized = true;
+                w->resize(w->width() - 120, w->height() - 80);
+            }
+        });
+        tick.start(0);
+        w->showNormal(); // cut anew, events running
+        QApplication::processEvents();
+        tick.stop();
+        ASSERT_EQ(turns, 2);
+        ASSERT_FALSE(pagination()->isRunning());
+        EXPECT_EQ(resized, restart);
+        EXPECT_TRUE(pagination()->turnedDuringRun());
+        // The spread turned to last is on show (showing the window may itself start the cut
+        // anew, so the spread is found by its text).
+        EXPECT_EQ(state.CurrentPage, SpreadHolding(state.PageStarts, state.PageCount, turnedTo));
+        EXPECT_GT(state.CurrentPage, 1);
+        EXPECT_EQ(pageText(0), state.Pages[static_cast<size_t>(state.CurrentPage) - 1]);
+        EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
+                  freshCut());
+    }
 }
 
 TEST_F(PagesInWindow, ResizeWhileTheLastPagesGoOnShowStillCutsAnew) {

@@ -1,5 +1,6 @@
 #include "formats/html/TextSink.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -143,6 +144,7 @@ void TextSink::flushBreaks() {
         for (int i = 0; i < breaks_; ++i)
             out_ += QLatin1String("\r\n");
     breaks_ = 0;
+    brSince_ = false;
     space_ = false;
     spaceAllowed_ = false;
     lineHasText_ = false;
@@ -223,11 +225,20 @@ void TextSink::blockBreak(int lines) {
     preStart_ = lines == 2;
 }
 
+void TextSink::closeUp() {
+    settleWord(out_.size(), words_.edgeSinceChar);
+    words_.edgeSinceChar = false;
+    space_ = false;
+    preStart_ = false;
+    breaks_ = brSince_ ? std::max(breaks_, 1) : 1;
+}
+
 void TextSink::lineBreak() {
     settleWord(out_.size(), words_.edgeSinceChar);
     words_.edgeSinceChar = false;
     space_ = false;
     preStart_ = false;
+    brSince_ = true;
     ++breaks_;
 }
 
@@ -258,7 +269,7 @@ QString TextSink::take(BookLook* look) {
 
 TextSink::Mark TextSink::mark() const {
     return {out_.size(), breaks_,         space_,  spaceAllowed_,   lineHasText_,    preStart_,
-            words_,      anchors_.size(), placed_, characterStyle_, paragraphStyle_, lineRun_};
+            brSince_,    words_,      anchors_.size(), placed_, characterStyle_, paragraphStyle_, lineRun_};
 }
 
 void TextSink::anchor(const QString& id) {
@@ -277,6 +288,7 @@ void TextSink::rollBack(const Mark& m) {
     spaceAllowed_ = m.spaceAllowed;
     lineHasText_ = m.lineHasText;
     preStart_ = m.preStart;
+    brSince_ = m.brSince;
     words_ = m.words;
     anchors_.resize(m.anchors);
     placed_ = m.placed;

@@ -48,6 +48,10 @@ class TextSink {
     // The end or start of a block: the next text starts on a new line (lines = 1) or after
     // an empty line (lines = 2). Nothing is written before the first text.
     void blockBreak(int lines);
+    // A block that wants no space before it (an old Kindle paragraph of zero height): the
+    // next text starts on a new line, and an empty line that only the end of the block before
+    // asked for is not made (one that <br> made stays).
+    void closeUp();
     // A <br>: ends the current line, or adds an empty line after one that has just ended.
     void lineBreak();
     // The start of a table cell: a tab when the row already holds text.
@@ -75,7 +79,7 @@ class TextSink {
     struct Mark {
         qsizetype size;
         int breaks;
-        bool space, spaceAllowed, lineHasText, preStart;
+        bool space, spaceAllowed, lineHasText, preStart, brSince;
         Words words;
         size_t anchors, placed;
         std::uint8_t characterStyle;
@@ -106,6 +110,7 @@ class TextSink {
     bool spaceAllowed_ = false; // the line ends in a character after which a blank may stand
     bool lineHasText_ = false;  // the current line holds a character
     bool preStart_ = false;     // just after <pre>: its first line break is not counted
+    bool brSince_ = false;      // a <br> is among the line ends wanted
     std::vector<std::pair<QString, qsizetype>> anchors_;
     size_t placed_ = 0; // anchors_ before this have their places
     std::uint8_t characterStyle_ = 0;

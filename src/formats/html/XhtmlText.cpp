@@ -86,6 +86,18 @@ bool describesNothing(QStringView alt) {
     return false;
 }
 
+// Whether a length ("0", "0pt", "0.0em") is none at all.
+bool isZeroLength(QStringView value) {
+    value = value.trimmed();
+    qsizetype digits = 0;
+    while (digits < value.size() && (value[digits].isDigit() || value[digits] == u'.' ||
+                                     value[digits] == u'-' || value[digits] == u'+'))
+        ++digits;
+    bool ok = false;
+    const double length = value.left(digits).toDouble(&ok);
+    return ok && length == 0;
+}
+
 // What the attributes of an element say about its text.
 struct Attributes {
     std::optional<QString> alt; // an image's alt text
@@ -95,6 +107,8 @@ struct Attributes {
     QString classes;            // its class attribute
     QString style;              // its style attribute
     QString align;              // its align attribute (old HTML)
+    bool noSpaceBefore = false; // a height of zero: an old Kindle paragraph set close
+
 
     void take(QStringView name, QStringView value) {
         if (name.compare(u"alt", Qt::CaseInsensitive) == 0)
@@ -107,6 +121,8 @@ struct Attributes {
             classes = value.toString();
         else if (name.compare(u"align", Qt::CaseInsensitive) == 0)
             align = value.toString();
+        else if (name.compare(u"height", Qt::CaseInsensitive) == 0)
+            noSpaceBefore = isZeroLength(value);
         if (name.compare(u"hidden", Qt::CaseInsensitive) == 0 ||
             (name.compare(u"style", Qt::CaseInsensitive) == 0 && displaysNone(value)))
             hidden = true;
@@ -207,7 +223,13 @@ class Walker {
             return true;
         }
         const Kind kind = kindOf(name);
-        blockEdge(kind);
+        // An old Kindle book (MOBI) spaces its paragraphs by their height attribute, the space
+        // above each: a paragraph of height zero follows the one before on the next line, as
+        // the lines of a poem do.
+        if (kind == Kind::Paragraph && attributes.noSpaceBefore)
+            sink_.closeUp();
+        else
+            blockEdge(kind);
         if (kind != Kind::Dropped && kind != Kind::Head) openLook(name, kind, attributes);
         if (!attributes.id.isEmpty()) sink_.anchor(attributes.id);
         switch (kind) {

@@ -13,6 +13,9 @@
 //   (TextSink::elementEdge has the rule); sub- and superscripts, formulas and links are no
 //   such elements ("H<sub>2</sub>O", a note mark);
 // - <br> ends the line, so two of them give an empty line;
+// - an old Kindle (MOBI) paragraph spaced by a height attribute of zero follows the block
+//   before it on the next line, with no empty line between (each line of a poem is such a
+//   paragraph, its stanzas set apart by a height of "1em");
 // - the cells of a table row are joined by a tab;
 // - an image stands for its alt text when that describes the picture: an alt text that is a
 //   file name ("1125paperwhite3.jpg") or a bare word ("cover", "Title Page", "image 2")

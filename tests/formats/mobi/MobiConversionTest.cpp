@@ -2,6 +2,7 @@
 // HTML reader, their title and author, and the books that are refused, with the reason.
 #include "formats/mobi/MobiConversion.h"
 #include "formats/BookFormats.h"
+#include "formats/html/XhtmlText.h"
 #include "support/MobiMaker.h"
 #include "support/TestFiles.h"
 
@@ -58,6 +59,42 @@ TEST(Kindle, TheBookAsTextWithItsTitleAndAuthor) {
 
 // Books as a Kindle converter writes them: a KF8 book (AZW3), and a book that holds both the
 // older part and a KF8 one, of which the KF8 part is read.
+// An old Kindle book sets each line of a poem as a paragraph of height zero and sets its
+// stanzas apart by a height of 1em: the verse reads single-spaced, one empty line between
+// stanzas, as the same poem in an EPUB book (its lines ended by <br/>) reads.
+TEST(Kindle, APoemReadsSingleSpaced) {
+    const QByteArray mobiHtml =
+        "<html><head><guide></guide></head><body>"
+        "<p height=\"1em\" width=\"0pt\"><font size=\"7\"><b>The Poem</b></font></p>"
+        "<p height=\"1em\" width=\"0pt\">First line of the first stanza,</p>"
+        "<p height=\"0pt\" width=\"0pt\">second line,</p>"
+        "<p height=\"0pt\" width=\"-14pt\">third line.</p>"
+        "<p height=\"1em\" width=\"0pt\">The second stanza<br/>keeps a break of its own,</p>"
+        "<p height=\"0\" width=\"0pt\">and ends.</p>"
+        "<mbp:pagebreak/></body></html>";
+    const QByteArray epubHtml =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><h1>The Poem</h1>"
+        "<p>First line of the first stanza,<br/>second line,<br/>third line.</p>"
+        "<p>The second stanza<br/>keeps a break of its own,<br/>and ends.</p></body></html>";
+    const QStringList expected = {S("The Poem"),
+                                  S(""),
+                                  S("First line of the first stanza,"),
+                                  S("second line,"),
+                                  S("third line."),
+                                  S(""),
+                                  S("The second stanza"),
+                                  S("keeps a break of its own,"),
+                                  S("and ends.")};
+    const ConvertedBook mobi = ConvertFromMobi(makeMobi({mobiHtml, S("Poem"), QString()}));
+    ASSERT_TRUE(mobi.ok()) << mobi.failure.toStdString();
+    EXPECT_EQ(lines(mobi.text), expected);
+    EXPECT_EQ(lines(XhtmlToText(epubHtml)), expected);
+    // Paragraphs without a height, or with one, stay apart by an empty line.
+    const ConvertedBook prose = ConvertFromMobi(makeMobi(
+        {"<p>One.</p><p height=\"1em\">Two.</p><p height=\"2pt\">Three.</p>", S("P"), QString()}));
+    EXPECT_EQ(lines(prose.text), QStringList({S("One."), S(""), S("Two."), S(""), S("Three.")}));
+}
+
 TEST(Kindle, BooksOfBothGenerations) {
     const QStringList tale = {S("Chapter One"),
                               S(""),
