@@ -190,8 +190,10 @@ TEST(KeptLayouts, KeepsTheLatestLayoutsOfOneText) {
     EXPECT_FALSE(kept.tableFor(text, widths[1]->config()).complete()); // laid out anew
     EXPECT_EQ(kept.count(), 4);
     // Another book: the tables of this one go.
-    ParagraphLayouts& otherTable = kept.tableFor(other, widths[0]->config());
-    EXPECT_NE(&otherTable, &first);
+    // (The freed table's memory may be handed out again, so the new table is told by its
+    // being empty, not by its address.)
+    const ParagraphLayouts& otherTable = kept.tableFor(other, widths[0]->config());
+    EXPECT_FALSE(otherTable.complete());
     EXPECT_EQ(kept.count(), 1);
     EXPECT_LT(kept.bytes(), filled);
 }
