@@ -13,6 +13,7 @@
 #include <memory>
 
 class KeptLayouts;
+class PageLook;
 class RichTextControl;
 class SpreadView;
 struct ReaderState;
@@ -49,6 +50,11 @@ class PaginationRun : public QObject {
     // it takes effect at the next run.
     void setJoinLines(bool on) { joinLines_ = on; }
     bool joinLines() const { return joinLines_; }
+    // Whether the pages are cut and shown with the book's own look (the look of RTFPage's
+    // text, PageLook.h); off, the pages are those of the bare text. It takes effect at the
+    // next run.
+    void setOwnLook(bool on) { ownLook_ = on; }
+    bool ownLook() const { return ownLook_; }
     // How often, at most, a run pauses to let window events run and bring the page counter
     // and the arrows up to date, in milliseconds; 0 pauses after every page.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
@@ -74,6 +80,8 @@ class PaginationRun : public QObject {
     bool restart_ = false;
     bool layoutWorker_ = false;
     bool joinLines_ = false;
+    bool ownLook_ = false;
+    std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
     int pauseIntervalMs_ = 10;
     std::unique_ptr<KeptLayouts> kept_;
 };

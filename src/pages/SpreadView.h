@@ -65,6 +65,8 @@ class TurnPageArrow : public QLabel {
     void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
+class PageLook;
+
 class SpreadView : public QObject {
     Q_OBJECT
   public:
@@ -115,8 +117,13 @@ class SpreadView : public QObject {
     // the pages' colour unless the colours are the window's usual look (Day). No page is cut
     // anew: only the colours change.
     void setPageColours(PageColours colours);
+    // The look the pages of the open book are shown in (PageLook.h), or none: the pages
+    // are then bare text. It must be the look they were cut with.
+    void setPageLook(std::shared_ptr<const PageLook> look) { look_ = std::move(look); }
+    const PageLook* pageLook() const { return look_.get(); }
 
   private:
+    void showPage(int box, int pageNumber);
     void fitPageLabel();
     void onArrow(int index);
     void onSliderPressed(Qt::MouseButton button, QPoint pos);
@@ -135,4 +142,5 @@ class SpreadView : public QObject {
     TurnPageArrow* arrows_[2];
     PageSliderBar* slider_;
     SpreadMarker* marker_;
+    std::shared_ptr<const PageLook> look_;
 };

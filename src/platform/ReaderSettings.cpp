@@ -24,6 +24,7 @@ const QString WebPageKey = QStringLiteral("read markup books as web pages");
 const QString BookmarkKey = QStringLiteral("bookmark");
 const QString StoppedKey = QStringLiteral("stopped");
 const QString JoinKey = QStringLiteral("join lines");
+const QString OwnLookKey = QStringLiteral("own look");
 
 QString onOff(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
@@ -216,6 +217,8 @@ void ReaderSettings::parse(const QStringList& lines) {
                 stoppedPlaces_[b->book] = b->numbers[0];
             else if (b->kind == JoinKey && b->onOff.value_or(false))
                 joinedBooks_.insert(b->book);
+            else if (b->kind == OwnLookKey && b->onOff)
+                ownLooks_[b->book] = *b->onOff;
             continue;
         }
         const auto kv = keyAndValue(line);
@@ -249,6 +252,8 @@ QStringList ReaderSettings::lines() const {
         out << bookLine(StoppedKey, book, QString::number(position));
     for (const QString& book : joinedBooks_)
         out << bookLine(JoinKey, book, onOff(true));
+    for (const auto& [book, on] : ownLooks_)
+        out << bookLine(OwnLookKey, book, onOff(on));
     return out;
 }
 
@@ -281,4 +286,14 @@ void ReaderSettings::setJoinLines(const QString& book, bool on) {
         joinedBooks_.erase(book);
     else if (keepable(book))
         joinedBooks_.insert(book);
+}
+
+std::optional<bool> ReaderSettings::ownLook(const QString& book) const {
+    const auto it = ownLooks_.find(book);
+    if (it == ownLooks_.end()) return std::nullopt;
+    return it->second;
+}
+
+void ReaderSettings::setOwnLook(const QString& book, bool on) {
+    if (keepable(book)) ownLooks_[book] = on;
 }

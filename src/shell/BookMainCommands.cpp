@@ -39,6 +39,8 @@ void BookMain::SetUpCommands() {
     full->setCheckable(true);
     commandAction(ReaderCommand::LeaveFullScreen)->setEnabled(false);
     commandAction(ReaderCommand::WebPageMarkup)->setCheckable(true);
+    commandAction(ReaderCommand::OwnLook)->setCheckable(true);
+    commandAction(ReaderCommand::OwnLook)->setEnabled(false); // until a book is open
     commandAction(ReaderCommand::Contents)->setEnabled(false); // until a book with contents
     SetUpPageMenu();
 }
@@ -85,6 +87,9 @@ void BookMain::RunCommand(ReaderCommand command) {
     case ReaderCommand::WebPageMarkup:
         SetWebPageMarkup(!settings_.webPageMarkup());
         break;
+    case ReaderCommand::OwnLook:
+        SetOwnLook(!pagination_->ownLook());
+        break;
     default:
         break;
     }
@@ -98,7 +103,7 @@ void BookMain::SetUpPageMenu() {
     for (size_t i = 0; i < commands_.size(); ++i) {
         const CommandDef& def = readerCommands()[i];
         if (def.text.isEmpty() || def.command == ReaderCommand::FullScreen ||
-            def.command == ReaderCommand::WebPageMarkup)
+            def.command == ReaderCommand::WebPageMarkup || def.command == ReaderCommand::OwnLook)
             continue;
         if (def.command == ReaderCommand::NextSpread) pageMenu_->addSeparator();
         pageMenu_->addAction(commands_[i]);

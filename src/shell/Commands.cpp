@@ -51,6 +51,9 @@ const std::vector<CommandDef>& readerCommands() {
         {ReaderCommand::WebPageMarkup, QStringLiteral("WebPageCommand"),
          QStringLiteral("Read markup books as web pages"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), ToolButtonCount},
+        {ReaderCommand::OwnLook, QStringLiteral("OwnLookCommand"),
+         QStringLiteral("Show the book's own look"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+         ToolButtonCount},
     };
     return commands;
 }

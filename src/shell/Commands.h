@@ -1,6 +1,6 @@
 #pragma once
 // The reader's commands with their keys: the seven toolbar commands, Find, the contents
-// window, turning the pages, the full screen and reading markup books as web pages. Each has one
+// window, turning the pages, the full screen, reading markup books as web pages and showing a book's own look. Each has one
 // key, shown in the toolbar tooltip and in the page boxes' context menu. A command of a toolbar
 // button is enabled exactly when its button is.
 //
@@ -28,6 +28,7 @@ enum class ReaderCommand {
     FullScreen,
     LeaveFullScreen,
     WebPageMarkup,
+    OwnLook,
 };
 
 struct CommandDef {
