@@ -1,6 +1,7 @@
 // The main window's commands by key and by the page boxes' context menu, the page colours
 // and the full screen.
 #include "core/ReaderState.h"
+#include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"

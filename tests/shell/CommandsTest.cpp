@@ -32,6 +32,7 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::FullScreen, "F11"},
         {ReaderCommand::LeaveFullScreen, "Esc"},
         {ReaderCommand::WebPageMarkup, "Ctrl+Shift+W"},
+        {ReaderCommand::OwnLook, "Ctrl+Shift+L"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;
