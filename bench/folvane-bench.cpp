@@ -22,6 +22,13 @@
 //                           "folvane-bench --epub [BOOK]" runs this part alone
 // and the index figures of index-bench.cpp; "folvane-bench --index [BOOK]" runs them alone;
 // and the Find figures of find-bench.cpp; "folvane-bench --find [BOOK]" runs them alone.
+// "folvane-bench --look [BOOK]" cuts an EPUB book made from BOOK with emphasis in every
+// paragraph (makeBenchEpub), with its look and without, alternately:
+//   look_runs               the runs of its look
+//   pages_bare, pages_look  pages made without and with the look
+//   pagination_bare_s, pagination_look_s   the times of the two cuts (medians)
+//   look_over_bare          median of the per-run ratios of the two
+//   first_spread_look_s     time until two pages exist, with the look
 // "folvane-bench --formats [BOOK]" gives the FictionBook and Kindle figures of
 // formats-bench.cpp alone: those books are made with calibre, which the other parts never
 // need.
@@ -31,6 +38,7 @@
 #include "formats/epub/EpubConversion.h"
 #include "open/BookLoading.h"
 #include "pages/PageFrame.h"
+#include "pages/PageLook.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/TextMeasurer.h"
@@ -65,10 +73,12 @@ struct RunTimes {
     double firstSpread = 0;
 };
 
-RunTimes paginate(const TextMeasurer& measurer, const PageFrame& frame, const QString& text) {
+RunTimes paginate(const TextMeasurer& measurer, const PageFrame& frame, const QString& text,
+                  const PageLook* look = nullptr) {
     QElapsedTimer timer;
     timer.start();
     Paginator paginator = paginatorFor(measurer, frame);
+    paginator.setLook(look);
     paginator.start(text);
     RunTimes times;
     QString page;
@@ -89,8 +99,13 @@ QString defaultBook() {
 
 // An EPUB 3 book of the text made with pandoc in dir, its paragraphs as the text has them
 // (blank lines between) and a heading at each CHAPTER line; empty, with the reason in `why`,
-// when it could not be made.
+// when it could not be made. With emphasis, the fifth to seventh words of every paragraph
+// of ten words or more are emphasised, and every tenth paragraph is a block quote.
+QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why, bool emphasis);
 QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why) {
+    return makeBenchEpub(text, dir, why, false);
+}
+QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why, bool emphasis) {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty() || !dir.isValid()) {
         why = QStringLiteral("pandoc not found");
@@ -98,13 +113,26 @@ QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& wh
     }
     const QRegularExpression chapter(QStringLiteral("^CHAPTER [IVXLC]+$"));
     QString html = QStringLiteral("<html><head><title>x</title></head><body>\n");
+    int count = 0;
     for (const QString& block : text.split(QRegularExpression(QStringLiteral("(\r?\n){2,}")))) {
         const QString paragraph = block.simplified();
         if (paragraph.isEmpty()) continue;
         const bool heading = chapter.match(paragraph).hasMatch();
+        QString body = paragraph.toHtmlEscaped();
+        const bool quote = emphasis && !heading && ++count % 10 == 0;
+        if (emphasis && !heading) {
+            QStringList words = body.split(QLatin1Char(' '));
+            if (words.size() >= 10) {
+                words[4].prepend(QStringLiteral("<em>"));
+                words[6].append(QStringLiteral("</em>"));
+                body = words.join(QLatin1Char(' '));
+            }
+        }
+        if (quote) html += QStringLiteral("<blockquote>");
         html += heading ? QStringLiteral("<h1>") : QStringLiteral("<p>");
-        html += paragraph.toHtmlEscaped();
+        html += body;
         html += heading ? QStringLiteral("</h1>\n") : QStringLiteral("</p>\n");
+        if (quote) html += QStringLiteral("</blockquote>");
     }
     html += QStringLiteral("</body></html>\n");
     const QString input = dir.filePath(QStringLiteral("book.html"));
@@ -166,6 +194,54 @@ void benchEpub(const QString& text) {
     print("epub_mb_per_cpu_s", bytes / 1e6 / median(cpuTimes));
 }
 
+// The cut with the book's look against the cut without it, on an EPUB book with emphasis.
+int benchLook(const QString& text) {
+    QTemporaryDir dir;
+    QString why;
+    const QString epub = makeBenchEpub(text, dir, why, true);
+    QFile in(epub);
+    if (epub.isEmpty() || !in.open(QIODevice::ReadOnly)) {
+        std::printf("look_over_bare: skipped (%s)\n", qPrintable(why));
+        return 1;
+    }
+    const ConvertedBook book = ConvertFromEpub(in.readAll());
+    if (!book.ok()) {
+        std::printf("look_over_bare: failed (%s)\n", qPrintable(book.failure));
+        return 1;
+    }
+    const QString source = paginationSource(book.text);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(11);
+    PageBox box;
+    box.setFont(font);
+    box.resize(560, 800);
+    const PageFrame frame = pageFrameOf(box);
+    const TextMeasurer measurer(frame.layout);
+    const PageLook look(source, lookOfPaginationSource(book.text, book.look), frame.layout.font);
+    std::vector<double> bare, looked, ratios, firstSpreads;
+    int pagesBare = 0, pagesLook = 0;
+    for (int run = 0; run < Runs; ++run) {
+        const RunTimes off = paginate(measurer, frame, source);
+        const RunTimes on = paginate(measurer, frame, source, &look);
+        pagesBare = off.pages;
+        pagesLook = on.pages;
+        bare.push_back(off.total);
+        looked.push_back(on.total);
+        ratios.push_back(on.total / off.total);
+        firstSpreads.push_back(on.firstSpread);
+    }
+    std::printf("book_chars: %lld\n", static_cast<long long>(source.size()));
+    std::printf("look_runs: %lld\n",
+                static_cast<long long>(look.look().characters.size() + look.look().paragraphs.size()));
+    std::printf("pages_bare: %d\n", pagesBare);
+    std::printf("pages_look: %d\n", pagesLook);
+    print("pagination_bare_s", median(bare));
+    print("pagination_look_s", median(looked));
+    print("look_over_bare", median(ratios));
+    print("first_spread_look_s", median(firstSpreads));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +256,7 @@ int main(int argc, char** argv) {
     const bool window = args.removeAll(QStringLiteral("--window")) > 0;
     const bool formats = args.removeAll(QStringLiteral("--formats")) > 0;
     const bool recutMemory = args.removeAll(QStringLiteral("--recut-memory")) > 0;
+    const bool lookOnly = args.removeAll(QStringLiteral("--look")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
     for (int i = 0; i + 1 < args.size();) {
@@ -222,6 +299,7 @@ int main(int argc, char** argv) {
         benchEpub(*book.text);
         return 0;
     }
+    if (lookOnly) return benchLook(*book.text);
     const QString text = paginationSource(*book.text);
 
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -5,6 +5,7 @@
 #include "formats/MarkupConversion.h"
 #include "open/BookLoading.h"
 #include "pages/PageFrame.h"
+#include "pages/PageLook.h"
 #include "pages/Paginator.h"
 #include "platform/PageBox.h"
 #include "platform/TextMeasurer.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFont>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -63,6 +65,10 @@ std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, con
         }
         if (arg == QLatin1String("--web-page")) {
             o.webPage = true;
+            continue;
+        }
+        if (arg == QLatin1String("--look")) {
+            o.look = true;
             continue;
         }
         static const QStringList known = {QStringLiteral("--width"), QStringLiteral("--height"),
@@ -146,6 +152,15 @@ cutBook(const PageBoxOptions& options,
     cut.linesPerPage = frame.linesPerPage;
 
     Paginator paginator = paginatorFor(measurer, frame);
+    // As the reader cuts with the book's own look on: the look of the text as loaded, moved
+    // onto the text the pages are cut from.
+    std::unique_ptr<PageLook> look;
+    if (options.look && !book.look.empty()) {
+        look = std::make_unique<PageLook>(paginationSource(*book.text),
+                                          lookOfPaginationSource(*book.text, book.look),
+                                          frame.layout.font);
+        paginator.setLook(look.get());
+    }
     paginator.start(*book.text);
     QString page;
     while (paginator.nextPage(page)) {

@@ -17,6 +17,7 @@ struct PageBoxOptions {
     QString font;
     double size = 0;      // points
     bool webPage = false; // --web-page: a markup book is read as a web page
+    bool look = false;    // --look: the pages are cut with the book's own look (PageLook.h)
 };
 
 // Makes `name` the prefix of every reason the tool gives, runs off-screen when there is no
@@ -29,7 +30,8 @@ void prepareTool(const char* name);
 int failTool(const QString& reason);
 
 // The options, or nothing with the reason in `error`. The first bare argument is the book.
-// --web-page, which takes no value, reads a markup book as a web page (MarkupConversion.h).
+// --web-page, which takes no value, reads a markup book as a web page (MarkupConversion.h);
+// --look, which takes none either, cuts the pages with the book's own look.
 // With `words`, every later bare argument is added to it; without, a second one is refused.
 // `usage` is the tool's usage line, given when anything is missing.
 std::optional<PageBoxOptions> parsePageBoxArguments(const QStringList& args, const char* usage,

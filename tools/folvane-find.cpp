@@ -18,7 +18,7 @@
 
 namespace {
 const char* const Usage = "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
-                          "[--match-case] [--match-accents] [--web-page] PHRASE";
+                          "[--match-case] [--match-accents] [--web-page] [--look] PHRASE";
 const ToolDescription Tool{
     "folvane-find",
     Usage,
@@ -33,6 +33,7 @@ const ToolDescription Tool{
     "  --match-case     tell capitals from small letters\n"
     "  --match-accents  tell accented letters from plain ones\n"
     "  --web-page       read a markup book (.html, .htm) as a web page\n"
+    "  --look           cut the pages with the book's own look, as the reader shows it\n"
     "  --help           print this help and exit\n"
     "  --version        print the version and exit\n",
     {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--font"),

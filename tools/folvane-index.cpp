@@ -17,7 +17,7 @@
 
 namespace {
 const char* const Usage =
-    "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT [--web-page] WORD...";
+    "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT [--web-page] [--look] WORD...";
 const ToolDescription Tool{
     "folvane-index",
     Usage,
@@ -30,6 +30,7 @@ const ToolDescription Tool{
     "  --font NAME    the font family, such as \"DejaVu Sans\"\n"
     "  --size PT      the font size in points (above 0, at most 1000)\n"
     "  --web-page     read a markup book (.html, .htm) as a web page\n"
+    "  --look         cut the pages with the book's own look, as the reader shows it\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n",
     {QStringLiteral("--width"), QStringLiteral("--height"), QStringLiteral("--font"),

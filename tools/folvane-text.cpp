@@ -1,9 +1,11 @@
-// folvane-text [--web-page] BOOK: prints, as UTF-8, the plain text the reader holds once BOOK is
-// loaded the way the open command loads it: the kind of book by its extension, a markup, EPUB,
-// FictionBook or Kindle book converted into a text file first (here in a temporary folder of
-// the tool's own).
+// folvane-text [--web-page] [--look] BOOK: prints, as UTF-8, the plain text the reader holds
+// once BOOK is loaded the way the open command loads it: the kind of book by its extension, a
+// markup, EPUB, FictionBook or Kindle book converted into a text file first (here in a
+// temporary folder of the tool's own).
 // With --web-page a markup book is read as a web page (MarkupConversion.h). Exit status 1
-// with a reason when the load fails.
+// with a reason when the load fails. With --look it prints the book's look instead: one JSON
+// object a line for each run over that text (BookLook.h), {"start": S, "length": N,
+// "style": NAME}, the character runs first, then the paragraph runs, each in order.
 #include "ToolOptions.h"
 #include "ToolWorkFolder.h"
 #include "formats/MarkupConversion.h"
@@ -14,12 +16,14 @@
 
 namespace {
 const ToolDescription Tool{
-    "folvane-text", "usage: folvane-text [--web-page] BOOK",
+    "folvane-text", "usage: folvane-text [--web-page] [--look] BOOK",
     "Prints the plain text that the Folvane reader holds once BOOK is loaded the way its open\n"
     "command loads it, in UTF-8; a markup, EPUB, FictionBook or Kindle book is converted first.\n"
     "\n"
     "Options:\n"
     "  --web-page     read a markup book (.html, .htm) as a web page\n"
+    "  --look         print the book's look instead, one JSON object a run:\n"
+    "                 {\"start\", \"length\", \"style\"} over the text printed without it\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"};
 } // namespace
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     if (const std::optional<int> answered = answerHelpOrVersion(args, Tool)) return *answered;
     const bool webPage = args.removeAll(QStringLiteral("--web-page")) > 0;
+    const bool look = args.removeAll(QStringLiteral("--look")) > 0;
     for (const QString& arg : args.mid(1)) {
         if (looksLikeOption(arg)) {
             std::fprintf(stderr, "folvane-text: %s\n",
@@ -51,6 +56,20 @@ int main(int argc, char** argv) {
     if (!reading.text) {
         std::fprintf(stderr, "folvane-text: %s\n", qPrintable(reading.error));
         return 1;
+    }
+    if (look) {
+        const BookLook runs = validLook(reading.look, reading.text->size());
+        const auto line = [](qsizetype start, qsizetype length, const QString& style) {
+            const QByteArray out = "{\"start\": " + QByteArray::number(start) +
+                                   ", \"length\": " + QByteArray::number(length) +
+                                   ", \"style\": \"" + style.toUtf8() + "\"}\n";
+            std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        };
+        for (const CharacterRun& run : runs.characters)
+            line(run.start, run.length, characterStyleName(run.style));
+        for (const ParagraphRun& run : runs.paragraphs)
+            line(run.start, run.length, paragraphStyleName(run.style));
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const QByteArray out = reading.text->toUtf8();
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);

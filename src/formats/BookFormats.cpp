@@ -54,7 +54,8 @@ const std::vector<BookFormat>& BookFormats() {
          BookLoadType::PlainText,
          converter(
              "Converting EPUB book to text",
-             [](const QByteArray& bytes) { return ConvertFromEpub(bytes); }, MaxEpubBytes)},
+             [](const QByteArray& bytes) { return ConvertFromEpub(bytes); }, MaxEpubBytes),
+         true},
         // A FictionBook comes as .fb2, or packed alone in a ZIP archive (.fb2.zip): any .zip
         // is tried as one, and one that holds no FictionBook is refused as such.
         {s("FictionBook"),
@@ -63,12 +64,14 @@ const std::vector<BookFormat>& BookFormats() {
          BookLoadType::PlainText,
          converter(
              "Converting FictionBook book to text",
-             [](const QByteArray& bytes) { return ConvertFromFb2(bytes); }, MaxFb2Bytes)},
+             [](const QByteArray& bytes) { return ConvertFromFb2(bytes); }, MaxFb2Bytes),
+         true},
         {s("Kindle Book"),
          {s("mobi"), s("azw"), s("azw3")},
          {s("application/x-mobipocket-ebook"), s("application/vnd.amazon.mobi8-ebook")},
          BookLoadType::PlainText,
-         converter("Converting Kindle book to text", ConvertFromMobi, MaxMobiBytes)},
+         converter("Converting Kindle book to text", ConvertFromMobi, MaxMobiBytes),
+         true},
     };
     return formats;
 }
@@ -102,4 +105,9 @@ QString BookFileFilter() {
     }
     pairs.prepend(pair(QStringLiteral("Books"), all));
     return pairs.join(QLatin1Char('|'));
+}
+
+bool OwnLookByDefault(const QString& extension) {
+    const BookFormat* format = BookFormatForExtension(extension);
+    return format && format->ownLookByDefault;
 }

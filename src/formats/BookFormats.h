@@ -34,6 +34,10 @@ struct BookFormat {
     QStringList mimeTypes;
     BookLoadType loadType; // for the converted text when converted
     std::optional<BookConverter> converter;
+    // Whether a book of this kind is shown with its own look (BookLook.h) unless the reader
+    // chose otherwise for it: the kinds whose look the reader has always lost (EPUB,
+    // FictionBook, Kindle), not those whose pages have always been bare text.
+    bool ownLookByDefault = false;
 };
 
 // Every kind of book, in the order of the table.
@@ -44,6 +48,9 @@ const BookFormat* BookFormatForExtension(const QString& extension);
 
 // The load type for an extension: the entry's, or previousType when no entry names it.
 BookLoadType LoadTypeForExtension(const QString& extension, BookLoadType previousType);
+
+// Whether a book with that extension is shown with its own look by default.
+bool OwnLookByDefault(const QString& extension);
 
 // The type filter of Browse Drive, from the table: first every kind of book at once, so a
 // folder of books never looks empty, then each entry, "NAME (*.a *.b)|*.a;*.b", all joined

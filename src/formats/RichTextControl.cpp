@@ -43,5 +43,7 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
     }
     std::optional<QString> text = decodePlainBook(read.bytes);
     if (!text) return failed(QStringLiteral("The file holds binary data, not text."));
-    return Reading{std::move(text), QString(), {}};
+    // A text converted from a book keeps the book's look beside it, when it belongs to it.
+    BookLook look = readLookFile(path, *text).value_or(BookLook{});
+    return Reading{std::move(text), QString(), std::move(look)};
 }

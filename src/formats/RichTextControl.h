@@ -17,19 +17,25 @@ class RichTextControl {
     struct Reading {
         std::optional<QString> text;
         QString error;
-        BookLook look; // how an RTF file sets its text; none for a plain text
+        BookLook look; // how an RTF file sets its text; a plain text's kept look file's
     };
     // Reads a book file as loadFile does without touching any control, so it may run on
     // any thread; take() then gives its result to the control.
     static Reading readFile(const QString& path, BookLoadType fileType);
     bool take(Reading reading);
     const QString& text() const { return text_; }
-    // The look of the text loaded last (BookLook.h): an RTF file's own; none for plain text.
+    // The look of the text loaded last (BookLook.h): an RTF file's own; for a plain text,
+    // the look kept beside it (NAME.txt.look, when it belongs to exactly this text).
     const BookLook& look() const { return look_; }
     // A text other than the one held takes no look.
     void setText(QString text) {
         if (text != text_) look_ = {};
         text_ = std::move(text);
+    }
+    // A text with the look that holds over it.
+    void setText(QString text, BookLook look) {
+        text_ = std::move(text);
+        look_ = std::move(look);
     }
     // Why the last load failed, in one plain sentence for the reader.
     const QString& lastError() const { return error_; }

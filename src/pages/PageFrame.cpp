@@ -1,5 +1,6 @@
 #include "pages/PageFrame.h"
 
+#include "pages/PageLook.h"
 #include "platform/PageBox.h"
 
 PageFrame pageFrameOf(PageBox& box) {
@@ -37,5 +38,23 @@ QStringList cutPages(PageBox& box, const QString& text, const CutOptions& option
     QString page;
     while (paginator.nextPage(page))
         pages.append(page);
+    return pages;
+}
+
+QStringList cutPages(PageBox& box, const QString& text, const BookLook& look,
+                     std::vector<qsizetype>* starts) {
+    const PageFrame frame = pageFrameOf(box);
+    const TextMeasurer measurer(frame.layout);
+    const PageLook pageLook(paginationSource(text), lookOfPaginationSource(text, look),
+                            frame.layout.font);
+    Paginator paginator = paginatorFor(measurer, frame);
+    paginator.setLook(&pageLook);
+    paginator.start(text);
+    QStringList pages;
+    QString page;
+    while (paginator.nextPage(page)) {
+        pages.append(page);
+        if (starts) starts->push_back(paginator.lastPageStart());
+    }
     return pages;
 }

@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class PageBox;
+struct BookLook;
 
 struct PageFrame {
     MeasureConfig layout;
@@ -32,3 +34,7 @@ Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame);
 
 // Every page string of the text, cut for the box.
 QStringList cutPages(PageBox& box, const QString& text, const CutOptions& options = {});
+// The same with the book's look on (PageLook.h); look holds over text. *starts, when given,
+// gets where each page's text begins in the pagination source, for PageLook::pageLooks.
+QStringList cutPages(PageBox& box, const QString& text, const BookLook& look,
+                     std::vector<qsizetype>* starts = nullptr);

@@ -4,6 +4,7 @@
 #include "formats/RichTextControl.h"
 #include "pages/LineJoining.h"
 #include "pages/PageFrame.h"
+#include "pages/PageLook.h"
 #include "pages/Paginator.h"
 #include "pages/ParagraphLayouts.h"
 #include "pages/SpreadView.h"
@@ -109,9 +110,11 @@ void PaginationRun::runOnce(PlaceTarget& target) {
         runShown = state_.CurrentPage;
     };
 
-    // A short text keeps its collapsed form for every later run.
-    if (rtfPage_.text().size() <= WholeTextLimit)
-        rtfPage_.setText(paginationSource(rtfPage_.text()));
+    // A short text keeps its collapsed form for every later run, its look moved with it.
+    if (rtfPage_.text().size() <= WholeTextLimit) {
+        BookLook look = lookOfPaginationSource(rtfPage_.text(), rtfPage_.look());
+        rtfPage_.setText(paginationSource(rtfPage_.text()), std::move(look));
+    }
 
     // The line starts of this page size: kept from an earlier run at the same size, or
     // laid out during this one, with a worker ahead of the cutter when there is a core for
@@ -119,12 +122,22 @@ void PaginationRun::runOnce(PlaceTarget& target) {
     // The pages are cut from the text as shown: with its broken lines joined when the reader
     // asked for it, every character still in its place.
     const QString source = joinLines_ ? joinBrokenLines(rtfPage_.text()) : rtfPage_.text();
-    ParagraphLayouts& layouts = kept_->tableFor(source, measurer.config());
+    // With the book's own look on, each paragraph is measured as the page boxes set it. The
+    // look of the last run is kept while it is the same (the kept tables go with it).
+    if (!ownLook_ || rtfPage_.look().empty()) {
+        look_.reset();
+    } else if (!look_ || !sameText(look_->source(), source) ||
+               look_->body() != frame.layout.font || look_->look() != rtfPage_.look()) {
+        look_ = std::make_shared<const PageLook>(source, rtfPage_.look(), frame.layout.font);
+    }
+    view_.setPageLook(look_);
+    ParagraphLayouts& layouts = kept_->tableFor(source, measurer.config(), look_.get());
     const WorkerStop stopWorker{layouts};
     if (layoutWorker_ && source.size() > qsizetype{2} * ParagraphLayouts::BlockChars)
         layouts.startWorker();
 
     Paginator cutter = paginatorFor(measurer, frame);
+    cutter.setLook(look_.get());
     cutter.start(source, &layouts);
     // Window events run, and the counter and the arrows follow the page count, every few
     // milliseconds rather than after every page: cutting a page takes far less.

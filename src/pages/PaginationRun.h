@@ -14,6 +14,7 @@
 #include <memory>
 
 class KeptLayouts;
+class PageLook;
 class RichTextControl;
 class SpreadView;
 struct ReaderState;
@@ -57,6 +58,11 @@ class PaginationRun : public QObject {
     // The reader's choices of the cut (Paginator.h); they take effect at the next run.
     void setCutOptions(const CutOptions& options) { cutOptions_ = options; }
     const CutOptions& cutOptions() const { return cutOptions_; }
+    // Whether the pages are cut and shown with the book's own look (the look of RTFPage's
+    // text, PageLook.h); off, the pages are those of the bare text. It takes effect at the
+    // next run.
+    void setOwnLook(bool on) { ownLook_ = on; }
+    bool ownLook() const { return ownLook_; }
     // How often, at most, a run pauses to let window events run and bring the page counter
     // and the arrows up to date, in milliseconds; 0 pauses after every page.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
@@ -86,6 +92,8 @@ class PaginationRun : public QObject {
     bool layoutWorker_ = false;
     bool joinLines_ = false;
     CutOptions cutOptions_;
+    bool ownLook_ = false;
+    std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
     int pauseIntervalMs_ = 10;
     std::unique_ptr<KeptLayouts> kept_;
 };

@@ -1,5 +1,6 @@
 #include "pages/Paginator.h"
 
+#include "pages/PageLook.h"
 #include "pages/ParagraphLayouts.h"
 #include "platform/Rounding.h"
 #include "platform/TextMeasurer.h"
@@ -73,7 +74,8 @@ Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spa
 
 void Paginator::start(const QString& text, ParagraphLayouts* layouts) {
     text_ = paginationSource(text);
-    layouts_ = layouts && layouts->isFor(text_, measurer_.config()) ? layouts : nullptr;
+    look_ = lookGiven_ && sameText(lookGiven_->source(), text_) ? lookGiven_ : nullptr;
+    layouts_ = layouts && layouts->isFor(text_, measurer_.config(), look_) ? layouts : nullptr;
     const int length = static_cast<int>(text_.size());
     boxStart_ = 0;
     fedEnd_ = length > WholeTextLimit ? ChunkSize : length;
@@ -96,8 +98,7 @@ bool Paginator::layOutNextParagraph() {
         // Line starts always advance; the check keeps every cut moving forward.
         if (boxLines_.empty() || line.start > boxLines_.back().start) boxLines_.push_back(line);
     };
-    if (!layouts_ || !layouts_->lines(scanPos_, br, measurer_, add))
-        measurer_.forEachLine(text_, scanPos_, br, add);
+    if (!layouts_ || !layouts_->lines(scanPos_, br, measurer_, add)) layOutPiece(scanPos_, br, add);
     if (br == fedEnd_) {
         scanDone_ = true; // the box ends inside this paragraph
         return true;
@@ -114,6 +115,14 @@ bool Paginator::layOutNextParagraph() {
         scanDone_ = true;
     }
     return true;
+}
+
+template <typename Add> void Paginator::layOutPiece(int from, int to, Add add) const {
+    ParagraphLook look;
+    if (look_ && look_->paragraphLook(from, to, look))
+        measurer_.forEachLine(text_, from, to, look, add);
+    else
+        measurer_.forEachLine(text_, from, to, add);
 }
 
 bool Paginator::boxHasMoreLinesThan(int lines) {

@@ -31,7 +31,13 @@
 #include <deque>
 #include <vector>
 
+class PageLook;
 class ParagraphLayouts;
+
+// True when the two strings hold the same text (at once when they share their characters).
+inline bool sameText(const QString& a, const QString& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
 
 // Every run of two or more LF becomes one LF; CR LF pairs are left alone.
 QString collapseLfRuns(const QString& text);
@@ -90,6 +96,11 @@ class Paginator {
     // layouts, when given, must be made for that text and the measurer's layout; it is
     // ignored otherwise. It must outlive the run.
     void start(const QString& text, ParagraphLayouts* layouts = nullptr);
+    // Cuts the runs that start after this with the book's look (PageLook.h): each paragraph
+    // is measured as a page box sets it in its look. The look is used only for a run over
+    // the text it was made for (its source is the run's pagination source), and layouts
+    // only when made with the same look. Null (the default) cuts the bare text.
+    void setLook(const PageLook* look) { lookGiven_ = look; }
     // Makes the next page string. False, with pageString untouched, once the last page has
     // been made (or before start).
     bool nextPage(QString& pageString);
@@ -108,6 +119,7 @@ class Paginator {
   private:
     bool boxHasMoreLinesThan(int lines);
     bool layOutNextParagraph();
+    template <typename Add> void layOutPiece(int from, int to, Add add) const;
     void feedNextChunk();
     bool moreToFeed() const { return fedEnd_ < text_.size(); }
     QString pageString(QStringView body) const;
@@ -133,6 +145,8 @@ class Paginator {
 
     const TextMeasurer& measurer_;
     ParagraphLayouts* layouts_ = nullptr;
+    const PageLook* lookGiven_ = nullptr;
+    const PageLook* look_ = nullptr; // the look of this run
     int lines_;
     QString spaces_;
     int pageHeight_;       // 0: no limit in height

@@ -1,5 +1,6 @@
 #include "pages/ParagraphLayouts.h"
 
+#include "pages/PageLook.h"
 #include "pages/Paginator.h"
 
 #include <QFontMetricsF>
@@ -7,10 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-bool sameText(const QString& a, const QString& b) {
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
 
 // A font equal to `font` with private data of its own: a copy of a QFont shares its data,
 // which caches the font engines of the thread that used it last, so a font used on two
@@ -37,8 +34,13 @@ std::pair<qreal, qreal> sampleMeasures(const QFont& font) {
 
 } // namespace
 
-ParagraphLayouts::ParagraphLayouts(QString text, const MeasureConfig& config)
+ParagraphLayouts::ParagraphLayouts(QString text, const MeasureConfig& config,
+                                   const PageLook* look)
     : text_(std::move(text)), config_(config) {
+    if (look) {
+        look_ = look->copyForThread();
+        workerLook_ = look->copyForThread();
+    }
     blockCount_ = static_cast<int>((text_.size() + BlockChars - 1) / BlockChars);
     blocks_ = std::make_unique<Block[]>(static_cast<size_t>(std::max(blockCount_, 1)));
     workerConfig_ = config_;
@@ -51,8 +53,12 @@ ParagraphLayouts::~ParagraphLayouts() {
     stopWorker();
 }
 
-bool ParagraphLayouts::isFor(const QString& text, const MeasureConfig& config) const {
-    return sameText(text_, text) && sameLayout(config_, config);
+bool ParagraphLayouts::isFor(const QString& text, const MeasureConfig& config,
+                             const PageLook* look) const {
+    if (!sameText(text_, text) || !sameLayout(config_, config)) return false;
+    if (!look || !look_) return !look && !look_;
+    return sameText(look_->source(), look->source()) && look_->body() == look->body() &&
+           look_->look() == look->look();
 }
 
 bool ParagraphLayouts::claim(int k) {
@@ -68,7 +74,7 @@ void ParagraphLayouts::finish(int k) {
     done_.notify_all();
 }
 
-bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer,
+bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer, const PageLook* look,
                                    const std::atomic<bool>* stop) {
     Block& block = blocks_[k];
     block.paragraphs.clear();
@@ -95,9 +101,12 @@ bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer,
         // A paragraph longer than a chunk is never measured whole; skip its layout.
         if (to - from <= ChunkSize) {
             Paragraph p{from, to, static_cast<int>(block.lines.size()), 0};
-            measurer.forEachLine(text_, from, to, [&block](const DisplayLine& line) {
-                block.lines.push_back(line);
-            });
+            const auto push = [&block](const DisplayLine& line) { block.lines.push_back(line); };
+            ParagraphLook styled;
+            if (look && look->paragraphLook(from, to, styled))
+                measurer.forEachLine(text_, from, to, styled, push);
+            else
+                measurer.forEachLine(text_, from, to, push);
             p.count = static_cast<int>(block.lines.size()) - p.first;
             block.paragraphs.push_back(p);
         }
@@ -117,7 +126,7 @@ const ParagraphLayouts::Paragraph* ParagraphLayouts::paragraph(int from, int to,
     Block& block = blocks_[k];
     while (block.state.load(std::memory_order_acquire) != Done) {
         if (claim(k)) {
-            layOutBlock(k, own, nullptr);
+            layOutBlock(k, own, look_.get(), nullptr);
             finish(k);
             break;
         }
@@ -125,7 +134,7 @@ const ParagraphLayouts::Paragraph* ParagraphLayouts::paragraph(int from, int to,
         bool helped = false;
         for (int next = k + 1; next < blockCount_ && next <= k + 4; ++next) {
             if (claim(next)) {
-                layOutBlock(next, own, nullptr);
+                layOutBlock(next, own, look_.get(), nullptr);
                 finish(next);
                 helped = true;
                 break;
@@ -153,7 +162,7 @@ void ParagraphLayouts::work() {
     for (int k = 0; k < blockCount_; ++k) {
         if (stop_.load(std::memory_order_relaxed)) return;
         if (!claim(k)) continue;
-        if (!layOutBlock(k, measurer, &stop_)) {
+        if (!layOutBlock(k, measurer, workerLook_.get(), &stop_)) {
             // Stopped half way: the block goes back to be laid out again.
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
@@ -200,9 +209,10 @@ size_t ParagraphLayouts::bytes() const {
     return total;
 }
 
-ParagraphLayouts& KeptLayouts::tableFor(const QString& text, const MeasureConfig& config) {
+ParagraphLayouts& KeptLayouts::tableFor(const QString& text, const MeasureConfig& config,
+                                        const PageLook* look) {
     for (auto it = tables_.begin(); it != tables_.end(); ++it) {
-        if ((*it)->isFor(text, config)) {
+        if ((*it)->isFor(text, config, look)) {
             std::rotate(tables_.begin(), it, it + 1); // most recently used first
             return *tables_.front();
         }
@@ -211,7 +221,7 @@ ParagraphLayouts& KeptLayouts::tableFor(const QString& text, const MeasureConfig
     if (!tables_.empty() && !sameText(tables_.front()->text(), text)) tables_.clear();
     while (!tables_.empty() && static_cast<int>(tables_.size()) >= capacity_)
         tables_.pop_back();
-    tables_.insert(tables_.begin(), std::make_unique<ParagraphLayouts>(text, config));
+    tables_.insert(tables_.begin(), std::make_unique<ParagraphLayouts>(text, config, look));
     return *tables_.front();
 }
 

@@ -24,20 +24,25 @@
 #include <utility>
 #include <vector>
 
+class PageLook;
+
 class ParagraphLayouts {
   public:
     static constexpr int BlockChars = 8192;
 
     // text is the pagination source (see paginationSource); config the page box's layout.
-    ParagraphLayouts(QString text, const MeasureConfig& config);
+    // look, when given, is the book's look the paragraphs are set in (its source is text);
+    // the table keeps copies of its own.
+    ParagraphLayouts(QString text, const MeasureConfig& config, const PageLook* look = nullptr);
     ~ParagraphLayouts(); // stops the worker
     ParagraphLayouts(const ParagraphLayouts&) = delete;
     ParagraphLayouts& operator=(const ParagraphLayouts&) = delete;
 
     const QString& text() const { return text_; }
     const MeasureConfig& config() const { return config_; }
-    // True when this table was made for that text and layout.
-    bool isFor(const QString& text, const MeasureConfig& config) const;
+    // True when this table was made for that text, layout and look (none, or an equal one).
+    bool isFor(const QString& text, const MeasureConfig& config,
+               const PageLook* look = nullptr) const;
 
     // Starts the worker that lays blocks out ahead of the cutter; nothing happens when it
     // runs already, when every block is laid out, or when fonts cannot be used off the main
@@ -83,7 +88,8 @@ class ParagraphLayouts {
     int blockOf(int pos) const { return pos / BlockChars; }
     const Paragraph* paragraph(int from, int to, const TextMeasurer& own);
     // Lays out every paragraph that begins in block k; false when stopped half way.
-    bool layOutBlock(int k, const TextMeasurer& measurer, const std::atomic<bool>* stop);
+    bool layOutBlock(int k, const TextMeasurer& measurer, const PageLook* look,
+                     const std::atomic<bool>* stop);
     bool claim(int k);
     void finish(int k);
     void work();
@@ -91,6 +97,8 @@ class ParagraphLayouts {
     QString text_;
     MeasureConfig config_;
     MeasureConfig workerConfig_; // the same layout with a font of its own for the worker
+    std::unique_ptr<PageLook> look_;       // for the cutter's thread
+    std::unique_ptr<PageLook> workerLook_; // with formats of its own for the worker
     std::atomic<bool> workerConfigUsable_{false};
     std::pair<qreal, qreal> measures_; // the page box font's measures of a sample
     int blockCount_ = 0;
@@ -113,7 +121,8 @@ class KeptLayouts {
         : capacity_(capacity), budget_(budget) {}
     // The table for this text and layout: a kept one, or a new empty one (which may push
     // the least recently used out). Tables of another text are dropped.
-    ParagraphLayouts& tableFor(const QString& text, const MeasureConfig& config);
+    ParagraphLayouts& tableFor(const QString& text, const MeasureConfig& config,
+                               const PageLook* look = nullptr);
     // Drops the least recently used tables, never the one in use, until all of them fit in
     // the budget (called when a run has filled the table in use).
     void keepWithinBudget();

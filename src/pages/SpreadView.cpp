@@ -1,5 +1,7 @@
 #include "pages/SpreadView.h"
 
+#include "pages/PageLook.h"
+
 #include "core/ReaderState.h"
 #include "pages/Navigation.h"
 #include "platform/PageBox.h"
@@ -203,13 +205,23 @@ void SpreadView::setArrowsFor(int current) {
     arrows_[1]->setVisible(current < state_.PageCount - 1);
 }
 
+void SpreadView::showPage(int box, int pageNumber) {
+    const QString& page = state_.Pages[static_cast<size_t>(pageNumber) - 1];
+    if (look_ && static_cast<size_t>(pageNumber) <= state_.PageStarts.size()) {
+        pages_[box]->setText(page,
+                             look_->pageLooks(page, state_.PageStarts[size_t(pageNumber) - 1]));
+        return;
+    }
+    pages_[box]->setText(page);
+}
+
 void SpreadView::DisplayPages(int pageNumber) {
     if (pageNumber <= 0) return;
     state_.CurrentPage = pageNumber;
     state_.DisplayBusy = true;
-    if (pageNumber <= state_.PageCount) pages_[0]->setText(state_.Pages[pageNumber - 1]);
+    if (pageNumber <= state_.PageCount) showPage(0, pageNumber);
     if (pageNumber + 1 <= state_.PageCount)
-        pages_[1]->setText(state_.Pages[pageNumber]);
+        showPage(1, pageNumber + 1);
     else
         pages_[1]->setText(QString());
     setArrowsFor(pageNumber);

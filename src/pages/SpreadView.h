@@ -85,6 +85,8 @@ class TurnPageArrow : public QLabel {
     bool forward_;
 };
 
+class PageLook;
+
 class SpreadView : public QObject {
     Q_OBJECT
   public:
@@ -142,8 +144,13 @@ class SpreadView : public QObject {
     // The page margins of all three boxes, the measuring box among them: the next cut is
     // for the narrower text.
     void setPageMargin(int pixels);
+    // The look the pages of the open book are shown in (PageLook.h), or none: the pages
+    // are then bare text. It must be the look they were cut with.
+    void setPageLook(std::shared_ptr<const PageLook> look) { look_ = std::move(look); }
+    const PageLook* pageLook() const { return look_.get(); }
 
   private:
+    void showPage(int box, int pageNumber);
     void fitPageLabel();
     void onArrow(int index);
     void onSliderPressed(Qt::MouseButton button, QPoint pos);
@@ -162,4 +169,5 @@ class SpreadView : public QObject {
     TurnPageArrow* arrows_[2];
     PageSliderBar* slider_;
     SpreadMarker* marker_;
+    std::shared_ptr<const PageLook> look_;
 };

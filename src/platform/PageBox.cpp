@@ -83,12 +83,93 @@ void PageBox::keyPressEvent(QKeyEvent* e) {
 void PageBox::setText(const QString& text) {
     // The same page again (a re-cut puts the first spread on show twice) keeps its layout;
     // only what setting the text would also do is done: no selection, the caret at the top.
-    if (text == text_ && !text.isEmpty()) {
+    if (text == text_ && !text.isEmpty() && !hasLook_) {
         moveCursor(QTextCursor::Start);
         return;
     }
     text_ = text;
+    hasLook_ = false;
     setPlainText(text);
+}
+
+namespace {
+// Where a block's look is kept in its block format: the indent it was given and its
+// alignment (the plain-text layout reads neither; layOutLookedBlocks does).
+constexpr int LookIndent = QTextFormat::UserProperty + 30;
+constexpr int LookAlignment = QTextFormat::UserProperty + 31;
+} // namespace
+
+void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) {
+    if (looks.empty()) {
+        setText(text);
+        return;
+    }
+    text_ = text;
+    setPlainText(text);
+    hasLook_ = true;
+    QTextCursor cursor(document());
+    const int end = static_cast<int>(text_.size());
+    for (const BlockLook& block : looks) {
+        for (const QTextLayout::FormatRange& range : block.look.formats) {
+            const int from = std::clamp(block.position + range.start, 0, end);
+            const int to = std::clamp(from + range.length, from, end);
+            if (from == to) continue;
+            cursor.setPosition(documentPosition(from));
+            cursor.setPosition(documentPosition(to), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(range.format);
+        }
+        if (block.look.indent == 0 && block.look.alignment == Qt::AlignLeft) continue;
+        cursor.setPosition(documentPosition(std::clamp(block.position, 0, end)));
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setProperty(LookIndent, block.look.indent);
+        format.setProperty(LookAlignment, static_cast<int>(block.look.alignment));
+        cursor.setBlockFormat(format);
+    }
+    moveCursor(QTextCursor::Start);
+    layOutLookedBlocks();
+}
+
+// The plain-text layout lays every block out at the whole width, aligned to the left. A block
+// with an indent or an alignment is laid out again as the measurer lays its paragraph out:
+// narrower by its indent, each line placed at the alignment; its height is that of its lines,
+// and the blocks below it follow it. Done before the box is drawn or measured, as the
+// document lays a block out anew after every change.
+void PageBox::layOutLookedBlocks() {
+    if (!hasLook_) return;
+    QTextDocument* doc = document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+    const qreal margin = doc->documentMargin();
+    // The width the plain-text layout wraps at: the viewport's (the box wraps at its width).
+    applyPendingResize();
+    const int textWidth = viewport()->width();
+    const qreal available = (textWidth <= 0 ? qreal(INT_MAX) : qreal(textWidth)) - 2 * margin;
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat format = b.blockFormat();
+        if (!format.hasProperty(LookIndent)) continue;
+        layout->ensureBlockLayout(b);
+        const qreal indent = indentWithin(available, format.doubleProperty(LookIndent));
+        const auto alignment = static_cast<Qt::Alignment>(format.intProperty(LookAlignment));
+        const bool rightToLeft = b.text().isRightToLeft();
+        QTextLayout* lines = b.layout();
+        const qreal width = available - indent;
+        lines->beginLayout();
+        qreal y = 0;
+        for (;;) {
+            QTextLine line = lines->createLine();
+            if (!line.isValid()) break;
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            qreal free = width - line.naturalTextWidth();
+            if (alignment & Qt::AlignHCenter)
+                free /= 2;
+            else if (!(alignment & Qt::AlignRight) && !rightToLeft)
+                free = 0;
+            line.setPosition(QPointF(margin + indent + std::max(qreal(0), free), y));
+            y += line.height();
+            if (line.leading() < 0) y += std::ceil(line.leading());
+        }
+        lines->endLayout();
+    }
 }
 
 int PageBox::documentPosition(int position) const {
@@ -143,6 +224,7 @@ MeasureConfig PageBox::measureConfig() {
 
 int PageBox::displayLineCount() {
     applyPendingResize();
+    layOutLookedBlocks();
     QTextDocument* doc = document();
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
     int lines = 0;
@@ -170,7 +252,7 @@ void PageBox::alignRightToLeftParagraphs() {
     QTextDocument* doc = document();
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
     for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
-        if (!b.text().isRightToLeft()) continue;
+        if (!b.text().isRightToLeft() || b.blockFormat().hasProperty(LookIndent)) continue;
         layout->ensureBlockLayout(b);
         QTextLayout* lines = b.layout();
         // Stretched lines fill the width already: only a paragraph's last line moves.
@@ -261,6 +343,7 @@ void PageBox::pinLastParagraphToFoot() {
 void PageBox::paintEvent(QPaintEvent* e) {
     stretchRunningOnParagraph();
     alignRightToLeftParagraphs();
+    layOutLookedBlocks();
     pinLastParagraphToFoot();
     QPlainTextEdit::paintEvent(e);
 }

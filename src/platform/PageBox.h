@@ -8,6 +8,14 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <vector>
+
+// The look of one paragraph of a page box's text: the paragraph that begins at `position`
+// of the text given to setText.
+struct BlockLook {
+    int position = 0;
+    ParagraphLook look;
+};
 
 class PageBox : public QPlainTextEdit {
     Q_OBJECT
@@ -16,6 +24,13 @@ class PageBox : public QPlainTextEdit {
 
     // Shows the text; CR LF, a lone LF and a lone CR each break the line once.
     void setText(const QString& text);
+    // Shows the text with its paragraphs set in their looks (a book shown with its own look):
+    // each block is laid out with its formats, narrower by its indent and placed at its
+    // alignment, exactly as TextMeasurer lays out a paragraph with that look. A paragraph
+    // given no look is set as setText sets it.
+    void setText(const QString& text, const std::vector<BlockLook>& looks);
+    // Whether the text on show was given looks.
+    bool hasLook() const { return hasLook_; }
     // The text exactly as it was given to setText.
     const QString& text() const { return text_; }
     // The paper and the ink of the page (white and black unless the reader chose others).
@@ -80,10 +95,12 @@ class PageBox : public QPlainTextEdit {
     void pinLastParagraphToFoot();
     void stretchRunningOnParagraph();
     QTextBlock runningOnBlock() const;
+    void layOutLookedBlocks();
 
     QString text_;
     int wheelAngle_ = 0; // wheel travel not yet turned into a spread
     bool footPinned_ = false;
     bool justified_ = false;
     int margin_ = 0;
+    bool hasLook_ = false;
 };

@@ -28,6 +28,7 @@ const QString JustifyKey = QStringLiteral("justify lines");
 const QString NoBlankTopKey = QStringLiteral("no blank line at the top of a page");
 const QString KeepHeadingsKey = QStringLiteral("keep headings with their text");
 const QString MarginsKey = QStringLiteral("page margins");
+const QString OwnLookKey = QStringLiteral("own look");
 
 QString onOff(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
@@ -253,6 +254,8 @@ void ReaderSettings::parse(const QStringList& lines) {
                 stoppedPlaces_[b->book] = b->numbers[0];
             else if (b->kind == JoinKey && b->onOff.value_or(false))
                 joinedBooks_.insert(b->book);
+            else if (b->kind == OwnLookKey && b->onOff)
+                ownLooks_[b->book] = *b->onOff;
             continue;
         }
         const auto kv = keyAndValue(line);
@@ -300,6 +303,8 @@ QStringList ReaderSettings::lines() const {
         out << bookLine(StoppedKey, book, QString::number(position));
     for (const QString& book : joinedBooks_)
         out << bookLine(JoinKey, book, onOff(true));
+    for (const auto& [book, on] : ownLooks_)
+        out << bookLine(OwnLookKey, book, onOff(on));
     return out;
 }
 
@@ -332,4 +337,14 @@ void ReaderSettings::setJoinLines(const QString& book, bool on) {
         joinedBooks_.erase(book);
     else if (keepable(book))
         joinedBooks_.insert(book);
+}
+
+std::optional<bool> ReaderSettings::ownLook(const QString& book) const {
+    const auto it = ownLooks_.find(book);
+    if (it == ownLooks_.end()) return std::nullopt;
+    return it->second;
+}
+
+void ReaderSettings::setOwnLook(const QString& book, bool on) {
+    if (keepable(book)) ownLooks_[book] = on;
 }

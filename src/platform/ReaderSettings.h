@@ -114,6 +114,10 @@ class ReaderSettings {
     // Whether the book's broken lines are shown joined (off unless chosen for the book).
     bool joinLines(const QString& book) const { return joinedBooks_.count(book) > 0; }
     void setJoinLines(const QString& book, bool on);
+    // Whether the book is shown with its own look, when the reader chose it for the book
+    // (either way); nothing while the book keeps the default of its kind.
+    std::optional<bool> ownLook(const QString& book) const;
+    void setOwnLook(const QString& book, bool on);
 
   private:
     PageColours pageColours_ = PageColours::Day;
@@ -127,6 +131,7 @@ class ReaderSettings {
     std::map<QString, BookmarkPlace> bookmarkPlaces_;
     std::map<QString, qint64> stoppedPlaces_;
     std::set<QString> joinedBooks_;
+    std::map<QString, bool> ownLooks_;
 };
 
 // The name of a choice of colours in the file ("day", "sepia", "night"), and back; nothing

@@ -18,10 +18,18 @@ bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
            x.textDirection() == y.textDirection() && x.useDesignMetrics() == y.useDesignMetrics();
 }
 
+qreal indentWithin(qreal lineWidth, qreal indent) {
+    return std::clamp(indent, qreal(0), std::floor(lineWidth / 4));
+}
+
 TextMeasurer::TextMeasurer(MeasureConfig config)
-    : config_(std::move(config)), layout_(std::make_unique<QTextLayout>()) {
+    : config_(std::move(config)), layout_(std::make_unique<QTextLayout>()),
+      lookLayout_(std::make_unique<QTextLayout>()) {
     layout_->setFont(config_.font);
     layout_->setTextOption(config_.option);
+    lookLayout_->setFont(config_.font);
+    lookLayout_->setTextOption(config_.option);
+    laidOut_ = layout_.get();
 }
 
 TextMeasurer::~TextMeasurer() = default;
@@ -47,7 +55,7 @@ int TextMeasurer::lineHeightOf(const QString& oneLine) const {
 // The box stacks the lines of a paragraph at their height plus the negative leading rounded
 // up, and a paragraph takes the height of its lines from the first top to the last bottom.
 DisplayLine TextMeasurer::lineAt(int line, int from, bool last) const {
-    const QTextLine l = layout_->lineAt(line);
+    const QTextLine l = laidOut_->lineAt(line);
     const auto clamp16 = [](qreal v) {
         return static_cast<std::uint16_t>(std::clamp(std::ceil(v), 0.0, 65535.0));
     };
@@ -88,6 +96,7 @@ int TextMeasurer::breakLength(const QString& text, int pos, int end) {
 }
 
 int TextMeasurer::layOut(const QString& text, int from, int to) const {
+    laidOut_ = layout_.get();
     layout_->setText(text.mid(from, to - from));
     layout_->beginLayout();
     for (;;) {
@@ -101,8 +110,27 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
     return layout_->lineCount();
 }
 
+// A paragraph in a look: its formats, and its lines narrower by its indent (PageBox lays a
+// block out the same way).
+int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphLook& look) const {
+    laidOut_ = lookLayout_.get();
+    QTextLayout& layout = *lookLayout_;
+    layout.setText(text.mid(from, to - from));
+    layout.setFormats(look.formats);
+    const qreal width = config_.lineWidth - indentWithin(config_.lineWidth, look.indent);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+    }
+    layout.endLayout();
+    return layout.lineCount();
+}
+
 int TextMeasurer::lineTextStart(int line) const {
-    return layout_->lineAt(line).textStart();
+    return laidOut_->lineAt(line).textStart();
 }
 
 int TextMeasurer::lineCount(const QString& text) const {

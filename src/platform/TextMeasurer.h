@@ -9,12 +9,12 @@
 // one display line, so an empty text is one line and a text ending in a break counts the
 // empty line after it. U+2028 stays inside its paragraph and forces a new display line.
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QTextLayout>
 #include <QTextOption>
 #include <cstdint>
 #include <memory>
-
-class QTextLayout;
 
 // What the measurer needs to wrap like a page box.
 struct MeasureConfig {
@@ -32,6 +32,20 @@ struct DisplayLine {
     std::uint16_t height = 0; // whole pixels, as the box rounds it
     std::uint16_t gap = 0;    // whole pixels from this line's top to the next line's top
 };
+
+// How one paragraph is set when a book is shown with its own look: character formats over
+// its characters (positions from the paragraph's first character, in order, never
+// overlapping), a left indent in pixels and an alignment (left, centred or right). A
+// paragraph set as the body has no formats, no indent and is aligned to the left.
+struct ParagraphLook {
+    QList<QTextLayout::FormatRange> formats;
+    qreal indent = 0;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// The indent a paragraph's lines really take in a line of lineWidth pixels: the indent asked
+// for, but never more than a quarter of the line, so a narrow box still has room for text.
+qreal indentWithin(qreal lineWidth, qreal indent);
 
 // True when the two configurations wrap every text alike: same font, line width and
 // text option.
@@ -74,12 +88,24 @@ class TextMeasurer {
         for (int i = 0; i < n; ++i)
             add(lineAt(i, from, i == n - 1));
     }
+    // The same, with the paragraph set in its look (its formats from `from`), as a page box
+    // sets a block it was given that look for.
+    template <typename Add>
+    void forEachLine(const QString& text, int from, int to, const ParagraphLook& look,
+                     Add add) const {
+        const int n = layOut(text, from, to, look);
+        for (int i = 0; i < n; ++i)
+            add(lineAt(i, from, i == n - 1));
+    }
 
   private:
     int layOut(const QString& text, int from, int to) const; // returns the line count
+    int layOut(const QString& text, int from, int to, const ParagraphLook& look) const;
     int lineTextStart(int line) const;
     DisplayLine lineAt(int line, int from, bool last) const;
 
     MeasureConfig config_;
-    std::unique_ptr<QTextLayout> layout_; // reused for every paragraph
+    std::unique_ptr<QTextLayout> layout_;     // reused for every paragraph
+    std::unique_ptr<QTextLayout> lookLayout_; // for the paragraphs set in a look
+    mutable const QTextLayout* laidOut_ = nullptr; // the one laid out last
 };

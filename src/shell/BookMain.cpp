@@ -352,6 +352,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(UiChange::NoBook, QString());
     followJoinLines();
+    followOwnLook();
 }
 
 bool BookMain::EndProgram() {

@@ -126,6 +126,10 @@ class BookMain : public QWidget, public ReaderHost {
     // Join broken lines, per book and only for a plain-text book (LineJoining.h): the book
     // is cut anew, with the text first on show kept on show.
     void SetJoinLines(bool on);
+    // Show the book's own look (PageLook.h), per book: on by default for the kinds of book
+    // that keep a look of their own (BookFormats: ownLookByDefault) and plain texts, off for
+    // RTF and markup books. The book is cut anew, the text first on show kept on show.
+    void SetOwnLook(bool on);
 
     // Layout
     void SizeAndPosition();
@@ -170,6 +174,8 @@ class BookMain : public QWidget, public ReaderHost {
     bool canJoinLines() const;
     void reconvertMarkupBook();
     void followJoinLines(); // the menu item follows the open book
+    bool ownLookOfBook() const; // the choice for the open book, or its kind's default
+    void followOwnLook();
     // The listed book on show, by its path on the reading list; empty for none.
     QString listedBookPath() const;
     // Where a run brings the book up: at its bookmark (by its text position while the
@@ -212,6 +218,7 @@ class BookMain : public QWidget, public ReaderHost {
     QAction* joinLinesAction_ = nullptr;
     QString stoppedBook_;  // the listed book on show, whose place is kept when it is left
     QString markupSource_; // the markup book the open text was converted from, else empty
+    bool ownLookByDefault_ = false; // the default of the open book's kind
     QString settingsFile_;
     bool settingsSavable_ = true; // false while a damaged settings file could not be set aside
     // The window as it was before full screen: what the layout file keeps meanwhile.

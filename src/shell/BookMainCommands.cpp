@@ -1,6 +1,7 @@
 // The main window's commands by key and by the page boxes' context menu, the page colours
 // and the full screen.
 #include "core/ReaderState.h"
+#include "pages/PaginationRun.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
@@ -52,6 +53,8 @@ void BookMain::SetUpCommands() {
     full->setCheckable(true);
     commandAction(ReaderCommand::LeaveFullScreen)->setEnabled(false);
     commandAction(ReaderCommand::WebPageMarkup)->setCheckable(true);
+    commandAction(ReaderCommand::OwnLook)->setCheckable(true);
+    commandAction(ReaderCommand::OwnLook)->setEnabled(false); // until a book is open
     commandAction(ReaderCommand::Contents)->setEnabled(false); // until a book with contents
     SetUpPageMenu();
 }
@@ -110,6 +113,9 @@ void BookMain::RunCommand(ReaderCommand command) {
     case ReaderCommand::KeepHeadings:
         SetKeepHeadingsWithText(!settings_.keepHeadingsWithText());
         break;
+    case ReaderCommand::OwnLook:
+        SetOwnLook(!pagination_->ownLook());
+        break;
     default:
         break;
     }
@@ -123,7 +129,8 @@ void BookMain::SetUpPageMenu() {
     for (size_t i = 0; i < commands_.size(); ++i) {
         const CommandDef& def = readerCommands()[i];
         if (def.text.isEmpty() || def.command == ReaderCommand::FullScreen ||
-            def.command == ReaderCommand::WebPageMarkup || isTypographyCommand(def.command))
+            def.command == ReaderCommand::WebPageMarkup || isTypographyCommand(def.command) ||
+            def.command == ReaderCommand::OwnLook)
             continue;
         if (def.command == ReaderCommand::NextSpread) pageMenu_->addSeparator();
         pageMenu_->addAction(commands_[i]);

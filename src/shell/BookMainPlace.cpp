@@ -112,6 +112,37 @@ void BookMain::followJoinLines() {
     joinLinesAction_->setChecked(state_.BookIsOpen && pagination_->joinLines());
 }
 
+bool BookMain::ownLookOfBook() const {
+    return settings_.ownLook(state_.CurrentBookPath).value_or(ownLookByDefault_);
+}
+
+// The look moves no character: the book is cut anew and the text that was first on show
+// stays on show.
+void BookMain::SetOwnLook(bool on) {
+    QAction* action = commandAction(ReaderCommand::OwnLook);
+    if (!state_.BookIsOpen || pagination_->isRunning()) {
+        if (action) action->setChecked(state_.BookIsOpen && pagination_->ownLook());
+        return;
+    }
+    if (action) action->setChecked(on);
+    if (ownLookOfBook() != on || settings_.ownLook(state_.CurrentBookPath)) {
+        settings_.setOwnLook(state_.CurrentBookPath, on);
+        SaveSettings();
+    }
+    if (pagination_->ownLook() == on) return;
+    pagination_->setOwnLook(on);
+    const qint64 position = TextPositionOfSpread(state_);
+    pagination_->LoadPageArray(position >= 0 ? PlaceTarget{0, position} : PlaceTarget{});
+    indexForm_->RefreshAfterPagination();
+}
+
+void BookMain::followOwnLook() {
+    QAction* action = commandAction(ReaderCommand::OwnLook);
+    if (!action) return;
+    action->setEnabled(state_.BookIsOpen && !pagination_->isRunning());
+    action->setChecked(state_.BookIsOpen && pagination_->ownLook());
+}
+
 void BookMain::SetUpPlaceMenu() {
     joinLinesAction_ =
         pageMenu_->addAction(QStringLiteral("Join broken lines (changes page numbers)"));
@@ -121,6 +152,9 @@ void BookMain::SetUpPlaceMenu() {
     connect(joinLinesAction_, &QAction::triggered, this, &BookMain::SetJoinLines);
     connect(pageMenu_, &QMenu::aboutToShow, this, &BookMain::followJoinLines);
     connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::followJoinLines);
+    pageMenu_->addAction(commandAction(ReaderCommand::OwnLook));
+    connect(pageMenu_, &QMenu::aboutToShow, this, &BookMain::followOwnLook);
+    connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::followOwnLook);
     reopenAction_ = pageMenu_->addAction(QStringLiteral("Reopen listed books where I stopped"));
     reopenAction_->setObjectName(QStringLiteral("ReopenWhereStoppedAction"));
     reopenAction_->setCheckable(true);

@@ -62,6 +62,9 @@ const std::vector<CommandDef>& readerCommands() {
         {ReaderCommand::KeepHeadings, QStringLiteral("KeepHeadingsCommand"),
          QStringLiteral("Keep headings with their text (changes page numbers)"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), ToolButtonCount},
+        {ReaderCommand::OwnLook, QStringLiteral("OwnLookCommand"),
+         QStringLiteral("Show the book's own look"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
+         ToolButtonCount},
     };
     return commands;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The reader's commands with their keys: the seven toolbar commands, Find, the contents
-// window, turning the pages, the full screen, reading markup books as web pages and the
-// typography of the pages. Each has one
+// window, turning the pages, the full screen, reading markup books as web pages, the
+// typography of the pages and showing a book's own look. Each has one
 // key, shown in the toolbar tooltip and in the page boxes' context menu. A command of a toolbar
 // button is enabled exactly when its button is.
 //
@@ -34,6 +34,7 @@ enum class ReaderCommand {
     PageMargins,
     NoBlankLineOnTop,
     KeepHeadings,
+    OwnLook,
 };
 
 struct CommandDef {

@@ -76,6 +76,11 @@ void BookMain::LoadChosenBook(const QString& path, int listedEntry) {
     const BookFormat* format = BookFormatForExtension(GetFileExtension(path));
     const bool markup = format && format->converter && format->converter->convert == ConvertFromHTML;
     markupSource_ = markup ? path : QString();
+    // A converted text of a kind with its own look, or a text file (a listed converted
+    // book), shows its look unless the reader chose otherwise; RTF and markup books do not.
+    ownLookByDefault_ = format ? format->ownLookByDefault ||
+                                     (!format->converter && format->loadType == BookLoadType::PlainText)
+                               : state_.BookFileType == BookLoadType::PlainText;
 
     // A book from outside the book directory may be moved or copied there first.
     ImportResult imported{Imported::Left, book.path, QString(), QString()};
@@ -150,6 +155,7 @@ void BookMain::LoadPageArray() {
     stoppedBook_ = listedBookPath();
     pagination_->setJoinLines(state_.BookFileType == BookLoadType::PlainText &&
                               settings_.joinLines(state_.CurrentBookPath));
+    pagination_->setOwnLook(ownLookOfBook());
     pagination_->LoadPageArray(openPlaceTarget());
 }
 

@@ -1,6 +1,7 @@
 // A book's look: its runs are kept when they hold for the text and dropped when they do not,
 // and its file beside the text comes back for that text and for no other.
 #include "formats/BookLook.h"
+#include "formats/RichTextControl.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -113,3 +114,17 @@ TEST_F(LookFile, KeepsTheRunsThatReadWellAndIgnoresAForeignOrHugeFile) {
 }
 
 } // namespace
+
+// The rich-text control loads a converted text with the look kept beside it; the same file
+// changed after the look was written loads bare.
+TEST_F(LookFile, ComesWithTheTextTheControlLoads) {
+    ASSERT_EQ(writeLookFile(textPath, text, look), QString());
+    writeBytes(textPath, text.toUtf8());
+    RichTextControl control;
+    ASSERT_TRUE(control.loadFile(textPath, BookLoadType::PlainText));
+    EXPECT_EQ(control.text(), text);
+    EXPECT_EQ(control.look(), look);
+    writeBytes(textPath, (text + QStringLiteral("More.\r\n")).toUtf8());
+    ASSERT_TRUE(control.loadFile(textPath, BookLoadType::PlainText));
+    EXPECT_TRUE(control.look().empty());
+}

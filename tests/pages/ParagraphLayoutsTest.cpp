@@ -2,6 +2,7 @@
 #include "LiteralPagination.h"
 #include "support/PagesTestSupport.h"
 #include "formats/RichTextControl.h"
+#include "pages/PageLook.h"
 #include "pages/Paginator.h"
 
 #include <QDir>
@@ -112,6 +113,64 @@ TEST(ParagraphLayouts, SameAsTheMeasuringBoxWithBlocksFromEitherThread) {
         expectSamePages(cut(*m, text, 20, &table), literal);
         EXPECT_GT(table.bytes(), sizeof(ParagraphLayouts));
     }
+}
+
+// With a book's look, the table's lines (from the worker, with formats of its own, or from
+// the cutter) give the pages of the cutter alone with that look; a table made without the
+// look, or with another, is not used.
+TEST(ParagraphLayouts, WithALookTheWorkerGivesTheCuttersPages) {
+    const auto m = measurerForBox(300);
+    const QString text = awkwardText();
+    BookLook look;
+    // Every tenth paragraph a heading or an indented block, a word in italic or monospace in
+    // the others.
+    int paragraph = 0;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = TextMeasurer::findBreak(text, int(from), int(text.size()));
+        if (to > from) {
+            if (paragraph % 10 == 0)
+                look.paragraphs.push_back({from, to - from, ParagraphStyle::Heading1});
+            else if (paragraph % 10 == 5)
+                look.paragraphs.push_back({from, to - from, ParagraphStyle::Indented});
+            else if (to - from > 12)
+                look.characters.push_back({from + 3, 8,
+                                           paragraph % 2 ? CharacterStyle::Italic
+                                                         : CharacterStyle::Monospace});
+        }
+        ++paragraph;
+        from = to + 1;
+    }
+    const PageLook pageLook(text, look, m->config().font);
+    const auto cutWithLook = [&](ParagraphLayouts* table) {
+        Paginator paginator(*m, 20, QStringLiteral("  "));
+        paginator.setLook(&pageLook);
+        paginator.start(text, table);
+        QStringList pages;
+        for (QString page; paginator.nextPage(page);)
+            pages.append(page);
+        return pages;
+    };
+    const QStringList alone = cutWithLook(nullptr);
+    EXPECT_NE(alone, cut(*m, text, 20));
+    {
+        SCOPED_TRACE("every block laid out by the worker");
+        ParagraphLayouts table(text, m->config(), &pageLook);
+        ASSERT_TRUE(table.startWorker());
+        table.finishWorker();
+        expectSamePages(cutWithLook(&table), alone);
+    }
+    {
+        SCOPED_TRACE("cutter and worker at once");
+        ParagraphLayouts table(text, m->config(), &pageLook);
+        table.startWorker();
+        expectSamePages(cutWithLook(&table), alone);
+    }
+    ParagraphLayouts bare(text, m->config());
+    EXPECT_FALSE(bare.isFor(text, m->config(), &pageLook));
+    expectSamePages(cutWithLook(&bare), alone);
+    ParagraphLayouts looked(text, m->config(), &pageLook);
+    EXPECT_FALSE(looked.isFor(text, m->config()));
+    expectSamePages(cut(*m, text, 20, &looked), cut(*m, text, 20));
 }
 
 TEST(ParagraphLayouts, StoppedWorkerLeavesNoHalfBlockBehind) {

@@ -206,6 +206,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         s.setBookmarkPlace(books[i], {1000 + i, 50 + i});
         s.setStoppedPlace(books[i], 7 * i);
         s.setJoinLines(books[i], i % 2 == 0);
+        if (i < 2) s.setOwnLook(books[i], i == 1); // chosen off for one, on for another
     }
     s.setBookmarkPlace(QStringLiteral("two\nlines.txt"), {5, 5}); // cannot stand on a line
     ReaderSettings back;
@@ -219,9 +220,10 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         EXPECT_EQ(back.bookmarkPlace(books[i]), (BookmarkPlace{1000 + i, 50 + i}));
         EXPECT_EQ(back.stoppedPlace(books[i]), 7 * i);
         EXPECT_EQ(back.joinLines(books[i]), i % 2 == 0);
+        EXPECT_EQ(back.ownLook(books[i]), i < 2 ? std::optional<bool>(i == 1) : std::nullopt);
     }
     EXPECT_EQ(back.bookmarkPlace(QStringLiteral("two\nlines.txt")), std::nullopt);
-    EXPECT_EQ(s.lines().size(), 5 + 2 * books.size() + books.size() / 2);
+    EXPECT_EQ(s.lines().size(), 5 + 2 * books.size() + books.size() / 2 + 2);
 
     struct Case {
         const char* name;
@@ -229,6 +231,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         std::optional<BookmarkPlace> bookmark;
         std::optional<qint64> stopped;
         bool joined = false;
+        std::optional<bool> ownLook = std::nullopt;
     };
     const QString b = QStringLiteral("/b.txt");
     const Case cases[] = {
@@ -240,6 +243,9 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         {"stopped", QStringLiteral("stopped \"/b.txt\" = 12"), {}, 12},
         {"join lines on", QStringLiteral("Join Lines \"/b.txt\" = ON"), {}, {}, true},
         {"join lines with a number", QStringLiteral("join lines \"/b.txt\" = 1"), {}, {}},
+        {"own look off", QStringLiteral("Own Look \"/b.txt\" = off"), {}, {}, false, false},
+        {"own look on", QStringLiteral("own look \"/b.txt\" = on"), {}, {}, false, true},
+        {"own look with a word", QStringLiteral("own look \"/b.txt\" = yes"), {}, {}},
         {"no quotes", QStringLiteral("bookmark /b.txt = 250 90"), {}, {}},
         {"one quote", QStringLiteral("bookmark \"/b.txt = 250 90"), {}, {}},
         {"a number short", QStringLiteral("bookmark \"/b.txt\" = 250"), {}, {}},
@@ -261,6 +267,7 @@ TEST(ReaderSettings, PlacesAreKeptByAnyPathAndReadLeniently) {
         EXPECT_EQ(r.bookmarkPlace(b), c.bookmark);
         EXPECT_EQ(r.stoppedPlace(b), c.stopped);
         EXPECT_EQ(r.joinLines(b), c.joined);
+        EXPECT_EQ(r.ownLook(b), c.ownLook);
         EXPECT_EQ(r.pageColours(), PageColours::Night);
         EXPECT_FALSE(r.reopenWhereStopped());
     }

@@ -2,11 +2,16 @@
 // prints the text the reader holds once the book is open, folvane-pages the pages the reader
 // shows for the same font and page box, and folvane-index the entries the reader's index
 // gives on those pages. Each book is opened by the reader's own open command from its book
-// directory, and each tool is run on the same file.
+// directory, and each tool is run on the same file. A book the reader shows with its own look
+// (EPUB, FictionBook, Kindle) is cut by the tools with --look, and folvane-text --look prints
+// the look the reader holds.
 #include "ReaderFixture.h"
 
 #include "index/IndexEntries.h"
 #include "index/PageSearch.h"
+#include "formats/BookFormats.h"
+#include "open/PathRoutines.h"
+#include "pages/PageLook.h"
 #include "pages/Paginator.h"
 #include "shelf/BookListForm.h"
 #include "support/EpubMaker.h"
@@ -40,6 +45,23 @@ QStringList taleLines() {
     return lines;
 }
 
+// The runs folvane-text --look prints, read back.
+BookLook lookOfLines(const QList<QJsonObject>& lines) {
+    BookLook look;
+    for (const QJsonObject& o : lines) {
+        const qsizetype start = o.value(S("start")).toInteger(-1);
+        const qsizetype length = o.value(S("length")).toInteger(-1);
+        const QString style = o.value(S("style")).toString();
+        if (const auto c = characterStyleNamed(style))
+            look.characters.push_back({start, length, *c});
+        else if (const auto p = paragraphStyleNamed(style))
+            look.paragraphs.push_back({start, length, *p});
+        else
+            ADD_FAILURE() << "unknown style " << style.toStdString();
+    }
+    return look;
+}
+
 } // namespace
 
 TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
@@ -60,8 +82,13 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
         plain += lines[i].toLatin1() + (i % 5 == 4 ? "\n\n\n" : "\n");
         rtf += lines[i].toUtf8().replace("\xc3\xa9", "\\'e9") + "\\par\n";
         html += "<p>" + lines[i].toUtf8() + " <b>&amp;</b></p>\n\n";
-        fb2 += "<p>" + lines[i].toLatin1() + "</p>" + (i % 5 == 4 ? "<empty-line/>\n" : "\n");
-        chapters[static_cast<size_t>(i * 4 / lines.size())] += "<p>" + lines[i].toUtf8() + "</p>";
+        fb2 += (i % 60 == 0 ? "<subtitle>Part " + QByteArray::number(i / 60 + 1) + "</subtitle>"
+                            : QByteArray()) +
+               "<p>" + lines[i].toLatin1() + " <emphasis>so</emphasis></p>" +
+               (i % 5 == 4 ? "<empty-line/>\n" : "\n");
+        QByteArray& chapter = chapters[static_cast<size_t>(i * 4 / lines.size())];
+        if (chapter.isEmpty()) chapter += "<h1>Chapter " + QByteArray::number(i + 1) + "</h1>";
+        chapter += "<p>" + lines[i].toUtf8() + " <em>so</em></p>";
     }
     rtf += "}";
     html += "</body></html>\n";
@@ -94,13 +121,22 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
         EXPECT_EQ(printed.status, 0) << printed.err.toStdString();
         // The control holds the text as the pagination took it, its LF runs collapsed.
         EXPECT_EQ(paginationSource(QString::fromUtf8(printed.out)), text);
+        // Its look too, moved with the text; the reader shows it for the kinds that keep one.
+        const bool looked = OwnLookByDefault(GetFileExtension(book));
+        const ToolRun runs = runTool(FOLVANE_TEXT_TOOL, {S("--look"), book});
+        EXPECT_EQ(runs.status, 0) << runs.err.toStdString();
+        const BookLook look = lookOfLines(jsonLines(runs.out));
+        EXPECT_EQ(lookOfPaginationSource(QString::fromUtf8(printed.out), look), w->rtfPage().look());
+        EXPECT_EQ(!look.empty(), looked);
+        EXPECT_EQ(spread()->pageLook() != nullptr, looked);
 
         // The pages the reader shows, for its page box and font.
         const PageBox* box = spread()->page(0);
-        const QStringList boxArguments = {S("--width"),  QString::number(box->width()),
-                                          S("--height"), QString::number(box->height()),
-                                          S("--font"),   box->font().family(),
-                                          S("--size"),   QString::number(box->font().pointSizeF())};
+        QStringList boxArguments = {S("--width"),  QString::number(box->width()),
+                                    S("--height"), QString::number(box->height()),
+                                    S("--font"),   box->font().family(),
+                                    S("--size"),   QString::number(box->font().pointSizeF())};
+        if (looked) boxArguments << S("--look");
         ASSERT_GT(state.PageCount, 2);
         const ToolRun cut = runTool(FOLVANE_PAGES_TOOL, QStringList{book} + boxArguments);
         ASSERT_EQ(cut.status, 0) << cut.err.toStdString();
@@ -135,7 +171,8 @@ TEST_F(ReaderFixture, ToolsReadEveryKindOfBookAsTheReaderOpensIt) {
     EXPECT_EQ(
         QDir(bookDir).entryList(QDir::Files, QDir::Name),
         QStringList({S("kindle.azw3"), S("kindle.txt"), S("kindle.txt.look"),
-                     S("kindle.txt.source"), S("novel.epub"), S("novel.txt"), S("novel.txt.source"),
-                     S("page.html"), S("page.txt"), S("page.txt.source"), S("plain.txt"),
-                     S("rich.rtf"), S("tale.fb2"), S("tale.txt"), S("tale.txt.source")}));
+                     S("kindle.txt.source"), S("novel.epub"), S("novel.txt"), S("novel.txt.look"),
+                     S("novel.txt.source"), S("page.html"), S("page.txt"), S("page.txt.source"),
+                     S("plain.txt"), S("rich.rtf"), S("tale.fb2"), S("tale.txt"),
+                     S("tale.txt.look"), S("tale.txt.source")}));
 }

@@ -67,7 +67,7 @@ TEST(Tools, WebPageReadsMarkupAsAWebPage) {
               QByteArray("<p>as &amp; is</p>"));
     const ToolRun usage = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--web-page")});
     EXPECT_EQ(usage.status, 1);
-    EXPECT_EQ(usage.err, QByteArray("usage: folvane-text [--web-page] BOOK\n"));
+    EXPECT_EQ(usage.err, QByteArray("usage: folvane-text [--web-page] [--look] BOOK\n"));
 
     const ToolRun pages =
         run(FOLVANE_PAGES_TOOL,
@@ -129,17 +129,19 @@ TEST(Tools, EveryToolAnswersHelpAndVersion) {
         const char* usage;
     };
     const Case cases[] = {
-        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text [--web-page] BOOK"},
+        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text [--web-page] [--look] BOOK"},
         {FOLVANE_PAGES_TOOL, "folvane-pages",
-         "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page]"},
+         "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page] "
+         "[--look]"},
         {FOLVANE_INDEX_TOOL, "folvane-index",
          "usage: folvane-index BOOK --width PX --height PX --font NAME --size PT [--web-page] "
-         "WORD..."},
+         "[--look] WORD..."},
         {FOLVANE_FIND_TOOL, "folvane-find",
          "usage: folvane-find BOOK --width PX --height PX --font NAME --size PT "
-         "[--match-case] [--match-accents] [--web-page] PHRASE"},
+         "[--match-case] [--match-accents] [--web-page] [--look] PHRASE"},
         {FOLVANE_CONTENTS_TOOL, "folvane-contents",
-         "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT [--web-page]"},
+         "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT [--web-page] "
+         "[--look]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,185 @@
+#include "pages/PageLook.h"
+
+#include "pages/Paginator.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <algorithm>
+
+namespace {
+
+constexpr int BodyKind = 0;
+constexpr int PreformattedKind = 4;
+
+// The scale of a heading of level 1, 2 and 3 over the display font.
+constexpr qreal HeadingScale[] = {1.6, 1.3, 1.15};
+
+// Where each position of the text stands once its LF runs are collapsed (collapseLfRuns):
+// map[i] for every i from 0 to the text's length.
+std::vector<qsizetype> collapsedPositions(const QString& text) {
+    std::vector<qsizetype> map(static_cast<size_t>(text.size()) + 1);
+    qsizetype out = 0;
+    bool afterLf = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        map[static_cast<size_t>(i)] = out;
+        const bool lf = text.at(i) == QLatin1Char('\n');
+        if (!(lf && afterLf)) ++out;
+        afterLf = lf;
+    }
+    map.back() = out;
+    return map;
+}
+
+} // namespace
+
+BookLook lookOfPaginationSource(const QString& text, const BookLook& look) {
+    const QString source = paginationSource(text);
+    if (source.size() == text.size()) return validLook(look, text.size());
+    const std::vector<qsizetype> map = collapsedPositions(text);
+    const auto at = [&](qsizetype pos) {
+        return map[static_cast<size_t>(std::clamp(pos, qsizetype{0}, text.size()))];
+    };
+    BookLook moved;
+    for (const CharacterRun& run : look.characters) {
+        const qsizetype from = at(run.start);
+        moved.characters.push_back({from, at(run.start + run.length) - from, run.style});
+    }
+    for (const ParagraphRun& run : look.paragraphs) {
+        const qsizetype from = at(run.start);
+        moved.paragraphs.push_back({from, at(run.start + run.length) - from, run.style});
+    }
+    return validLook(std::move(moved), source.size());
+}
+
+PageLook::PageLook(QString source, BookLook look, const QFont& body)
+    : source_(std::move(source)), look_(validLook(std::move(look), source_.size())), body_(body) {
+    // Two ems of the display font.
+    indent_ = 2.0 * QFontInfo(body_).pixelSize();
+    makeFormats();
+}
+
+std::unique_ptr<PageLook> PageLook::copyForThread() const {
+    std::unique_ptr<PageLook> copy(new PageLook(*this));
+    copy->makeFormats(); // formats of its own, not sharing this one's
+    return copy;
+}
+
+void PageLook::makeFormats() {
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (int kind = 0; kind < static_cast<int>(formats_.size()); ++kind) {
+        for (int bits = 0; bits <= CharacterStyle::All; ++bits) {
+            QTextCharFormat f;
+            if (kind >= 1 && kind <= 3) {
+                const qreal scale = HeadingScale[kind - 1];
+                if (body_.pointSizeF() > 0)
+                    f.setFontPointSize(body_.pointSizeF() * scale);
+                else
+                    f.setProperty(QTextFormat::FontPixelSize, qRound(body_.pixelSize() * scale));
+                f.setFontWeight(QFont::Bold);
+            }
+            if (kind == PreformattedKind || (bits & CharacterStyle::Monospace))
+                f.setFontFamilies(QStringList{fixed});
+            if (bits & CharacterStyle::Italic) f.setFontItalic(true);
+            if (bits & CharacterStyle::Bold) f.setFontWeight(QFont::Bold);
+            if (bits & CharacterStyle::Superscript)
+                f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+            else if (bits & CharacterStyle::Subscript)
+                f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+            // Small capitals are left as the text has them: a layout that is not a
+            // document's takes no capitalization from its formats, so the measurer could
+            // not lay them out as the page box draws them.
+            formats_[static_cast<size_t>(kind)][static_cast<size_t>(bits)] = f;
+        }
+    }
+}
+
+int PageLook::kindOf(ParagraphStyle style) const {
+    switch (style) {
+    case ParagraphStyle::Heading1:
+        return 1;
+    case ParagraphStyle::Heading2:
+        return 2;
+    case ParagraphStyle::Heading3:
+        return 3;
+    case ParagraphStyle::Preformatted:
+        return PreformattedKind;
+    default:
+        return BodyKind;
+    }
+}
+
+bool PageLook::paragraphLook(int from, int to, ParagraphLook& out) const {
+    const int end = static_cast<int>(source_.size());
+    if (from < 0 || to > end || from >= to) return false;
+    // The paragraph's first character.
+    int start = from;
+    while (start > 0 && !TextMeasurer::isParagraphBreak(source_.at(start - 1)))
+        --start;
+    ParagraphStyle style = ParagraphStyle::Body;
+    const auto& paragraphs = look_.paragraphs;
+    auto p = std::upper_bound(paragraphs.begin(), paragraphs.end(), start,
+                              [](qsizetype pos, const ParagraphRun& r) { return pos < r.start; });
+    if (p != paragraphs.begin() && start < std::prev(p)->start + std::prev(p)->length)
+        style = std::prev(p)->style;
+
+    // The character runs that reach into [from, to): from the last one starting at or
+    // before `from`.
+    const auto& characters = look_.characters;
+    auto c = std::upper_bound(characters.begin(), characters.end(), from,
+                              [](qsizetype pos, const CharacterRun& r) { return pos < r.start; });
+    if (c != characters.begin() && std::prev(c)->start + std::prev(c)->length > from) --c;
+    const bool anyCharacters = c != characters.end() && c->start < to;
+    if (style == ParagraphStyle::Body && !anyCharacters) return false;
+
+    const int kind = kindOf(style);
+    const auto& formats = formats_[static_cast<size_t>(kind)];
+    ParagraphLook look;
+    // Ranges in order, never overlapping: the paragraph's own format between the character
+    // runs (none for the body), each run's format over its characters.
+    int pos = from;
+    const auto add = [&](int a, int b, std::uint8_t bits) {
+        // A range without properties (the body, or small capitals alone) is left out: it
+        // would split the text's items where the page box's document does not.
+        if (a >= b || formats[bits].propertyCount() == 0) return;
+        QTextLayout::FormatRange range;
+        range.start = a - from;
+        range.length = b - a;
+        range.format = formats[bits];
+        look.formats.append(range);
+    };
+    for (; c != characters.end() && c->start < to; ++c) {
+        const int a = static_cast<int>(std::max<qsizetype>(c->start, from));
+        const int b = static_cast<int>(std::min<qsizetype>(c->start + c->length, to));
+        add(pos, a, 0);
+        add(a, b, c->style);
+        pos = b;
+    }
+    add(pos, to, 0);
+    if (style == ParagraphStyle::Centred) look.alignment = Qt::AlignHCenter;
+    if (style == ParagraphStyle::RightAligned) look.alignment = Qt::AlignRight;
+    if (style == ParagraphStyle::Indented) look.indent = indent_;
+    if (look.formats.isEmpty() && look.indent == 0 && look.alignment == Qt::AlignLeft)
+        return false;
+    out = std::move(look);
+    return true;
+}
+
+std::vector<BlockLook> PageLook::pageLooks(const QString& page, qsizetype start) const {
+    std::vector<BlockLook> looks;
+    const qsizetype foot = page.lastIndexOf(QStringLiteral("\r\n\r\n"));
+    if (!page.startsWith(QStringLiteral("\r\n")) || foot < PageHeadLength) return looks;
+    const int bodyEnd = static_cast<int>(foot);
+    int pos = PageHeadLength;
+    for (;;) {
+        const int br = TextMeasurer::findBreak(page, pos, bodyEnd);
+        const qsizetype from = start + (pos - PageHeadLength);
+        const qsizetype to = std::min(start + (br - PageHeadLength), source_.size());
+        BlockLook block;
+        block.position = pos;
+        if (to > from && paragraphLook(static_cast<int>(from), static_cast<int>(to), block.look))
+            looks.push_back(std::move(block));
+        if (br >= bodyEnd) break;
+        pos = br + TextMeasurer::breakLength(page, br, bodyEnd);
+    }
+    return looks;
+}
