@@ -35,7 +35,6 @@ class BenchHost : public ReaderHost {
     QWidget* mainWindow() override { return nullptr; }
     void EnableButtons() override {}
     void DisableButtons() override {}
-    void CloseCurrentBook(bool) override {}
     void ModifyUserInterface(UiChange, const QString&) override {}
     QString displayFontName() const override { return {}; }
     double displayFontSize() const override { return 0; }

@@ -44,14 +44,15 @@ class BookMain : public QWidget, public ReaderHost {
     // The colour depth the toolbar pictures are chosen for; tests may replace it.
     std::function<int()> colorDepth;
 
+    // Closes the open book; asks "Close the current book?" unless dontAsk.
+    void CloseCurrentBook(bool dontAsk);
+
     // ReaderHost
     ReaderState& state() override { return state_; }
     Prompts& prompts() override { return prompts_; }
     QWidget* mainWindow() override { return this; }
     void EnableButtons() override;
     void DisableButtons() override;
-    // Closes the open book; asks "Close the current book?" unless dontAsk.
-    void CloseCurrentBook(bool dontAsk);
     void ModifyUserInterface(UiChange changeWhat, const QString& incomingValue) override;
     QString displayFontName() const override;
     double displayFontSize() const override;

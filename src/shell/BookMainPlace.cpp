@@ -131,9 +131,7 @@ void BookMain::SetOwnLook(bool on) {
     }
     if (pagination_->ownLook() == on) return;
     pagination_->setOwnLook(on);
-    const qint64 position = TextPositionOfSpread(state_);
-    pagination_->LoadPageArray(position >= 0 ? PlaceTarget{0, position} : PlaceTarget{});
-    indexForm_->RefreshAfterPagination();
+    recutKeepingPlace();
 }
 
 void BookMain::followOwnLook() {

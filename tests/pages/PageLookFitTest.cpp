@@ -3,7 +3,7 @@
 // the machine and in several scripts: the measurer lays every paragraph of a page out as the
 // page box sets it, line for line and pixel for pixel, and no character is left out. Without
 // a look the pages are those of the bare text.
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "pages/PageFrame.h"
 #include "pages/PageLook.h"
 #include "pages/Paginator.h"

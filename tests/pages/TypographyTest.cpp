@@ -1,6 +1,6 @@
 // The typography choices of the pages: justified lines are drawing only (every line breaks
 // where it did, so the cut stays), and the page margins narrow the lines and the pages.
-#include "PagesTestSupport.h"
+#include "support/PagesTestSupport.h"
 #include "pages/PageFrame.h"
 #include "pages/Paginator.h"
 
