@@ -63,7 +63,7 @@ QString pageNumberIndent(const QFont& font, int pageBoxWidth) {
 }
 
 Paginator::Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight,
-                     CutOptions options)
+                     const CutOptions& options)
     : measurer_(measurer), lines_(std::max(linesPerPage, 2)), spaces_(std::move(spaces)),
       pageHeight_(std::max(pageHeight, 0)), options_(options) {
     if (pageHeight_ == 0) return;

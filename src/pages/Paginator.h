@@ -90,7 +90,7 @@ class Paginator {
     // from the top of its first line to the bottom of its number line; 0 sets no limit but
     // the lines per page. The measurer must outlive the paginator.
     Paginator(const TextMeasurer& measurer, int linesPerPage, QString spaces, int pageHeight = 0,
-              CutOptions options = {});
+              const CutOptions& options = {});
 
     // Starts a run over the book's text (see paginationSource; it is applied here again).
     // layouts, when given, must be made for that text and the measurer's layout; it is
