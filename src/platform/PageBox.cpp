@@ -253,12 +253,13 @@ void PageBox::alignRightToLeftParagraphs() {
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
     for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
         if (!b.text().isRightToLeft() || b.blockFormat().hasProperty(LookIndent)) continue;
+        // Justified, the layout sets a right-to-left paragraph itself: its stretched lines fill
+        // the width and it puts the last line flush right within its line (moving that line
+        // as well would push it past the right edge).
+        if (justified_) continue;
         layout->ensureBlockLayout(b);
         QTextLayout* lines = b.layout();
-        // Stretched lines fill the width already: only a paragraph's last line moves.
-        const bool stretched = justified_ && b == runningOnBlock();
-        if (stretched) continue;
-        for (int i = justified_ ? lines->lineCount() - 1 : 0; i < lines->lineCount(); ++i) {
+        for (int i = 0; i < lines->lineCount(); ++i) {
             QTextLine line = lines->lineAt(i);
             const qreal left = doc->documentMargin() + line.width() - line.naturalTextWidth();
             if (line.x() != left) line.setPosition(QPointF(left, line.y()));

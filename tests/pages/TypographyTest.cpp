@@ -317,3 +317,49 @@ TEST(Typography, NoHeadingStandsAloneAtTheFoot) {
         EXPECT_TRUE(joined.sliced(text.size()).trimmed().isEmpty());
     }
 }
+
+// Every line is drawn inside the box, justified or not, whatever its direction: a
+// right-to-left paragraph's last line stands flush right, never pushed past the edge.
+TEST(Typography, EveryLineStaysInsideTheBoxInBothDirections) {
+    const QString arabic = QStringLiteral(
+        "في البدء كان الكلمة، والكلمة كان عند الله. هذه فقرة عربية طويلة لاختبار التفاف "
+        "الأسطر والمحاذاة في صفحات القارئ، ونكررها عدة مرات لنملأ الصفحة. ");
+    const QString latin = QStringLiteral("The quick brown fox jumps over the lazy dog again. ");
+    const QString page = arabic.repeated(3) + QStringLiteral("\r\n\r\n") + latin.repeated(6) +
+                         QStringLiteral("\r\n\r\n") + arabic + QStringLiteral("\r\n");
+    for (const bool justify : {false, true}) {
+        SCOPED_TRACE(justify ? "justified" : "ragged");
+        ShownPage box;
+        box.setFont(dejaVuSans(11));
+        box.resize(360, 480);
+        box.setFootPinned(true);
+        box.setJustified(justify);
+        box.show();
+        box.setText(page);
+        (void)box.grab(); // drawn, as on screen
+        const qreal right = box.viewport()->width() - box.document()->documentMargin();
+        int rightToLeftLines = 0;
+        for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
+            const QTextLayout* layout = b.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (line.textLength() == 0) continue;
+                qreal low = 1e9, high = -1e9;
+                for (int c = line.textStart(); c <= line.textStart() + line.textLength(); ++c) {
+                    const qreal x = line.cursorToX(c);
+                    low = std::min(low, x);
+                    high = std::max(high, x);
+                }
+                const std::string where = "line " + std::to_string(i) + " of " +
+                                          b.text().left(12).toStdString();
+                EXPECT_GE(low, 0) << where;
+                EXPECT_LE(high, box.viewport()->width()) << where;
+                if (b.text().isRightToLeft()) {
+                    ++rightToLeftLines;
+                    EXPECT_GT(high, right - 6) << where << " stands flush right";
+                }
+            }
+        }
+        EXPECT_GT(rightToLeftLines, 4);
+    }
+}
