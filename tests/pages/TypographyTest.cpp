@@ -47,7 +47,8 @@ Stretch stretchOf(const QTextBlock& block) {
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         // Trailing blanks at a wrap stay on their line and are not drawn.
-        QStringView text = QStringView(block.text()).sliced(line.textStart(), line.textLength());
+        const QString blockText = block.text();
+        QStringView text = QStringView(blockText).sliced(line.textStart(), line.textLength());
         while (!text.isEmpty() && text.back().isSpace())
             text.chop(1);
         int end = line.textStart() + static_cast<int>(text.size());
