@@ -105,7 +105,10 @@ int HitSearch::searchMore(const BookText& book, size_t budget, int maxHits) {
             ++end;
         hit.end = static_cast<int>(end);
         hit.foldedEnd = static_cast<int>(at + n);
-        if (!confirmed(book, hit)) {
+        // A letter written out as two (ß as ss) may hold the needle twice: the book's
+        // characters are found once, never as two hits on the same letter.
+        const bool overlaps = !hits_.empty() && hit.start < hits_.back().end;
+        if (overlaps || !confirmed(book, hit)) {
             i = at + 1;
             continue;
         }
