@@ -8,6 +8,7 @@
 #include "pages/Paginator.h"
 #include "pages/ParagraphLayouts.h"
 #include "pages/SpreadView.h"
+#include "platform/Hyphenation.h"
 #include "platform/PageBox.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,15 @@ void PaginationRun::runOnce(PlaceTarget& target) {
         view_.page(i)->setText(QString());
     view_.slider()->hide();
 
+    // The patterns of the book's language, found once for each text.
+    if (!hyphenate_) {
+        hyphenator_.reset();
+        hyphenText_.clear();
+    } else if (!sameText(hyphenText_, rtfPage_.text()) || hyphenText_.isEmpty()) {
+        hyphenText_ = rtfPage_.text();
+        hyphenator_ = Hyphenator::forLanguage(guessLanguage(hyphenText_));
+    }
+    view_.setHyphenation(hyphenator_, QString());
     PageFrame frame = pageFrameOf(*view_.page(2));
     frame.options = cutOptions_;
     const TextMeasurer measurer(frame.layout);
@@ -131,6 +141,7 @@ void PaginationRun::runOnce(PlaceTarget& target) {
         look_ = std::make_shared<const PageLook>(source, rtfPage_.look(), frame.layout.font);
     }
     view_.setPageLook(look_);
+    view_.setHyphenation(hyphenator_, source);
     ParagraphLayouts& layouts = kept_->tableFor(source, measurer.config(), look_.get());
     const WorkerStop stopWorker{layouts};
     if (layoutWorker_ && source.size() > qsizetype{2} * ParagraphLayouts::BlockChars)

@@ -15,6 +15,7 @@
 
 class KeptLayouts;
 class PageLook;
+class Hyphenator;
 class RichTextControl;
 class SpreadView;
 struct ReaderState;
@@ -63,6 +64,12 @@ class PaginationRun : public QObject {
     // next run.
     void setOwnLook(bool on) { ownLook_ = on; }
     bool ownLook() const { return ownLook_; }
+    // Whether words are broken at line ends by the hyphenation patterns of the book's language
+    // (Hyphenation.h: the language its text is in), which changes where pages break; it takes
+    // effect at the next run. A book in no language the system has patterns for is cut as
+    // without it.
+    void setHyphenate(bool on) { hyphenate_ = on; }
+    bool hyphenate() const { return hyphenate_; }
     // How often, at most, a run pauses to let window events run and bring the page counter
     // and the arrows up to date, in milliseconds; 0 pauses after every page.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
@@ -93,6 +100,9 @@ class PaginationRun : public QObject {
     bool joinLines_ = false;
     CutOptions cutOptions_;
     bool ownLook_ = false;
+    bool hyphenate_ = false;
+    std::shared_ptr<const Hyphenator> hyphenator_; // for the text of hyphenText_
+    QString hyphenText_;
     std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
     int pauseIntervalMs_ = 10;
     std::unique_ptr<KeptLayouts> kept_;

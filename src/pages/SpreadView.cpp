@@ -4,6 +4,8 @@
 
 #include "core/ReaderState.h"
 #include "pages/Navigation.h"
+#include "pages/Paginator.h"
+#include "platform/Hyphenation.h"
 #include "platform/PageBox.h"
 
 #include <QCoreApplication>
@@ -205,14 +207,29 @@ void SpreadView::setArrowsFor(int current) {
     arrows_[1]->setVisible(current < state_.PageCount - 1);
 }
 
+void SpreadView::setHyphenation(std::shared_ptr<const Hyphenator> hyphenator, QString source) {
+    hyphenator_ = std::move(hyphenator);
+    hyphenSource_ = hyphenator_ ? std::move(source) : QString();
+    for (PageBox* page : pages_)
+        page->setHyphenator(hyphenator_);
+}
+
 void SpreadView::showPage(int box, int pageNumber) {
     const QString& page = state_.Pages[static_cast<size_t>(pageNumber) - 1];
-    if (look_ && static_cast<size_t>(pageNumber) <= state_.PageStarts.size()) {
-        pages_[box]->setText(page,
-                             look_->pageLooks(page, state_.PageStarts[size_t(pageNumber) - 1]));
-        return;
+    const bool started = static_cast<size_t>(pageNumber) <= state_.PageStarts.size();
+    const qsizetype start = started ? state_.PageStarts[size_t(pageNumber) - 1] : 0;
+    std::vector<int> breaks;
+    if (hyphenator_ && started) {
+        // The page's text is source[start, start + its length), behind the page's head.
+        const auto from = static_cast<int>(start);
+        const auto length = static_cast<int>(pageTextOf(page).size());
+        hyphenator_->breaksIn(hyphenSource_, from, from + length, breaks);
+        for (int& b : breaks)
+            b += PageHeadLength - from;
     }
-    pages_[box]->setText(page);
+    pages_[box]->setText(page, look_ && started ? look_->pageLooks(page, start)
+                                                : std::vector<BlockLook>{},
+                         std::move(breaks));
 }
 
 void SpreadView::DisplayPages(int pageNumber) {

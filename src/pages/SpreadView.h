@@ -86,6 +86,7 @@ class TurnPageArrow : public QLabel {
 };
 
 class PageLook;
+class Hyphenator;
 
 class SpreadView : public QObject {
     Q_OBJECT
@@ -148,6 +149,11 @@ class SpreadView : public QObject {
     // are then bare text. It must be the look they were cut with.
     void setPageLook(std::shared_ptr<const PageLook> look) { look_ = std::move(look); }
     const PageLook* pageLook() const { return look_.get(); }
+    // Words broken at line ends by these patterns in all three boxes (the next cut is for
+    // them), or never (null). The pages on show break their words where the text they were
+    // cut from (source, the pagination source) breaks them.
+    void setHyphenation(std::shared_ptr<const Hyphenator> hyphenator, QString source);
+    const Hyphenator* hyphenator() const { return hyphenator_.get(); }
 
   private:
     void showPage(int box, int pageNumber);
@@ -170,4 +176,6 @@ class SpreadView : public QObject {
     PageSliderBar* slider_;
     SpreadMarker* marker_;
     std::shared_ptr<const PageLook> look_;
+    std::shared_ptr<const Hyphenator> hyphenator_;
+    QString hyphenSource_;
 };

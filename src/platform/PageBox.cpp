@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -81,15 +82,11 @@ void PageBox::keyPressEvent(QKeyEvent* e) {
 }
 
 void PageBox::setText(const QString& text) {
-    // The same page again (a re-cut puts the first spread on show twice) keeps its layout;
-    // only what setting the text would also do is done: no selection, the caret at the top.
-    if (text == text_ && !text.isEmpty() && !hasLook_) {
-        moveCursor(QTextCursor::Start);
-        return;
-    }
-    text_ = text;
-    hasLook_ = false;
-    setPlainText(text);
+    setText(text, {}, {});
+}
+
+void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) {
+    setText(text, looks, {});
 }
 
 namespace {
@@ -99,13 +96,21 @@ constexpr int LookIndent = QTextFormat::UserProperty + 30;
 constexpr int LookAlignment = QTextFormat::UserProperty + 31;
 } // namespace
 
-void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) {
-    if (looks.empty()) {
-        setText(text);
+void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
+                      std::vector<int> breaks) {
+    // The same page again (a re-cut puts the first spread on show twice) keeps its layout;
+    // only what setting the text would also do is done: no selection, the caret at the top.
+    if (looks.empty() && !hasLook_ && breaks == breaks_ && text == text_ && !text.isEmpty()) {
+        moveCursor(QTextCursor::Start);
         return;
     }
+    const int size = static_cast<int>(text.size());
+    std::erase_if(breaks, [size](int b) { return b <= 0 || b > size; });
     text_ = text;
-    setPlainText(text);
+    breaks_ = std::move(breaks);
+    hasLook_ = false;
+    setPlainText(breaks_.empty() ? text : withSoftHyphens(text, 0, size, breaks_));
+    if (looks.empty()) return;
     hasLook_ = true;
     QTextCursor cursor(document());
     const int end = static_cast<int>(text_.size());
@@ -178,7 +183,41 @@ int PageBox::documentPosition(int position) const {
     for (qsizetype i = text_.indexOf(u"\r\n"); i >= 0 && i + 2 <= position;
          i = text_.indexOf(u"\r\n", i + 2))
         ++pairs;
-    return position - pairs;
+    // A soft hyphen put in before a character moves it on (layoutPosition).
+    return layoutPosition(breaks_, position) - pairs;
+}
+
+int PageBox::textPosition(int documentPos) const {
+    int low = 0, high = static_cast<int>(text_.size());
+    while (low < high) { // the first position at or past the document's
+        const int mid = (low + high) / 2;
+        if (documentPosition(mid) < documentPos)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+QString PageBox::selectedText() const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) return {};
+    if (breaks_.empty()) return cursor.selectedText();
+    const int from = textPosition(cursor.selectionStart());
+    const int to = textPosition(cursor.selectionEnd());
+    // As the document gives a selection: a line break is a paragraph separator.
+    QString text = text_.mid(from, to - from);
+    text.replace(QStringLiteral("\r\n"), QString(QChar(0x2029)));
+    text.replace(QChar(u'\r'), QChar(0x2029));
+    text.replace(QChar(u'\n'), QChar(0x2029));
+    return text;
+}
+
+QMimeData* PageBox::createMimeDataFromSelection() const {
+    if (breaks_.empty()) return QPlainTextEdit::createMimeDataFromSelection();
+    auto* data = new QMimeData;
+    data->setText(selectedText().replace(QChar(0x2029), QChar(u'\n')));
+    return data;
 }
 
 void PageBox::selectText(int from, int to) {
@@ -219,6 +258,7 @@ MeasureConfig PageBox::measureConfig() {
     // Read the width back from a laid-out line: it is what the document really used
     // (the viewport width less the document margins, or "unlimited" for a zero width).
     config.lineWidth = first.layout()->lineAt(0).width();
+    config.hyphenator = hyphenator_;
     return config;
 }
 
@@ -274,7 +314,9 @@ void PageBox::setJustified(bool on) {
     option.setAlignment(on ? Qt::AlignJustify : Qt::AlignLeft);
     document()->setDefaultTextOption(option); // lays the text out again, breaking as before
     // A stretched last line keeps its stretch in its block's layout: a new document drops it.
-    if (!on && !text_.isEmpty()) setPlainText(text_);
+    if (!on && !text_.isEmpty())
+        setPlainText(breaks_.empty() ? text_
+                                     : withSoftHyphens(text_, 0, static_cast<int>(text_.size()), breaks_));
     viewport()->update();
 }
 

@@ -8,7 +8,10 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <memory>
 #include <vector>
+
+class QMimeData;
 
 // The look of one paragraph of a page box's text: the paragraph that begins at `position`
 // of the text given to setText.
@@ -29,6 +32,20 @@ class PageBox : public QPlainTextEdit {
     // alignment, exactly as TextMeasurer lays out a paragraph with that look. A paragraph
     // given no look is set as setText sets it.
     void setText(const QString& text, const std::vector<BlockLook>& looks);
+    // The same with words broken at line ends: `breaks` are the places of the text (in order)
+    // where a word may break (Hyphenation.h), and the box lays the text out as the measurer
+    // does with that box's hyphenator, a soft hyphen in its document (never in text()) at each
+    // of them. A break at the end of a paragraph (a page that ends inside a word) draws its
+    // hyphen there.
+    void setText(const QString& text, const std::vector<BlockLook>& looks, std::vector<int> breaks);
+    // The patterns the text is hyphenated with, handed on to a measurer made from this box
+    // (measureConfig); null, the usual, for none. The text on show stays as it was laid out.
+    void setHyphenator(std::shared_ptr<const Hyphenator> hyphenator) {
+        hyphenator_ = std::move(hyphenator);
+    }
+    const std::shared_ptr<const Hyphenator>& hyphenator() const { return hyphenator_; }
+    // The selected characters of text() (none of the soft hyphens the box put in).
+    QString selectedText() const;
     // Whether the text on show was given looks.
     bool hasLook() const { return hasLook_; }
     // The text exactly as it was given to setText.
@@ -88,6 +105,7 @@ class PageBox : public QPlainTextEdit {
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
   private:
     void applyPendingResize();
@@ -103,4 +121,8 @@ class PageBox : public QPlainTextEdit {
     bool justified_ = false;
     int margin_ = 0;
     bool hasLook_ = false;
+    std::vector<int> breaks_; // where the document holds a soft hyphen the text does not
+    std::shared_ptr<const Hyphenator> hyphenator_;
+    // The position of text() a document position stands for.
+    int textPosition(int documentPos) const;
 };

@@ -27,6 +27,7 @@ const QString JoinKey = QStringLiteral("join lines");
 const QString JustifyKey = QStringLiteral("justify lines");
 const QString NoBlankTopKey = QStringLiteral("no blank line at the top of a page");
 const QString KeepHeadingsKey = QStringLiteral("keep headings with their text");
+const QString HyphenateKey = QStringLiteral("hyphenate");
 const QString MarginsKey = QStringLiteral("page margins");
 const QString OwnLookKey = QStringLiteral("own look");
 
@@ -274,6 +275,8 @@ void ReaderSettings::parse(const QStringList& lines) {
             noBlankLineOnTop_ = onOffFromName(kv->second).value_or(false);
         } else if (kv->first == KeepHeadingsKey) {
             keepHeadings_ = onOffFromName(kv->second).value_or(false);
+        } else if (kv->first == HyphenateKey) {
+            hyphenate_ = onOffFromName(kv->second).value_or(false);
         } else if (kv->first == MarginsKey) {
             pageMargins_ = pageMarginsFromName(kv->second).value_or(PageMargins::Narrow);
         }
@@ -293,6 +296,7 @@ QStringList ReaderSettings::lines() const {
     if (noBlankLineOnTop_)
         out << QStringLiteral("No blank line at the top of a page = ") + onOff(true);
     if (keepHeadings_) out << QStringLiteral("Keep headings with their text = ") + onOff(true);
+    if (hyphenate_) out << QStringLiteral("Hyphenate = ") + onOff(true);
     if (pageMargins_ != PageMargins::Narrow)
         out << QStringLiteral("Page margins = ") + pageMarginsName(pageMargins_);
     for (const auto& [book, place] : bookmarkPlaces_)

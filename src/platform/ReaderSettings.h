@@ -101,6 +101,9 @@ class ReaderSettings {
     void setNoBlankLineOnTop(bool on) { noBlankLineOnTop_ = on; }
     bool keepHeadingsWithText() const { return keepHeadings_; }
     void setKeepHeadingsWithText(bool on) { keepHeadings_ = on; }
+    // Words broken at line ends by the patterns of the book's language.
+    bool hyphenate() const { return hyphenate_; }
+    void setHyphenate(bool on) { hyphenate_ = on; }
     PageMargins pageMargins() const { return pageMargins_; }
     void setPageMargins(PageMargins m) { pageMargins_ = m; }
 
@@ -127,6 +130,7 @@ class ReaderSettings {
     bool justifyLines_ = false;
     bool noBlankLineOnTop_ = false;
     bool keepHeadings_ = false;
+    bool hyphenate_ = false;
     PageMargins pageMargins_ = PageMargins::Narrow;
     std::map<QString, BookmarkPlace> bookmarkPlaces_;
     std::map<QString, qint64> stoppedPlaces_;

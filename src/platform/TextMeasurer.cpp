@@ -1,5 +1,7 @@
 #include "platform/TextMeasurer.h"
 
+#include "platform/Hyphenation.h"
+
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,22 @@ bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
     return a.font == b.font && a.lineWidth == b.lineWidth && x.alignment() == y.alignment() &&
            x.wrapMode() == y.wrapMode() && x.flags() == y.flags() &&
            x.tabStopDistance() == y.tabStopDistance() && x.tabs() == y.tabs() &&
-           x.textDirection() == y.textDirection() && x.useDesignMetrics() == y.useDesignMetrics();
+           x.textDirection() == y.textDirection() && x.useDesignMetrics() == y.useDesignMetrics() &&
+           (a.hyphenator == b.hyphenator ||
+            (a.hyphenator && b.hyphenator && a.hyphenator->language() == b.hyphenator->language()));
+}
+
+QString withSoftHyphens(const QString& text, int from, int to, const std::vector<int>& breaks) {
+    QString out;
+    out.reserve(to - from + static_cast<qsizetype>(breaks.size()));
+    int at = from;
+    for (const int b : breaks) {
+        out.append(QStringView(text).mid(at, b - at));
+        out.append(QChar(0x00AD));
+        at = b;
+    }
+    out.append(QStringView(text).mid(at, to - at));
+    return out;
 }
 
 qreal indentWithin(qreal lineWidth, qreal indent) {
@@ -60,7 +77,11 @@ DisplayLine TextMeasurer::lineAt(int line, int from, bool last) const {
         return static_cast<std::uint16_t>(std::clamp(std::ceil(v), 0.0, 65535.0));
     };
     DisplayLine d;
-    d.start = from + l.textStart();
+    // A line's start in the text: its start in the layout less the soft hyphens before it.
+    const int start = l.textStart();
+    d.start = from + start -
+              static_cast<int>(std::lower_bound(hyphens_.begin(), hyphens_.end(), start) -
+                               hyphens_.begin());
     d.height = clamp16(l.height());
     d.gap = last || l.leading() >= 0 ? d.height : clamp16(l.height() + std::ceil(l.leading()));
     return d;
@@ -95,9 +116,24 @@ int TextMeasurer::breakLength(const QString& text, int pos, int end) {
     return 1;
 }
 
+void TextMeasurer::setLayoutText(QTextLayout& layout, const QString& text, int from,
+                                 int to) const {
+    breaks_.clear();
+    hyphens_.clear();
+    if (!config_.hyphenator) {
+        layout.setText(text.mid(from, to - from));
+        return;
+    }
+    config_.hyphenator->breaksIn(text, from, to, breaks_);
+    if (!breaks_.empty() && breaks_.back() == to) breaks_.pop_back(); // no break at the end
+    for (size_t i = 0; i < breaks_.size(); ++i)
+        hyphens_.push_back(breaks_[i] - from + static_cast<int>(i));
+    layout.setText(withSoftHyphens(text, from, to, breaks_));
+}
+
 int TextMeasurer::layOut(const QString& text, int from, int to) const {
     laidOut_ = layout_.get();
-    layout_->setText(text.mid(from, to - from));
+    setLayoutText(*layout_, text, from, to);
     layout_->beginLayout();
     for (;;) {
         QTextLine line = layout_->createLine();
@@ -115,8 +151,18 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
 int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphLook& look) const {
     laidOut_ = lookLayout_.get();
     QTextLayout& layout = *lookLayout_;
-    layout.setText(text.mid(from, to - from));
-    layout.setFormats(look.formats);
+    setLayoutText(layout, text, from, to);
+    if (breaks_.empty()) {
+        layout.setFormats(look.formats);
+    } else { // the formats move with their characters; a soft hyphen takes the format before it
+        QList<QTextLayout::FormatRange> formats = look.formats;
+        for (QTextLayout::FormatRange& f : formats) {
+            const int end = layoutPosition(breaks_, from + f.start + f.length) - from;
+            f.start = layoutPosition(breaks_, from + f.start) - from;
+            f.length = end - f.start;
+        }
+        layout.setFormats(formats);
+    }
     const qreal width = config_.lineWidth - indentWithin(config_.lineWidth, look.indent);
     layout.beginLayout();
     for (;;) {
@@ -130,7 +176,9 @@ int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphL
 }
 
 int TextMeasurer::lineTextStart(int line) const {
-    return laidOut_->lineAt(line).textStart();
+    const int start = laidOut_->lineAt(line).textStart();
+    return start - static_cast<int>(std::lower_bound(hyphens_.begin(), hyphens_.end(), start) -
+                                    hyphens_.begin());
 }
 
 int TextMeasurer::lineCount(const QString& text) const {

@@ -13,15 +13,32 @@
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class Hyphenator;
 
 // What the measurer needs to wrap like a page box.
 struct MeasureConfig {
     QFont font;
     qreal lineWidth = 0; // the width each display line is laid out at, in pixels
     QTextOption option;  // the page box document's own option
+    // With hyphenation on, the patterns words are broken by at line ends: a soft hyphen goes
+    // into the laid-out string (never into the text) at each place a word may break, so a
+    // line may end inside a word and draw a hyphen there. Null: words are never broken.
+    std::shared_ptr<const Hyphenator> hyphenator;
 };
+
+// The string a paragraph text[from, to) is laid out as with hyphenation: a soft hyphen before
+// each of `breaks` (positions of the text in (from, to), in order). layoutPosition turns a
+// position of the text into one of that string.
+QString withSoftHyphens(const QString& text, int from, int to, const std::vector<int>& breaks);
+inline int layoutPosition(const std::vector<int>& breaks, int position) {
+    return position + static_cast<int>(std::upper_bound(breaks.begin(), breaks.end(), position) -
+                                       breaks.begin());
+}
 
 // One display line as a page box places it. Lines of one paragraph are stacked at `gap`
 // from top to top (a font with a negative leading draws them closer than their height); the
@@ -100,6 +117,8 @@ class TextMeasurer {
 
   private:
     int layOut(const QString& text, int from, int to) const; // returns the line count
+    // Sets the layout's text to text[from, to), with soft hyphens when hyphenating.
+    void setLayoutText(QTextLayout& layout, const QString& text, int from, int to) const;
     int layOut(const QString& text, int from, int to, const ParagraphLook& look) const;
     int lineTextStart(int line) const;
     DisplayLine lineAt(int line, int from, bool last) const;
@@ -108,4 +127,6 @@ class TextMeasurer {
     std::unique_ptr<QTextLayout> layout_;     // reused for every paragraph
     std::unique_ptr<QTextLayout> lookLayout_; // for the paragraphs set in a look
     mutable const QTextLayout* laidOut_ = nullptr; // the one laid out last
+    mutable std::vector<int> breaks_;  // where the paragraph laid out last may break
+    mutable std::vector<int> hyphens_; // where its soft hyphens stand in its layout
 };

@@ -100,7 +100,7 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     setFocusProxy(spread_->slider());
     for (int i = 0; i < 2; ++i) {
         connect(spread_->page(i), &PageBox::doubleClicked, this, [this, i] {
-            indexForm_->PageDoubleClicked(i, spread_->page(i)->textCursor().selectedText());
+            indexForm_->PageDoubleClicked(i, spread_->page(i)->selectedText());
         });
     }
 }

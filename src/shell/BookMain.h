@@ -124,6 +124,7 @@ class BookMain : public QWidget, public ReaderHost {
     void SetPageMargins(PageMargins margins);
     void SetNoBlankLineOnTop(bool on);
     void SetKeepHeadingsWithText(bool on);
+    void SetHyphenate(bool on);
     // Join broken lines, per book and only for a plain-text book (LineJoining.h): the book
     // is cut anew, with the text first on show kept on show.
     void SetJoinLines(bool on);

@@ -113,6 +113,9 @@ void BookMain::RunCommand(ReaderCommand command) {
     case ReaderCommand::KeepHeadings:
         SetKeepHeadingsWithText(!settings_.keepHeadingsWithText());
         break;
+    case ReaderCommand::Hyphenate:
+        SetHyphenate(!settings_.hyphenate());
+        break;
     case ReaderCommand::OwnLook:
         SetOwnLook(!pagination_->ownLook());
         break;

@@ -1,6 +1,6 @@
 // The typography of the pages: justified lines, the page margins, no blank line at the top of
-// a page and headings kept with their text, chosen in the page menu or by their keys and kept
-// in the settings file.
+// a page, headings kept with their text and words broken at line ends, chosen in the page
+// menu or by their keys and kept in the settings file.
 #include "contents/ContentsForm.h"
 #include "core/ReaderState.h"
 #include "pages/Bookmark.h"
@@ -47,6 +47,9 @@ void BookMain::SetUpTypographyMenu() {
     QAction* headings = commandAction(ReaderCommand::KeepHeadings);
     headings->setCheckable(true);
     pageMenu_->addAction(headings);
+    QAction* hyphenate = commandAction(ReaderCommand::Hyphenate);
+    hyphenate->setCheckable(true);
+    pageMenu_->addAction(hyphenate);
     // The headings of each book reach the cut as soon as the book is read, before its pages.
     connect(contentsForm_, &ContentsForm::contentsChanged, this, &BookMain::followHeadings);
 }
@@ -75,6 +78,8 @@ void BookMain::applyTypography() {
     pagination_->setCutOptions(options);
     commandAction(ReaderCommand::KeepHeadings)->setChecked(settings_.keepHeadingsWithText());
     followHeadings();
+    commandAction(ReaderCommand::Hyphenate)->setChecked(settings_.hyphenate());
+    pagination_->setHyphenate(settings_.hyphenate());
 }
 
 // A new cut of the open book that keeps the first character on show on show, as a new page
@@ -130,5 +135,14 @@ void BookMain::SetKeepHeadingsWithText(bool on) {
     settings_.setKeepHeadingsWithText(on);
     SaveSettings();
     followHeadings();
+    recutKeepingPlace();
+}
+
+void BookMain::SetHyphenate(bool on) {
+    commandAction(ReaderCommand::Hyphenate)->setChecked(on);
+    if (settings_.hyphenate() == on) return;
+    settings_.setHyphenate(on);
+    SaveSettings();
+    pagination_->setHyphenate(on);
     recutKeepingPlace();
 }

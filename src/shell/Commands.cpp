@@ -62,6 +62,9 @@ const std::vector<CommandDef>& readerCommands() {
         {ReaderCommand::KeepHeadings, QStringLiteral("KeepHeadingsCommand"),
          QStringLiteral("Keep headings with their text (changes page numbers)"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K), ToolButtonCount},
+        {ReaderCommand::Hyphenate, QStringLiteral("HyphenateCommand"),
+         QStringLiteral("Hyphenate (changes page numbers)"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Y), ToolButtonCount},
         {ReaderCommand::OwnLook, QStringLiteral("OwnLookCommand"),
          QStringLiteral("Show the book's own look"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
          ToolButtonCount},
@@ -77,7 +80,8 @@ const CommandDef& commandDef(ReaderCommand command) {
 
 bool isTypographyCommand(ReaderCommand command) {
     return command == ReaderCommand::JustifyLines || command == ReaderCommand::PageMargins ||
-           command == ReaderCommand::NoBlankLineOnTop || command == ReaderCommand::KeepHeadings;
+           command == ReaderCommand::NoBlankLineOnTop || command == ReaderCommand::KeepHeadings ||
+           command == ReaderCommand::Hyphenate;
 }
 
 PageMargins nextPageMargins(PageMargins margins) {

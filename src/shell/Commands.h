@@ -34,6 +34,7 @@ enum class ReaderCommand {
     PageMargins,
     NoBlankLineOnTop,
     KeepHeadings,
+    Hyphenate,
     OwnLook,
 };
 

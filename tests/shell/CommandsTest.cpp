@@ -37,6 +37,7 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::PageMargins, "Ctrl+M"},
         {ReaderCommand::NoBlankLineOnTop, "Ctrl+Shift+B"},
         {ReaderCommand::KeepHeadings, "Ctrl+Shift+K"},
+        {ReaderCommand::Hyphenate, "Ctrl+Shift+Y"},
         {ReaderCommand::OwnLook, "Ctrl+Shift+L"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
