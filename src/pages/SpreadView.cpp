@@ -219,17 +219,20 @@ void SpreadView::showPage(int box, int pageNumber) {
     const bool started = static_cast<size_t>(pageNumber) <= state_.PageStarts.size();
     const qsizetype start = started ? state_.PageStarts[size_t(pageNumber) - 1] : 0;
     std::vector<int> breaks;
+    QString runOn;
     if (hyphenator_ && started) {
         // The page's text is source[start, start + its length), behind the page's head.
         const auto from = static_cast<int>(start);
         const auto length = static_cast<int>(pageTextOf(page).size());
         hyphenator_->breaksIn(hyphenSource_, from, from + length, breaks);
+        if (!breaks.empty() && breaks.back() == from + length)
+            runOn = hyphenRunOn(*hyphenator_, hyphenSource_, from + length);
         for (int& b : breaks)
             b += PageHeadLength - from;
     }
     pages_[box]->setText(page, look_ && started ? look_->pageLooks(page, start)
                                                 : std::vector<BlockLook>{},
-                         std::move(breaks));
+                         std::move(breaks), std::move(runOn));
 }
 
 void SpreadView::DisplayPages(int pageNumber) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <hyphen.h>
 
 namespace {
@@ -20,8 +22,10 @@ bool isWordChar(QChar c) {
     return c.isLetter() || c.isMark();
 }
 
-// The word in the patterns' own spelling, with for each of its bytes the number of the
-// word's characters it ends (so a break after byte b is a break after that many characters).
+// The word in the patterns' own spelling, with for each place the patterns mark a break
+// after the number of the word's characters before that break. libhyphen marks the breaks of
+// a word in UTF-8 after each character (not each byte), of a word in one byte a character
+// after each byte.
 bool encode(QStringView word, int encoding, QByteArray& bytes, std::vector<int>& charsUpTo) {
     bytes.clear();
     charsUpTo.clear();
@@ -44,8 +48,7 @@ bool encode(QStringView word, int encoding, QByteArray& bytes, std::vector<int>&
                 return false;
         }
         bytes.append(piece);
-        for (qsizetype k = 0; k < piece.size(); ++k)
-            charsUpTo.push_back(i + 1);
+        charsUpTo.push_back(i + 1);
     }
     return true;
 }
@@ -87,7 +90,12 @@ Hyphenator::~Hyphenator() {
 }
 
 std::shared_ptr<const Hyphenator> Hyphenator::forLanguage(const QString& tag) {
+    // Patterns are read once while they are in use (a big file takes a while to read).
+    static std::mutex mutex;
+    static std::map<QString, std::weak_ptr<const Hyphenator>> loaded;
+    const std::lock_guard<std::mutex> lock(mutex);
     for (const QString& file : patternFilesFor(tag)) {
+        if (auto kept = loaded[file].lock()) return kept;
         if (!QFile::exists(file)) continue;
         HyphenDict* dict = hnj_hyphen_load(QFile::encodeName(file).constData());
         if (!dict) continue;
@@ -98,7 +106,9 @@ std::shared_ptr<const Hyphenator> Hyphenator::forLanguage(const QString& tag) {
             continue;
         }
         const QString lang = tag.trimmed().left(2).toLower();
-        return std::shared_ptr<const Hyphenator>(new Hyphenator(dict, lang));
+        std::shared_ptr<const Hyphenator> made(new Hyphenator(dict, lang));
+        loaded[file] = made;
+        return made;
     }
     return nullptr;
 }
@@ -121,7 +131,8 @@ std::vector<int> Hyphenator::wordBreaks(QStringView word) const {
     auto* dict = static_cast<HyphenDict*>(dict_);
     const int failed = hnj_hyphen_hyphenate2(dict, bytes.constData(), static_cast<int>(bytes.size()),
                                              hyphens.data(), nullptr, &rep, &pos, &cut);
-    for (qsizetype b = 0; !failed && b + 1 < bytes.size(); ++b) {
+    const auto marks = static_cast<qsizetype>(charsUpTo.size());
+    for (qsizetype b = 0; !failed && b + 1 < marks; ++b) {
         // A break that spells the word otherwise (German "Schiff-fahrt") is left out: the
         // text's characters stay as they are.
         if (!(hyphens[static_cast<size_t>(b)] & 1) || (rep && rep[b])) continue;

@@ -97,10 +97,11 @@ constexpr int LookAlignment = QTextFormat::UserProperty + 31;
 } // namespace
 
 void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
-                      std::vector<int> breaks) {
+                      std::vector<int> breaks, QString runOn) {
     // The same page again (a re-cut puts the first spread on show twice) keeps its layout;
     // only what setting the text would also do is done: no selection, the caret at the top.
-    if (looks.empty() && !hasLook_ && breaks == breaks_ && text == text_ && !text.isEmpty()) {
+    if (looks.empty() && !hasLook_ && breaks == breaks_ && runOn == runOn_ && text == text_ &&
+        !text.isEmpty()) {
         moveCursor(QTextCursor::Start);
         return;
     }
@@ -108,8 +109,15 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
     std::erase_if(breaks, [size](int b) { return b <= 0 || b > size; });
     text_ = text;
     breaks_ = std::move(breaks);
+    runOn_ = std::move(runOn);
     hasLook_ = false;
     setPlainText(breaks_.empty() ? text : withSoftHyphens(text, 0, size, breaks_));
+    // A page that ends inside a word: the paragraph it ends in ends with a soft hyphen.
+    brokenEnd_ = -1;
+    if (!breaks_.empty() &&
+        (breaks_.back() == size || TextMeasurer::isParagraphBreak(text_.at(breaks_.back()))))
+        brokenEnd_ = documentPosition(breaks_.back());
+    if (brokenEnd_ >= 0) layOutLookedBlocks();
     if (looks.empty()) return;
     hasLook_ = true;
     QTextCursor cursor(document());
@@ -139,8 +147,44 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
 // narrower by its indent, each line placed at the alignment; its height is that of its lines,
 // and the blocks below it follow it. Done before the box is drawn or measured, as the
 // document lays a block out anew after every change.
+// The paragraph ends with the soft hyphen of a word the page breaks: its last line holds
+// what the measurer's line held, the broken part of the word with its hyphen, when that fits
+// the width. Laid out on its own, the layout counts the hyphen at the very end of a paragraph
+// otherwise than at a break inside it, and may move the last syllable onto a line of its own.
+// So the rest of the paragraph is laid out once more with the text running on past the page
+// (runOn_), as the measurer saw it: when that line breaks at the hyphen, the line takes the
+// rest of the paragraph (laid out wider, so that it does).
+bool PageBox::brokenLastLine(const QTextBlock& block, QTextLine& line, qreal width) const {
+    const int end = block.length() - 1;
+    const int start = line.textStart();
+    if (start + line.textLength() >= end) return false;
+    const QString rest = block.text().mid(start);
+    QTextLayout onward(rest + runOn_, document()->defaultFont());
+    onward.setTextOption(block.layout()->textOption());
+    QList<QTextLayout::FormatRange> formats;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int from = std::max(f.position() - block.position(), start);
+        const int to = f.position() - block.position() + f.length();
+        if (to > from) formats.append({from - start, to - from, f.charFormat()});
+    }
+    if (!formats.isEmpty()) formats.back().length += static_cast<int>(runOn_.size());
+    onward.setFormats(formats);
+    onward.beginLayout();
+    QTextLine first = onward.createLine();
+    first.setLeadingIncluded(true);
+    first.setLineWidth(width);
+    const bool fits = first.textLength() == rest.size();
+    onward.endLayout();
+    if (!fits) return false;
+    line.setLineWidth(width + 2 * QFontMetricsF(document()->defaultFont()).height());
+    if (start + line.textLength() >= end) return true;
+    line.setLineWidth(width);
+    return false;
+}
+
 void PageBox::layOutLookedBlocks() {
-    if (!hasLook_) return;
+    if (!hasLook_ && brokenEnd_ < 0) return;
     QTextDocument* doc = document();
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
     const qreal margin = doc->documentMargin();
@@ -150,7 +194,9 @@ void PageBox::layOutLookedBlocks() {
     const qreal available = (textWidth <= 0 ? qreal(INT_MAX) : qreal(textWidth)) - 2 * margin;
     for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
         const QTextBlockFormat format = b.blockFormat();
-        if (!format.hasProperty(LookIndent)) continue;
+        // The paragraph a page ends in inside a word is laid out here too (brokenLastLine).
+        const bool brokenEnd = b.position() + b.length() - 1 == brokenEnd_;
+        if (!format.hasProperty(LookIndent) && !brokenEnd) continue;
         layout->ensureBlockLayout(b);
         const qreal indent = indentWithin(available, format.doubleProperty(LookIndent));
         const auto alignment = static_cast<Qt::Alignment>(format.intProperty(LookAlignment));
@@ -159,11 +205,13 @@ void PageBox::layOutLookedBlocks() {
         const qreal width = available - indent;
         lines->beginLayout();
         qreal y = 0;
+        bool widened = false;
         for (;;) {
             QTextLine line = lines->createLine();
             if (!line.isValid()) break;
             line.setLeadingIncluded(true);
             line.setLineWidth(width);
+            if (brokenEnd) widened = brokenLastLine(b, line, width) || widened;
             qreal free = width - line.naturalTextWidth();
             if (alignment & Qt::AlignHCenter)
                 free /= 2;
@@ -174,6 +222,8 @@ void PageBox::layOutLookedBlocks() {
             if (line.leading() < 0) y += std::ceil(line.leading());
         }
         lines->endLayout();
+        // A line laid out wider is never stretched to its width: it stands as it is.
+        if (widened) lines->setFlags(0);
     }
 }
 
@@ -196,6 +246,9 @@ int PageBox::textPosition(int documentPos) const {
         else
             high = mid;
     }
+    // Between the CR and the LF of a line break is no place of the document: past the pair.
+    if (low > 0 && low < text_.size() && text_.at(low - 1) == u'\r' && text_.at(low) == u'\n')
+        ++low;
     return low;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextLine>
 #include <memory>
 #include <vector>
 
@@ -36,8 +37,10 @@ class PageBox : public QPlainTextEdit {
     // where a word may break (Hyphenation.h), and the box lays the text out as the measurer
     // does with that box's hyphenator, a soft hyphen in its document (never in text()) at each
     // of them. A break at the end of a paragraph (a page that ends inside a word) draws its
-    // hyphen there.
-    void setText(const QString& text, const std::vector<BlockLook>& looks, std::vector<int> breaks);
+    // hyphen there; runOn is then the text that follows the page in its paragraph, as the
+    // measurer laid it out (hyphenRunOn), for the page's last line to break as it did there.
+    void setText(const QString& text, const std::vector<BlockLook>& looks, std::vector<int> breaks,
+                 QString runOn = {});
     // The patterns the text is hyphenated with, handed on to a measurer made from this box
     // (measureConfig); null, the usual, for none. The text on show stays as it was laid out.
     void setHyphenator(std::shared_ptr<const Hyphenator> hyphenator) {
@@ -122,6 +125,9 @@ class PageBox : public QPlainTextEdit {
     int margin_ = 0;
     bool hasLook_ = false;
     std::vector<int> breaks_; // where the document holds a soft hyphen the text does not
+    int brokenEnd_ = -1;      // the document position of a soft hyphen that ends a paragraph
+    QString runOn_;           // the text after it
+    bool brokenLastLine(const QTextBlock& block, QTextLine& line, qreal width) const;
     std::shared_ptr<const Hyphenator> hyphenator_;
     // The position of text() a document position stands for.
     int textPosition(int documentPos) const;

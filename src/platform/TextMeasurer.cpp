@@ -22,6 +22,16 @@ bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
             (a.hyphenator && b.hyphenator && a.hyphenator->language() == b.hyphenator->language()));
 }
 
+QString hyphenRunOn(const Hyphenator& hyphenator, const QString& text, int from) {
+    const int size = static_cast<int>(text.size());
+    from = std::clamp(from, 0, size);
+    const int to = TextMeasurer::findBreak(text, from, std::min(size, from + 80));
+    std::vector<int> breaks;
+    hyphenator.breaksIn(text, from, to, breaks);
+    if (!breaks.empty() && breaks.back() == to) breaks.pop_back();
+    return withSoftHyphens(text, from, to, breaks);
+}
+
 QString withSoftHyphens(const QString& text, int from, int to, const std::vector<int>& breaks) {
     QString out;
     out.reserve(to - from + static_cast<qsizetype>(breaks.size()));

@@ -35,6 +35,10 @@ struct MeasureConfig {
 // each of `breaks` (positions of the text in (from, to), in order). layoutPosition turns a
 // position of the text into one of that string.
 QString withSoftHyphens(const QString& text, int from, int to, const std::vector<int>& breaks);
+// What follows position `from` of the text in its paragraph, as the measurer lays it out with
+// that hyphenator (soft hyphens in), up to 80 characters: a page box that ends at `from` inside
+// a word lays its last line out with it (PageBox::setText).
+QString hyphenRunOn(const Hyphenator& hyphenator, const QString& text, int from);
 inline int layoutPosition(const std::vector<int>& breaks, int position) {
     return position + static_cast<int>(std::upper_bound(breaks.begin(), breaks.end(), position) -
                                        breaks.begin());

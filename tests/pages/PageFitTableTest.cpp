@@ -5,6 +5,8 @@
 // taller than their sample line (the Type 1 fonts) are the ones this guards.
 #include "support/PagesTestSupport.h"
 #include "pages/PageFrame.h"
+#include "pages/Paginator.h"
+#include "platform/Hyphenation.h"
 #include "platform/PageBox.h"
 
 #include <QFontDatabase>
@@ -158,6 +160,137 @@ TEST(PageFitTable, TheNamedFontsFitOrAreTooLargeForTheBox) {
         font.setPointSizeF(row.points);
         EXPECT_EQ(checkEveryPage(font, row.box), row.holds);
     }
+}
+
+// Books of long words in three languages, for the cut with words broken at line ends.
+struct HyphenatedScript {
+    const char* language;
+    QString sample;
+};
+const HyphenatedScript HyphenatedScripts[] = {
+    {"en", QStringLiteral("Notwithstanding the extraordinary circumstances, the administration "
+                          "characteristically misunderstood the incomprehensibility of "
+                          "unquestionably international responsibilities. ")},
+    {"de", QStringLiteral("Die Donaudampfschifffahrtsgesellschaft veranstaltete "
+                          "au\u00dfergew\u00f6hnliche Besichtigungen der "
+                          "Sehensw\u00fcrdigkeiten. ")},
+    {"ru", QStringLiteral("\u0414\u043e\u0441\u0442\u043e\u043f\u0440\u0438\u043c\u0435\u0447"
+                          "\u0430\u0442\u0435\u043b\u044c\u043d\u043e\u0441\u0442\u0438 "
+                          "\u043f\u0440\u043e\u0433\u0440\u0430\u043c\u043c\u0438\u0440\u043e"
+                          "\u0432\u0430\u043d\u0438\u044f \u0438 \u043f\u0435\u0440\u0435"
+                          "\u043d\u043e\u0441\u044b \u0441\u043b\u043e\u0432. ")},
+};
+
+// The same with words broken at line ends: every page shows whole, the box lays its text out
+// line for line as the cut did (its lines start where the measurer's lines of the whole text
+// start, a page that begins inside a word too), the pages hold the book's characters and no
+// soft hyphen, and lines do end inside words, with their hyphen drawn inside the line.
+// Returns the lines that ended in a broken word; -1 when the box does not hold the font.
+int checkEveryHyphenatedPage(const QFont& font, QSize size) {
+    ShownPage box;
+    box.setFont(font);
+    box.resize(size);
+    box.setFootPinned(true);
+    box.show();
+    if (!holdsOnePage(pageFrameOf(box))) return -1;
+    int broken = 0;
+    for (const HyphenatedScript& script : HyphenatedScripts) {
+        SCOPED_TRACE(testing::Message()
+                     << font.family().toStdString() << " " << font.pointSizeF() << " pt, "
+                     << script.language << ", box " << size.width() << "x" << size.height());
+        const auto hyphenator = Hyphenator::forLanguage(QString::fromLatin1(script.language));
+        EXPECT_NE(hyphenator, nullptr);
+        if (!hyphenator) return broken;
+        box.setHyphenator(hyphenator);
+        const QString text = paginationSource(bookOf(script.sample));
+        const PageFrame frame = pageFrameOf(box);
+        const TextMeasurer measurer(frame.layout);
+        // Where the measurer's lines of the whole text start.
+        std::vector<int> lineStarts;
+        for (int pos = 0;;) {
+            const int end = TextMeasurer::findBreak(text, pos, static_cast<int>(text.size()));
+            measurer.forEachLine(text, pos, end,
+                                 [&](const DisplayLine& l) { lineStarts.push_back(l.start); });
+            if (end >= text.size()) break;
+            pos = end + TextMeasurer::breakLength(text, end, static_cast<int>(text.size()));
+        }
+        Paginator cutter = paginatorFor(measurer, frame);
+        cutter.start(text);
+        QString page, read;
+        int n = 0;
+        while (cutter.nextPage(page)) {
+            ++n;
+            EXPECT_FALSE(page.contains(QChar(0x00AD))) << "page " << n;
+            const int start = cutter.lastPageStart();
+            const int length = static_cast<int>(pageTextOf(page).size());
+            std::vector<int> breaks;
+            hyphenator->breaksIn(text, start, start + length, breaks);
+            const QString runOn = !breaks.empty() && breaks.back() == start + length
+                                      ? hyphenRunOn(*hyphenator, text, start + length)
+                                      : QString();
+            for (int& b : breaks)
+                b += PageHeadLength - start;
+            box.setText(page, {}, breaks, runOn);
+            (void)box.grab();
+            EXPECT_EQ(box.text(), page);
+            EXPECT_EQ(box.document()->lastBlock().text().trimmed(), QString::number(n));
+            EXPECT_LE(box.linesBottom(), box.textAreaHeight())
+                << "page " << n << " runs below its box";
+            // The box's lines of text, as positions of the whole text, are the measurer's.
+            std::vector<int> shown;
+            const int textEnd = std::min(start + length, static_cast<int>(text.size()));
+            std::vector<int> docOf; // the document position of each position of the page
+            for (int p = 0; p <= page.size(); ++p)
+                docOf.push_back(box.documentPosition(p));
+            for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
+                const QTextLayout* lines = b.layout();
+                for (int i = 0; i < lines->lineCount(); ++i) {
+                    const QTextLine line = lines->lineAt(i);
+                    // Back from the document (soft hyphens in, CR LF one character) to the page.
+                    const int docPos = b.position() + line.textStart();
+                    auto p = static_cast<int>(
+                        std::lower_bound(docOf.begin(), docOf.end(), docPos) - docOf.begin());
+                    if (p > 0 && p < page.size() && page[p - 1] == u'\r' && page[p] == u'\n')
+                        ++p;
+                    if (p >= PageHeadLength && p - PageHeadLength + start < textEnd)
+                        shown.push_back(p - PageHeadLength + start);
+                    const QString blockText = b.text();
+                    const int last = line.textStart() + line.textLength() - 1;
+                    if (last >= 0 && last < blockText.size() && blockText.at(last) == QChar(0x00AD)) {
+                        ++broken;
+                        EXPECT_LE(line.naturalTextWidth(), line.width() + 0.01)
+                            << "page " << n << ": the hyphen stands past the line";
+                    }
+                }
+            }
+            std::vector<int> expected;
+            for (const int l : lineStarts)
+                if (l >= start && l < textEnd) expected.push_back(l);
+            EXPECT_EQ(shown, expected) << "page " << n;
+            if (testing::Test::HasFailure()) return broken;
+            read += bodyOf(page);
+        }
+        EXPECT_EQ(withoutTrailingBreaks(read).toStdU16String(),
+                  withoutTrailingBreaks(text).toStdU16String());
+    }
+    return broken;
+}
+
+TEST(PageFitTable, HyphenatedPagesShowWholeInEveryFont) {
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    int broken = 0;
+    for (const QString& family : families) {
+        for (const double points : {8.0, 14.0}) {
+            QFont font(family);
+            font.setPointSizeF(points);
+            for (const QSize size : Boxes) {
+                broken += std::max(0, checkEveryHyphenatedPage(font, size));
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_GT(broken, 100); // words were broken
 }
 
 // Where every line is as tall as the font's own line, a cut page holds LinesPerPage - 1

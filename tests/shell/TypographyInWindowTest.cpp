@@ -4,6 +4,8 @@
 #include "ReaderFixture.h"
 #include "pages/Bookmark.h"
 #include "pages/Paginator.h"
+#include "platform/Hyphenation.h"
+#include "platform/PageBox.h"
 #include "shell/Commands.h"
 
 #include <QMenu>
@@ -183,4 +185,75 @@ TEST_F(TypographyInWindow, HeadingsKeptWithTheirTextByTheContents) {
     EXPECT_TRUE(settingsLines().contains(QStringLiteral("Keep headings with their text = on")));
     key(Qt::CTRL | Qt::SHIFT | Qt::Key_K);
     EXPECT_EQ(pages(), usual);
+}
+
+// Hyphenate, by its key and from the page menu: the book is cut anew with its words broken at
+// line ends by the patterns of its language (English here, found from its text), the place on
+// show stays on show, the page strings hold the book's characters and no hyphen of their own
+// while the page boxes draw them, and off again the pages are the usual ones. The choice
+// outlasts the run in the settings file.
+TEST_F(TypographyInWindow, HyphenateCutsAnewWithTheBooksLanguageAndKeepsThePlace) {
+    startActive();
+    QString book;
+    for (int p = 0; p < 80; ++p)
+        book += QStringLiteral("Notwithstanding the extraordinary circumstances of paragraph %1, "
+                               "the administration characteristically misunderstood the "
+                               "incomprehensibility of its unquestionably international "
+                               "responsibilities.\r\n")
+                    .arg(p);
+    const QString file = path(QStringLiteral("books/long words.txt"));
+    writeBytes(file, book.toUtf8());
+    ASSERT_TRUE(openBook(file));
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Space);
+    const QStringList usual = pages();
+    ASSERT_GT(usual.size(), 10);
+    QAction* hyphenate = w->commandAction(ReaderCommand::Hyphenate);
+    ASSERT_TRUE(w->pageMenu()->actions().contains(hyphenate));
+    EXPECT_FALSE(hyphenate->isChecked());
+    EXPECT_EQ(spread()->page(2)->hyphenator(), nullptr);
+
+    const qint64 here = TextPositionOfSpread(state);
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Y);
+    EXPECT_FALSE(pagination()->isRunning());
+    EXPECT_TRUE(hyphenate->isChecked());
+    EXPECT_TRUE(settingsLines().contains(QStringLiteral("Hyphenate = on")));
+    ASSERT_NE(spread()->page(2)->hyphenator(), nullptr);
+    EXPECT_EQ(spread()->page(2)->hyphenator()->language(), QStringLiteral("en"));
+    EXPECT_NE(pages(), usual);
+    EXPECT_LT(pages().size(), usual.size()); // broken words fill the lines better
+    EXPECT_TRUE(onShow(here)) << state.CurrentPage;
+    QString joined;
+    for (const QString& p : pages()) {
+        EXPECT_FALSE(p.contains(QChar(0x00AD)));
+        joined += pageTextOf(p);
+    }
+    EXPECT_TRUE(joined.startsWith(book));
+    // The boxes on show break words: their documents hold soft hyphens, their texts none.
+    PageBox* left = spread()->page(0);
+    EXPECT_TRUE(left->document()->toPlainText().contains(QChar(0x00AD)));
+    EXPECT_EQ(left->text(), state.Pages[static_cast<size_t>(state.CurrentPage) - 1]);
+    left->selectText(0, static_cast<int>(left->text().size()));
+    EXPECT_FALSE(left->selectedText().contains(QChar(0x00AD)));
+    EXPECT_EQ(left->selectedText().size(), left->document()->characterCount() - 1 -
+                                               left->document()->toPlainText().count(QChar(0x00AD)));
+    left->clearSelection();
+
+    // The next run starts hyphenating; off again from the page menu: the usual pages.
+    w->close();
+    w.reset();
+    startActive();
+    EXPECT_TRUE(w->commandAction(ReaderCommand::Hyphenate)->isChecked());
+    EXPECT_TRUE(pagination()->hyphenate());
+    ASSERT_TRUE(openBook(file));
+    const QStringList hyphenated = pages();
+    EXPECT_NE(hyphenated, QStringList());
+    const qint64 there = TextPositionOfSpread(state);
+    w->commandAction(ReaderCommand::Hyphenate)->trigger();
+    EXPECT_FALSE(w->commandAction(ReaderCommand::Hyphenate)->isChecked());
+    EXPECT_EQ(spread()->page(2)->hyphenator(), nullptr);
+    EXPECT_FALSE(spread()->page(0)->document()->toPlainText().contains(QChar(0x00AD)));
+    EXPECT_TRUE(onShow(there));
+    EXPECT_GT(pages().size(), hyphenated.size());
+    EXPECT_FALSE(settingsLines().join(QLatin1Char('\n')).contains(QStringLiteral("Hyphenate")));
 }
