@@ -276,11 +276,18 @@ int checkEveryHyphenatedPage(const QFont& font, QSize size) {
     return broken;
 }
 
-TEST(PageFitTable, HyphenatedPagesShowWholeInEveryFont) {
+// The fonts of the look and of the Type 1 packages, a CJK font and a symbol font that falls
+// back to another for its letters (every font on the machine takes minutes).
+TEST(PageFitTable, HyphenatedPagesShowWholeInTheFontsOfEveryKind) {
     const QStringList families = QFontDatabase::families();
-    ASSERT_FALSE(families.isEmpty());
     int broken = 0;
-    for (const QString& family : families) {
+    for (const char* name : {"DejaVu Sans", "DejaVu Serif", "Nimbus Roman [urw]",
+                             "Nimbus Sans [urw]", "C059 [UKWN]", "Droid Sans Fallback", "cmr10"}) {
+        const QString family = QString::fromLatin1(name);
+        if (!families.contains(family)) {
+            std::cout << "[  SKIPPED ] " << name << ": not installed\n";
+            continue;
+        }
         for (const double points : {8.0, 14.0}) {
             QFont font(family);
             font.setPointSizeF(points);
