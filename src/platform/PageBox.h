@@ -25,8 +25,9 @@ class PageBox : public QPlainTextEdit {
     // Shows the text; CR LF, a lone LF and a lone CR each break the line once.
     void setText(const QString& text);
     // Shows the text with its paragraphs set in their looks (a book shown with its own look):
-    // each block is laid out with its formats, narrower by its indent and placed at its
-    // alignment, exactly as TextMeasurer lays out a paragraph with that look. A paragraph
+    // each block is laid out with its formats, narrower by its indent, placed at its
+    // alignment and below its room above, exactly as TextMeasurer lays out a paragraph with
+    // that look (small capitals too: both draw them through a document's layout). A paragraph
     // given no look is set as setText sets it.
     void setText(const QString& text, const std::vector<BlockLook>& looks);
     // Whether the text on show was given looks.
