@@ -184,8 +184,11 @@ std::vector<BlockLook> PageLook::pageLooks(const QString& page, qsizetype start)
         BlockLook block;
         block.position = pos;
         if (to > from && paragraphLook(static_cast<int>(from), static_cast<int>(to), block.look)) {
-            // A page's first line has no room above it.
-            if (pos == PageHeadLength) block.look.spaceAbove = 0;
+            // A heading that opens the page, below nothing but blank lines, has no room
+            // above it.
+            if (std::all_of(page.begin() + PageHeadLength, page.begin() + pos,
+                            [](QChar c) { return c.isSpace(); }))
+                block.look.spaceAbove = 0;
             looks.push_back(std::move(block));
         }
         if (br >= bodyEnd) break;

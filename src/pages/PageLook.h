@@ -49,8 +49,8 @@ class PageLook {
     bool paragraphLook(int from, int to, ParagraphLook& out) const;
 
     // The looks of the paragraphs of a page string whose text begins at position `start` of
-    // the source (PaginationRun keeps it for every page), for PageBox::setText. The page's
-    // first paragraph has no room above it, as the cut counts it.
+    // the source (PaginationRun keeps it for every page), for PageBox::setText. A heading
+    // below nothing but blank lines on the page has no room above it, as the cut counts it.
     std::vector<BlockLook> pageLooks(const QString& page, qsizetype start) const;
 
   private:

@@ -29,18 +29,19 @@ struct MeasureConfig {
 // from top to top (a font with a negative leading draws them closer than their height); the
 // last line of a paragraph takes its whole height, so its gap is its height. A line that
 // falls back to another font (CJK text in a Latin font, say) is taller than the rest. The
-// first line of a heading has room above it, which it takes unless it is a page's first line.
+// first line of a heading has room above it, which it takes unless only blank lines stand
+// above it on its page.
 struct DisplayLine {
     int start = 0;            // position of the line's first character in the text
     std::uint16_t height = 0; // whole pixels, as the box rounds it
     std::uint16_t gap = 0;    // whole pixels from this line's top to the next line's top
-    std::uint16_t above = 0;  // whole pixels of room above the line, but at the top of a page
+    std::uint16_t above = 0;  // whole pixels of room above the line, if not at a page's top
 };
 
 // How one paragraph is set when a book is shown with its own look: character formats over
 // its characters (positions from the paragraph's first character, in order, never
 // overlapping), a left indent in pixels, an alignment (left, centred or right) and the room
-// above its first line in whole pixels (a heading's; a page's first line goes without it). A
+// above its first line in whole pixels (a heading's; not taken at the top of a page). A
 // paragraph set as the body has no formats, no indent, no room above and is aligned to the
 // left. Formats may ask for small capitals: such a paragraph is laid out in a document of
 // its own, as a page box's document draws them (a bare text layout leaves them out).

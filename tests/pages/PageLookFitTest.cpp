@@ -212,7 +212,7 @@ TEST(PageLookFit, HeadingsTakeRoomAndNoLookIsTheBareText) {
 
 // A heading has room above it by its level (a line, three quarters or half a line of the
 // display font), drawn where the cut counts it so the page still shows whole; a heading that
-// opens a page has none.
+// opens a page, below nothing but blank lines, has none.
 TEST(PageLookFit, AHeadingHasRoomAboveItButAtTheTopOfAPage) {
     ShownPage box;
     box.setFont(dejaVuSans(12));
@@ -220,10 +220,13 @@ TEST(PageLookFit, AHeadingHasRoomAboveItButAtTheTopOfAPage) {
     box.show();
     const ParagraphStyle levels[] = {ParagraphStyle::Heading1, ParagraphStyle::Heading2,
                                      ParagraphStyle::Heading3};
+    // Paragraphs apart by a blank line, as a converted book has them.
     LookedBook book;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 40; ++i) {
         book.paragraph(QStringLiteral("Heading ") + QString::number(i), levels[i % 3]);
-        book.paragraph(Sentences[0].repeated(1 + i % 4));
+        book.paragraph(QString());
+        book.paragraph(Sentences[0].repeated(1 + i % 5));
+        book.paragraph(QString());
     }
     std::vector<qsizetype> starts;
     const QStringList pages = cutPages(box, book.text, book.look, &starts);
@@ -233,22 +236,26 @@ TEST(PageLookFit, AHeadingHasRoomAboveItButAtTheTopOfAPage) {
     const int line = QFontMetrics(font).lineSpacing();
     const int room[] = {line, qRound(line * 0.75), qRound(line * 0.5)};
     int onTop = 0;
+    int belowBlankOnTop = 0;
     int below = 0;
     for (int n = 0; n < pages.size(); ++n) {
         box.setText(pages[n], look.pageLooks(pages[n], starts[static_cast<size_t>(n)]));
         box.displayLineCount(); // lays the blocks in their look out
         EXPECT_LE(box.linesBottom(), box.textAreaHeight()) << "page " << n + 1;
-        for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
-            if (!b.text().startsWith(QStringLiteral("Heading "))) continue;
-            const int level = b.text().mid(8).toInt() % 3;
-            const bool first = b.blockNumber() == 1; // below the page's empty head line
-            EXPECT_EQ(b.layout()->lineAt(0).y(), first ? 0 : room[level])
-                << "page " << n + 1 << ": " << b.text().toStdString();
-            ++(first ? onTop : below);
+        bool blankAbove = true; // only blank lines above, below the page's empty head line
+        for (QTextBlock b = box.document()->firstBlock().next(); b.isValid(); b = b.next()) {
+            if (b.text().startsWith(QStringLiteral("Heading "))) {
+                const int level = b.text().mid(8).toInt() % 3;
+                EXPECT_EQ(b.layout()->lineAt(0).y(), blankAbove ? 0 : room[level])
+                    << "page " << n + 1 << ": " << b.text().toStdString();
+                ++(!blankAbove ? below : b.blockNumber() == 1 ? onTop : belowBlankOnTop);
+            }
+            blankAbove = blankAbove && b.text().trimmed().isEmpty();
         }
     }
     EXPECT_GT(onTop, 0);
-    EXPECT_GT(below, onTop);
+    EXPECT_GT(belowBlankOnTop, 0);
+    EXPECT_GT(below, onTop + belowBlankOnTop);
 }
 
 // The lower-case letters of a small-caps run are drawn as small capitals, and the measurer
