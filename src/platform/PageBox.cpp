@@ -89,6 +89,17 @@ void PageBox::setText(const QString& text) {
     }
     text_ = text;
     hasLook_ = false;
+    looks_.clear();
+    replaceText(text);
+}
+
+// Setting the text gives the whole of it the format at the caret: after a word of a heading
+// was selected (a hit of Find, a double-click), the next page would be set in the heading's
+// format. The caret goes to a fresh start without a format first.
+void PageBox::replaceText(const QString& text) {
+    QTextCursor cursor(document());
+    cursor.setCharFormat(QTextCharFormat());
+    setTextCursor(cursor);
     setPlainText(text);
 }
 
@@ -106,8 +117,9 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) 
         return;
     }
     text_ = text;
-    setPlainText(text);
+    replaceText(text);
     hasLook_ = true;
+    looks_ = looks;
     QTextCursor cursor(document());
     const int end = static_cast<int>(text_.size());
     for (const BlockLook& block : looks) {
@@ -279,7 +291,16 @@ void PageBox::setJustified(bool on) {
     option.setAlignment(on ? Qt::AlignJustify : Qt::AlignLeft);
     document()->setDefaultTextOption(option); // lays the text out again, breaking as before
     // A stretched last line keeps its stretch in its block's layout: a new document drops it.
-    if (!on && !text_.isEmpty()) setPlainText(text_);
+    // The page is set again with its look, if it has one.
+    if (!on && !text_.isEmpty()) {
+        const QString text = text_;
+        if (hasLook_) {
+            const std::vector<BlockLook> looks = looks_;
+            setText(text, looks);
+        } else {
+            replaceText(text);
+        }
+    }
     viewport()->update();
 }
 

@@ -92,6 +92,7 @@ class PageBox : public QPlainTextEdit {
 
   private:
     void applyPendingResize();
+    void replaceText(const QString& text);
     void alignRightToLeftParagraphs();
     void pinLastParagraphToFoot();
     void stretchRunningOnParagraph();
@@ -104,4 +105,5 @@ class PageBox : public QPlainTextEdit {
     bool justified_ = false;
     int margin_ = 0;
     bool hasLook_ = false;
+    std::vector<BlockLook> looks_; // the looks of the text on show, when it has them
 };
