@@ -1,6 +1,6 @@
 #include "platform/TextMeasurer.h"
 
-#include <QPlainTextDocumentLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -10,6 +10,25 @@
 namespace {
 constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
+
+// The layout of the measurer's document for small capitals: it lays nothing out itself (a
+// document's own layout would lay the paragraph out again after every change); the measurer
+// lays out the block's text layout.
+class NoDocumentLayout : public QAbstractTextDocumentLayout {
+  public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter* /*painter*/, const PaintContext& /*context*/) override {}
+    int hitTest(const QPointF& /*point*/, Qt::HitTestAccuracy /*accuracy*/) const override {
+        return -1;
+    }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame* /*frame*/) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock& /*block*/) const override { return {}; }
+
+  protected:
+    void documentChanged(int /*from*/, int /*removed*/, int /*added*/) override {}
+};
 } // namespace
 
 bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
@@ -142,7 +161,7 @@ int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphL
 }
 
 // A text layout given formats leaves their capitalization out; a document's block layout
-// draws it, as a page box's document does. The paragraph is made the one block of a plain
+// draws it, as a page box's document does. The paragraph is made the one block of a
 // document with the box's font and option and its formats set on its characters as the box
 // sets them; the caller lays the block's layout out.
 QTextLayout* TextMeasurer::smallCapsLayout(const QString& paragraph,
@@ -150,7 +169,7 @@ QTextLayout* TextMeasurer::smallCapsLayout(const QString& paragraph,
     if (!smallCapsDocument_) {
         smallCapsDocument_ = std::make_unique<QTextDocument>();
         QTextDocument& doc = *smallCapsDocument_;
-        doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+        doc.setDocumentLayout(new NoDocumentLayout(&doc));
         doc.setUndoRedoEnabled(false);
         doc.setDefaultFont(config_.font);
         doc.setDefaultTextOption(config_.option);
