@@ -299,6 +299,7 @@ TEST(PageLookFit, SmallCapitalsAreDrawnAsTheCutCountsThemAndTheTextStays) {
             measurer.forEachLine(page, block.position, end, block.look,
                                  [&](const DisplayLine& l) { measured.push_back(l.start); });
             std::vector<int> shown;
+            shown.reserve(static_cast<size_t>(b.layout()->lineCount()));
             for (int i = 0; i < b.layout()->lineCount(); ++i)
                 shown.push_back(block.position + b.layout()->lineAt(i).textStart());
             EXPECT_EQ(shown, measured) << "page " << n + 1 << " " << visible(b.text(), 40);
