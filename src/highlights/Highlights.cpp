@@ -188,6 +188,8 @@ QString HighlightStore::keepDamagedFileAside(const QString& path, const QString&
 
 QStringList HighlightStore::lines() const {
     QStringList out{Header};
+    if (lastColour_ != HighlightColour::Yellow)
+        out << QStringLiteral("colour\t") + highlightColourName(lastColour_);
     for (const auto& [book, highlights] : books_)
         for (const Highlight& h : highlights)
             out << QStringList{escaped(book),
@@ -203,9 +205,14 @@ QStringList HighlightStore::lines() const {
 
 void HighlightStore::parse(const QStringList& lines) {
     books_.clear();
+    lastColour_ = HighlightColour::Yellow;
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1Char('#'))) continue;
         const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() == 2 && f[0] == QLatin1String("colour")) {
+            lastColour_ = highlightColourFromName(f[1]).value_or(HighlightColour::Yellow);
+            continue;
+        }
         if (f.size() != 7) continue;
         bool okStart = false, okLength = false;
         Highlight h;

@@ -90,7 +90,11 @@ class HighlightStore {
     std::vector<Highlight> of(const QString& book) const;
     void setOf(const QString& book, std::vector<Highlight> highlights);
     bool empty() const { return books_.empty(); }
+    // The colour the reader chose last, the default of the next highlight.
+    HighlightColour lastColour() const { return lastColour_; }
+    void setLastColour(HighlightColour colour) { lastColour_ = colour; }
 
   private:
     std::map<QString, std::vector<Highlight>> books_;
+    HighlightColour lastColour_ = HighlightColour::Yellow;
 };
