@@ -99,7 +99,7 @@ Highlight highlightOf(const QString& text, qint64 from, qint64 to, HighlightColo
     h.length = to - from;
     h.colour = colour;
     h.note = note;
-    if (h.length <= 2 * PassageEndLength) {
+    if (h.length <= 2 * qint64{PassageEndLength}) {
         h.head = text.mid(from, h.length);
     } else {
         h.head = text.mid(from, PassageEndLength);
@@ -155,7 +155,7 @@ QString firstWords(const Highlight& h, int characters) {
     QString words = h.head.left(2 * characters + 2);
     words.remove(QChar(ZeroWidthSpace));
     words = words.simplified();
-    if (words.size() <= characters && h.head.size() <= 2 * characters && h.tail.isEmpty())
+    if (words.size() <= characters && h.head.size() <= 2 * qsizetype{characters} && h.tail.isEmpty())
         return words;
     const qsizetype cut = words.lastIndexOf(QLatin1Char(' '), characters);
     words.truncate(cut > characters / 2 ? cut : characters);

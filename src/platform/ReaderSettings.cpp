@@ -217,7 +217,7 @@ bool ReaderSettings::read(const QString& path) {
 
 QString setDamagedFileAside(const QString& path, QString* why) {
     for (int n = 1; n <= 1000; ++n) {
-        const QString candidate =
+        QString candidate =
             path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         const int error = renameNoReplace(path, candidate);
         if (error == 0) return candidate;

@@ -28,7 +28,7 @@ class HighlightsInWindow : public ReaderFixture {
         QApplication::processEvents();
     }
     QString book() {
-        const QString file = path(QStringLiteral("books/lines.txt"));
+        QString file = path(QStringLiteral("books/lines.txt"));
         QDir().mkpath(path(QStringLiteral("books")));
         if (!QFile::exists(file)) writeBytes(file, numberedLines(400).toUtf8());
         return file;
