@@ -60,8 +60,10 @@ std::optional<QString> unescaped(const QString& field) {
     return out;
 }
 
+// A book's path stands first on its lines: one that would read as a comment is not kept.
 bool keepable(const QString& book) {
-    return !book.isEmpty() && !book.contains(QLatin1Char('\n')) && !book.contains(QLatin1Char('\r'));
+    return !book.isEmpty() && !book.startsWith(QLatin1Char('#')) &&
+           !book.contains(QLatin1Char('\n')) && !book.contains(QLatin1Char('\r'));
 }
 
 const QString Header = QStringLiteral("# Folvane highlights: book, start, length, colour, "
