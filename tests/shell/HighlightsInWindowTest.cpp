@@ -190,6 +190,8 @@ void HighlightsInWindow::flow(QSize size, QSize other) {
     ASSERT_EQ(highlights().book().highlights().size(), 1u);
     EXPECT_EQ(highlights().book().highlights()[0].note, QStringLiteral("Mind the turn"));
     EXPECT_EQ(highlights().book().highlights()[0].start, start);
+    // The colour chosen last is the next one's, in this run and the next.
+    EXPECT_EQ(highlights().book().lastColour(), HighlightColour::Blue);
 }
 
 TEST_F(HighlightsInWindow, MarkAnnotateListExportAtTheUsualSize) {
@@ -227,4 +229,26 @@ TEST_F(HighlightsInWindow, DamagedFileIsKeptAsideAndTheBookOpens) {
     prompts.expectMessage(QStringLiteral(
         "Select a passage of the pages with the mouse first, then choose Highlight."));
     press(w.get(), Qt::Key_H, Qt::ControlModifier);
+
+    // With a note: asked for, kept, shown as the mark's tooltip. Cancelled: no highlight.
+    const int from = static_cast<int>(pageText(1).indexOf(QLatin1String("Line")));
+    spread()->page(1)->selectText(from, from + 10);
+    prompts.expectInput(QStringLiteral("Your note on the passage:"), QString(),
+                        QStringLiteral("Highlight with a note"));
+    w->commandAction(ReaderCommand::HighlightWithNote)->trigger();
+    EXPECT_EQ(highlights().book().highlights().size(), 1u);
+    spread()->page(1)->selectText(from, from + 10);
+    prompts.expectInput(QStringLiteral("Your note on the passage:"), QStringLiteral("Read again"),
+                        QStringLiteral("Highlight with a note"));
+    w->commandAction(ReaderCommand::HighlightWithNote)->trigger();
+    ASSERT_EQ(highlights().book().highlights().size(), 2u);
+    const Highlight& noted = highlights().book().highlights()[1];
+    EXPECT_EQ(noted.note, QStringLiteral("Read again"));
+    EXPECT_EQ(noted.length, 10);
+    ASSERT_EQ(spread()->page(1)->marks().size(), 1u);
+    EXPECT_EQ(spread()->page(1)->marks()[0].note, QStringLiteral("Read again"));
+    // The damaged file was set aside, so this one is written afresh and reads back.
+    HighlightStore back;
+    EXPECT_FALSE(back.read(path(HighlightStore::fileName())));
+    EXPECT_EQ(back.of(book()).size(), 2u);
 }
