@@ -65,7 +65,7 @@ QString PageHighlights::load(const QString& programDir, const QString& scratchFi
 void PageHighlights::follow(const QString& book, const QString& text) {
     book_.follow(book, text);
     selected_ = -1;
-    refresh();
+    changed();
 }
 
 void PageHighlights::close() {
@@ -73,7 +73,7 @@ void PageHighlights::close() {
     selected_ = -1;
     pagesKnown_ = false;
     form_->hide();
-    refresh();
+    changed();
 }
 
 void PageHighlights::setPagesKnown(bool known) {
@@ -95,17 +95,22 @@ void PageHighlights::refresh() {
         }
         boxes_[i]->setMarks(std::move(marks));
     }
+}
+
+void PageHighlights::changed() {
+    refresh();
     refreshList();
 }
 
 void PageHighlights::refreshList(int current) {
+    form_->setUndoEnabled(book_.canUndo());
+    if (!form_->isVisible()) return; // filled when it is shown
     const ReaderState& s = host_.state();
     std::vector<HighlightRow> rows;
     for (const Highlight& h : book_.highlights())
         rows.push_back({h.lost || !pagesKnown_ ? 0 : pageOfHighlight(s, h), h.lost,
                         highlightColourLabel(h.colour), firstWords(h), h.note});
     form_->setRows(rows, current);
-    form_->setUndoEnabled(book_.canUndo());
 }
 
 std::optional<std::pair<qint64, qint64>> PageHighlights::selectedPassage() const {
@@ -211,7 +216,7 @@ void PageHighlights::highlight() {
 void PageHighlights::highlightIn(HighlightColour colour) {
     if (selected_ >= 0) {
         tell(book_.setColour(static_cast<size_t>(selected_), colour));
-        refresh();
+        changed();
         return;
     }
     const auto passage = selectedPassage();
@@ -222,7 +227,7 @@ void PageHighlights::highlightIn(HighlightColour colour) {
     int index = -1;
     tell(book_.add(passage->first, passage->second, colour, QString(), &index));
     clearBoxes();
-    refresh();
+    changed();
 }
 
 void PageHighlights::highlightWithNote() {
@@ -239,7 +244,7 @@ void PageHighlights::highlightWithNote() {
     int index = -1;
     tell(book_.add(passage->first, passage->second, book_.lastColour(), note, &index));
     clearBoxes();
-    refresh();
+    changed();
 }
 
 void PageHighlights::changeNote() {
@@ -250,7 +255,7 @@ void PageHighlights::changeNote() {
                               book_.highlights()[i].note);
     if (answer.isEmpty()) return; // cancelled: the note stays
     tell(book_.setNote(i, answer.trimmed()));
-    refresh();
+    changed();
     selectInBoxes(selected_);
 }
 
@@ -259,14 +264,14 @@ void PageHighlights::removeSelected() {
     tell(book_.remove(static_cast<size_t>(selected_)));
     selected_ = -1;
     clearBoxes();
-    refresh();
+    changed();
     emit selectionChanged();
 }
 
 void PageHighlights::showList(const QString& caption) {
     if (!host_.state().BookIsOpen) return;
-    refreshList(selected_);
     form_->showList(caption);
+    refreshList(selected_);
 }
 
 void PageHighlights::turnTo(int index) {

@@ -32,8 +32,7 @@ class PageHighlights : public QObject {
     // While the book is being cut the pages of the list are not known; once it is whole they
     // are again.
     void setPagesKnown(bool known);
-    // The marks of the spread on show (after every spread shown, a change of colours) and
-    // the list.
+    // The marks of the spread on show (after every spread shown, a change of colours).
     void refresh();
 
     // The passage selected in the pages, as a stretch of the book's text; nothing when no
@@ -71,6 +70,7 @@ class PageHighlights : public QObject {
     void removeFromList(int index);
     void undoInList();
     void refreshList(int current = -1);
+    void changed(); // the highlights changed: the marks and the list
     void tell(const QString& error);
 
     ReaderHost& host_;
