@@ -372,6 +372,7 @@ void PageBox::paintEvent(QPaintEvent* e) {
     alignRightToLeftParagraphs();
     layOutLookedBlocks();
     pinLastParagraphToFoot();
+    paintMarks();
     QPlainTextEdit::paintEvent(e);
 }
 
