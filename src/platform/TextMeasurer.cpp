@@ -2,6 +2,9 @@
 
 #include "platform/Hyphenation.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -9,6 +12,25 @@
 namespace {
 constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
+
+// The layout of the measurer's document for small capitals: it lays nothing out itself (a
+// document's own layout would lay the paragraph out again after every change); the measurer
+// lays out the block's text layout.
+class NoDocumentLayout : public QAbstractTextDocumentLayout {
+  public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter* /*painter*/, const PaintContext& /*context*/) override {}
+    int hitTest(const QPointF& /*point*/, Qt::HitTestAccuracy /*accuracy*/) const override {
+        return -1;
+    }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame* /*frame*/) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock& /*block*/) const override { return {}; }
+
+  protected:
+    void documentChanged(int /*from*/, int /*removed*/, int /*added*/) override {}
+};
 } // namespace
 
 bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
@@ -43,6 +65,12 @@ QString withSoftHyphens(const QString& text, int from, int to, const std::vector
     }
     out.append(QStringView(text).mid(at, to - at));
     return out;
+}
+
+bool hasSmallCaps(const ParagraphLook& look) {
+    return std::any_of(look.formats.begin(), look.formats.end(), [](const auto& range) {
+        return range.format.fontCapitalization() == QFont::SmallCaps;
+    });
 }
 
 qreal indentWithin(qreal lineWidth, qreal indent) {
@@ -126,24 +154,20 @@ int TextMeasurer::breakLength(const QString& text, int pos, int end) {
     return 1;
 }
 
-void TextMeasurer::setLayoutText(QTextLayout& layout, const QString& text, int from,
-                                 int to) const {
+QString TextMeasurer::paragraphText(const QString& text, int from, int to) const {
     breaks_.clear();
     hyphens_.clear();
-    if (!config_.hyphenator) {
-        layout.setText(text.mid(from, to - from));
-        return;
-    }
+    if (!config_.hyphenator) return text.mid(from, to - from);
     config_.hyphenator->breaksIn(text, from, to, breaks_);
     if (!breaks_.empty() && breaks_.back() == to) breaks_.pop_back(); // no break at the end
     for (size_t i = 0; i < breaks_.size(); ++i)
         hyphens_.push_back(breaks_[i] - from + static_cast<int>(i));
-    layout.setText(withSoftHyphens(text, from, to, breaks_));
+    return withSoftHyphens(text, from, to, breaks_);
 }
 
 int TextMeasurer::layOut(const QString& text, int from, int to) const {
     laidOut_ = layout_.get();
-    setLayoutText(*layout_, text, from, to);
+    layout_->setText(paragraphText(text, from, to));
     layout_->beginLayout();
     for (;;) {
         QTextLine line = layout_->createLine();
@@ -159,20 +183,24 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
 // A paragraph in a look: its formats, and its lines narrower by its indent (PageBox lays a
 // block out the same way).
 int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphLook& look) const {
-    laidOut_ = lookLayout_.get();
-    QTextLayout& layout = *lookLayout_;
-    setLayoutText(layout, text, from, to);
-    if (breaks_.empty()) {
-        layout.setFormats(look.formats);
-    } else { // the formats move with their characters; a soft hyphen takes the format before it
-        QList<QTextLayout::FormatRange> formats = look.formats;
-        for (QTextLayout::FormatRange& f : formats) {
+    const QString paragraph = paragraphText(text, from, to);
+    ParagraphLook moved; // the formats moved with their characters past the soft hyphens
+    const ParagraphLook* set = &look;
+    if (!breaks_.empty()) { // a soft hyphen takes the format before it
+        moved = look;
+        for (QTextLayout::FormatRange& f : moved.formats) {
             const int end = layoutPosition(breaks_, from + f.start + f.length) - from;
             f.start = layoutPosition(breaks_, from + f.start) - from;
             f.length = end - f.start;
         }
-        layout.setFormats(formats);
+        set = &moved;
     }
+    QTextLayout& layout = hasSmallCaps(*set) ? *smallCapsLayout(paragraph, *set) : *lookLayout_;
+    if (&layout == lookLayout_.get()) {
+        layout.setText(paragraph);
+        layout.setFormats(set->formats);
+    }
+    laidOut_ = &layout;
     const qreal width = config_.lineWidth - indentWithin(config_.lineWidth, look.indent);
     layout.beginLayout();
     for (;;) {
@@ -183,6 +211,37 @@ int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphL
     }
     layout.endLayout();
     return layout.lineCount();
+}
+
+// A text layout given formats leaves their capitalization out; a document's block layout
+// draws it, as a page box's document does. The paragraph is made the one block of a
+// document with the box's font and option and its formats set on its characters as the box
+// sets them; the caller lays the block's layout out.
+QTextLayout* TextMeasurer::smallCapsLayout(const QString& paragraph,
+                                           const ParagraphLook& look) const {
+    if (!smallCapsDocument_) {
+        smallCapsDocument_ = std::make_unique<QTextDocument>();
+        QTextDocument& doc = *smallCapsDocument_;
+        doc.setDocumentLayout(new NoDocumentLayout(&doc));
+        doc.setUndoRedoEnabled(false);
+        doc.setDefaultFont(config_.font);
+        doc.setDefaultTextOption(config_.option);
+    }
+    QTextDocument& doc = *smallCapsDocument_;
+    doc.setPlainText(paragraph);
+    QTextCursor cursor(&doc);
+    const int end = static_cast<int>(paragraph.size());
+    for (const QTextLayout::FormatRange& range : look.formats) {
+        const int a = std::clamp(range.start, 0, end);
+        const int b = std::clamp(range.start + range.length, a, end);
+        if (a == b) continue;
+        cursor.setPosition(a);
+        cursor.setPosition(b, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(range.format);
+    }
+    QTextLayout* layout = doc.firstBlock().layout();
+    layout->setTextOption(config_.option);
+    return layout;
 }
 
 int TextMeasurer::lineTextStart(int line) const {
