@@ -6,6 +6,7 @@
 #include "pages/PageFrame.h"
 #include "pages/PageLook.h"
 #include "pages/Paginator.h"
+#include "platform/Hyphenation.h"
 #include "platform/PageBox.h"
 #include "support/PagesTestSupport.h"
 
@@ -352,3 +353,90 @@ TEST(PageLook, RunsFollowTheCollapsedTextAndPiecesKeepTheirParagraphsStyle) {
 }
 
 } // namespace
+
+// With words broken at line ends too, a book in its look shows whole page by page, and the box
+// lays its text out line for line as the measurer laid the whole text out in its look: a
+// heading, an indented block and a page that begins or ends inside a word alike.
+TEST(PageLookFit, HyphenatedPagesInTheirLookShowWhole) {
+    const auto hyphenator = Hyphenator::forLanguage(QStringLiteral("en"));
+    ASSERT_NE(hyphenator, nullptr);
+    const LookedBook book = lookedBookOf(QStringLiteral(
+        "Notwithstanding extraordinary circumstances, the administration characteristically "
+        "misunderstood the incomprehensibility of international responsibilities. "));
+    int broken = 0;
+    for (const auto& [family, points] : {std::pair{"DejaVu Serif", 11.0}, {"DejaVu Sans", 8.0},
+                                         {"Nimbus Roman [urw]", 14.0}}) {
+        for (const QSize size : {QSize(300, 420), QSize(520, 700)}) {
+            SCOPED_TRACE(testing::Message() << family << " " << points << " pt, box "
+                                            << size.width() << "x" << size.height());
+            QFont font(QString::fromLatin1(family));
+            font.setPointSizeF(points);
+            ShownPage box;
+            box.setFont(font);
+            box.resize(size);
+            box.setFootPinned(true);
+            box.show();
+            box.setHyphenator(hyphenator);
+            std::vector<qsizetype> starts;
+            const QStringList pages = cutPages(box, book.text, book.look, &starts);
+            const PageFrame frame = pageFrameOf(box);
+            const QString source = paginationSource(book.text);
+            const PageLook look(source, lookOfPaginationSource(book.text, book.look),
+                                frame.layout.font);
+            const TextMeasurer measurer(frame.layout);
+            std::vector<int> lineStarts; // the measurer's, of the whole text in its look
+            for (int pos = 0;;) {
+                const int end = TextMeasurer::findBreak(source, pos, static_cast<int>(source.size()));
+                const auto push = [&](const DisplayLine& l) { lineStarts.push_back(l.start); };
+                ParagraphLook styled;
+                if (look.paragraphLook(pos, end, styled))
+                    measurer.forEachLine(source, pos, end, styled, push);
+                else
+                    measurer.forEachLine(source, pos, end, push);
+                if (end >= source.size()) break;
+                pos = end + TextMeasurer::breakLength(source, end, static_cast<int>(source.size()));
+            }
+            QString read;
+            for (int n = 1; n <= pages.size(); ++n) {
+                const QString& page = pages[n - 1];
+                EXPECT_FALSE(page.contains(QChar(0x00AD)));
+                const int start = static_cast<int>(starts[size_t(n) - 1]);
+                const int length = static_cast<int>(pageTextOf(page).size());
+                std::vector<int> breaks;
+                hyphenator->breaksIn(source, start, start + length, breaks);
+                const QString runOn = !breaks.empty() && breaks.back() == start + length
+                                          ? hyphenRunOn(*hyphenator, source, start + length)
+                                          : QString();
+                broken += !runOn.isEmpty();
+                for (int& b : breaks)
+                    b += PageHeadLength - start;
+                box.setText(page, look.pageLooks(page, start), breaks, runOn);
+                (void)box.grab();
+                EXPECT_LE(box.linesBottom(), box.textAreaHeight()) << "page " << n;
+                std::vector<int> docOf;
+                for (int p = 0; p <= page.size(); ++p)
+                    docOf.push_back(box.documentPosition(p));
+                std::vector<int> shown, expected;
+                const int textEnd = std::min(start + length, static_cast<int>(source.size()));
+                for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
+                    for (int i = 0; i < b.layout()->lineCount(); ++i) {
+                        const int doc = b.position() + b.layout()->lineAt(i).textStart();
+                        auto p = static_cast<int>(std::lower_bound(docOf.begin(), docOf.end(), doc) -
+                                                  docOf.begin());
+                        if (p > 0 && p < page.size() && page[p - 1] == u'\r' && page[p] == u'\n')
+                            ++p;
+                        if (p >= PageHeadLength && p - PageHeadLength + start < textEnd)
+                            shown.push_back(p - PageHeadLength + start);
+                    }
+                }
+                for (const int l : lineStarts)
+                    if (l >= start && l < textEnd) expected.push_back(l);
+                EXPECT_EQ(shown, expected) << "page " << n;
+                if (HasFailure()) return;
+                read += bodyOf(page);
+            }
+            EXPECT_TRUE(read.startsWith(source.trimmed()));
+        }
+    }
+    EXPECT_GT(broken, 5); // pages did end inside words
+}

@@ -238,6 +238,13 @@ TEST_F(TypographyInWindow, HyphenateCutsAnewWithTheBooksLanguageAndKeepsThePlace
     EXPECT_EQ(left->selectedText().size(), left->document()->characterCount() - 1 -
                                                left->document()->toPlainText().count(QChar(0x00AD)));
     left->clearSelection();
+    // Off by the key: exactly the usual pages, the place still on show; then on again.
+    const qint64 turned = TextPositionOfSpread(state);
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Y);
+    EXPECT_EQ(pages(), usual);
+    EXPECT_TRUE(onShow(turned));
+    key(Qt::CTRL | Qt::SHIFT | Qt::Key_Y);
+    EXPECT_NE(pages(), usual);
 
     // The next run starts hyphenating; off again from the page menu: the usual pages.
     w->close();
