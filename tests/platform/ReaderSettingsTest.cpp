@@ -280,6 +280,7 @@ TEST(ReaderSettings, TypographyChoicesRoundTripAndDefaultOff) {
     EXPECT_FALSE(defaults.justifyLines());
     EXPECT_FALSE(defaults.noBlankLineOnTop());
     EXPECT_FALSE(defaults.keepHeadingsWithText());
+    EXPECT_FALSE(defaults.hyphenate());
     EXPECT_EQ(defaults.pageMargins(), PageMargins::Narrow);
     EXPECT_EQ(defaults.lines().size(), 2); // the comment and the page colours only
     EXPECT_EQ(pageMarginPixels(PageMargins::Narrow), 0);
@@ -289,21 +290,24 @@ TEST(ReaderSettings, TypographyChoicesRoundTripAndDefaultOff) {
     s.setJustifyLines(true);
     s.setNoBlankLineOnTop(true);
     s.setKeepHeadingsWithText(true);
+    s.setHyphenate(true);
     s.setPageMargins(PageMargins::Wide);
     const QStringList lines = s.lines();
     for (const char* line :
          {"Justify lines = on", "No blank line at the top of a page = on",
-          "Keep headings with their text = on", "Page margins = wide"})
+          "Keep headings with their text = on", "Hyphenate = on", "Page margins = wide"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
     ReaderSettings back;
     back.parse(lines);
     EXPECT_TRUE(back.justifyLines());
     EXPECT_TRUE(back.noBlankLineOnTop());
     EXPECT_TRUE(back.keepHeadingsWithText());
+    EXPECT_TRUE(back.hyphenate());
     EXPECT_EQ(back.pageMargins(), PageMargins::Wide);
 
     back.parse({QStringLiteral("page margins = huge"), QStringLiteral("justify lines = yes"),
-                QStringLiteral("PAGE MARGINS=Medium")});
+                QStringLiteral("PAGE MARGINS=Medium"), QStringLiteral("hyphenate = maybe")});
     EXPECT_FALSE(back.justifyLines());
+    EXPECT_FALSE(back.hyphenate());
     EXPECT_EQ(back.pageMargins(), PageMargins::Medium);
 }
