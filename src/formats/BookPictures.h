@@ -19,6 +19,8 @@
 // the picture. An SVG picture is kept only when it reads nothing outside itself: no DTD (and
 // so no entities), no reference but to its own elements or to data inside it, no <use> that
 // comes back to itself, and no deeper nesting or more elements than a drawing needs.
+#include "platform/SvgSafety.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -53,8 +55,6 @@ struct PictureHeader {
 };
 std::optional<PictureHeader> readPictureHeader(const QByteArray& bytes);
 
-// Whether the SVG document reads nothing outside itself and ends its nesting (see above).
-bool svgIsSelfContained(const QByteArray& svg);
 
 // Collects the pictures of a book as a converter meets them, within the limits above.
 class PictureCollector {

@@ -7,15 +7,31 @@
 #include "platform/TextMeasurer.h"
 
 #include <QPlainTextEdit>
+#include <QRect>
+#include <QSize>
 #include <QTextBlock>
 #include <vector>
 
+// A picture of the book drawn above a paragraph: the file it is read from, the size it is
+// shown at (never decoded larger), and its alt text, its name for a reader who does not see it.
+struct BoxPicture {
+    QString file;
+    QSize size;
+    QString alt;
+    bool operator==(const BoxPicture&) const = default;
+};
+
 // The look of one paragraph of a page box's text: the paragraph that begins at `position`
-// of the text given to setText.
+// of the text given to setText, and the pictures that stand above its first line, one
+// below the other in the look's pictureHeight, each centred.
 struct BlockLook {
     int position = 0;
     ParagraphLook look;
+    std::vector<BoxPicture> pictures;
 };
+
+// How far apart the pictures above a paragraph stand, and from the lines around them.
+inline constexpr int PicturePadding = 4;
 
 class PageBox : public QPlainTextEdit {
     Q_OBJECT
@@ -31,6 +47,14 @@ class PageBox : public QPlainTextEdit {
     void setText(const QString& text, const std::vector<BlockLook>& looks);
     // Whether the text on show was given looks.
     bool hasLook() const { return hasLook_; }
+    // The pictures on show, each with where it is drawn in the box's viewport.
+    struct ShownPicture {
+        BoxPicture picture;
+        QRect rect;
+    };
+    std::vector<ShownPicture> shownPictures();
+    // The picture drawn at the point of the viewport, if any.
+    const BoxPicture* pictureAt(QPoint point);
     // The text exactly as it was given to setText.
     const QString& text() const { return text_; }
     // The paper and the ink of the page (white and black unless the reader chose others).
@@ -82,6 +106,8 @@ class PageBox : public QPlainTextEdit {
     void pagingKey(int key);
     // A double-click has selected the word under the pointer.
     void doubleClicked();
+    // A double-click on a picture: it is to be shown whole.
+    void pictureDoubleClicked(const BoxPicture& picture);
 
   protected:
     void wheelEvent(QWheelEvent* e) override;
@@ -96,6 +122,9 @@ class PageBox : public QPlainTextEdit {
     void stretchRunningOnParagraph();
     QTextBlock runningOnBlock() const;
     void layOutLookedBlocks();
+
+    void drawPictures();
+    std::vector<std::pair<int, std::vector<BoxPicture>>> pictures_; // by block number
 
     QString text_;
     int wheelAngle_ = 0; // wheel travel not yet turned into a spread

@@ -63,6 +63,10 @@ DisplayLine TextMeasurer::lineAt(int line, int from, bool last) const {
     d.start = from + l.textStart();
     d.height = clamp16(l.height());
     d.gap = last || l.leading() >= 0 ? d.height : clamp16(l.height() + std::ceil(l.leading()));
+    if (line == 0 && above_ > 0) {
+        d.height = clamp16(qreal(d.height) + above_);
+        d.gap = clamp16(qreal(d.gap) + above_);
+    }
     return d;
 }
 
@@ -97,6 +101,7 @@ int TextMeasurer::breakLength(const QString& text, int pos, int end) {
 
 int TextMeasurer::layOut(const QString& text, int from, int to) const {
     laidOut_ = layout_.get();
+    above_ = 0;
     layout_->setText(text.mid(from, to - from));
     layout_->beginLayout();
     for (;;) {
@@ -114,6 +119,7 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
 // block out the same way).
 int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphLook& look) const {
     laidOut_ = lookLayout_.get();
+    above_ = std::max(0, look.pictureHeight);
     QTextLayout& layout = *lookLayout_;
     layout.setText(text.mid(from, to - from));
     layout.setFormats(look.formats);

@@ -37,10 +37,14 @@ struct DisplayLine {
 // its characters (positions from the paragraph's first character, in order, never
 // overlapping), a left indent in pixels and an alignment (left, centred or right). A
 // paragraph set as the body has no formats, no indent and is aligned to the left.
+// The pictures of a book that stand before a paragraph take `pictureHeight` pixels above its
+// first line: that line is taller by them, so a picture never stands apart from the line
+// below it and never runs over two pages.
 struct ParagraphLook {
     QList<QTextLayout::FormatRange> formats;
     qreal indent = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
+    int pictureHeight = 0;
 };
 
 // The indent a paragraph's lines really take in a line of lineWidth pixels: the indent asked
@@ -108,4 +112,5 @@ class TextMeasurer {
     std::unique_ptr<QTextLayout> layout_;     // reused for every paragraph
     std::unique_ptr<QTextLayout> lookLayout_; // for the paragraphs set in a look
     mutable const QTextLayout* laidOut_ = nullptr; // the one laid out last
+    mutable int above_ = 0; // the height of the pictures above its first line
 };

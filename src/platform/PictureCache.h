@@ -1,0 +1,22 @@
+#pragma once
+// The pictures of the pages on show and near them, decoded at the size they are shown at and
+// kept for a few spreads only.
+//
+// A picture is read with QImageReader at its shown size, never at the size its file claims: a
+// JPEG or an SVG drawing is decoded at that size, any other is decoded within Qt's allocation
+// limit and then scaled, so a picture that claims to be huge gives nothing. An SVG file is
+// drawn only when it is self-contained (SvgSafety.h). The first frame of an animation is shown.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// The picture in the file at that size; a null image when it cannot be read.
+QImage decodedPicture(const QString& file, QSize size);
+
+// How many decoded pictures are kept, the most recently shown first.
+inline constexpr int KeptPictures = 24;
+// Their pixels in all, in bytes, beyond which the oldest go.
+inline constexpr qint64 KeptPictureBytes = qint64(96) << 20;
+
+// How many are kept now (for tests).
+int keptPictureCount();
