@@ -33,6 +33,7 @@ class RichTextControl {
     const BookLook& look() const { return look_; }
     // The pictures kept beside the plain text loaded last, when they belong to exactly it.
     const std::vector<BookPicture>& pictures() const { return pictures_; }
+    void setPictures(std::vector<BookPicture> pictures) { pictures_ = std::move(pictures); }
     // A text other than the one held takes no look and no pictures.
     void setText(QString text) {
         if (text != text_) {
@@ -41,10 +42,8 @@ class RichTextControl {
         }
         text_ = std::move(text);
     }
-    // A text with the look that holds over it. The pictures stay with the text they were
-    // placed in: a text that differs from it in length takes none.
+    // A text with the look that holds over it; its pictures are set apart (setPictures).
     void setText(QString text, BookLook look) {
-        if (text.size() != text_.size()) pictures_ = {};
         text_ = std::move(text);
         look_ = std::move(look);
     }

@@ -3,6 +3,9 @@
 #include "pages/PageLook.h"
 #include "platform/PageBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 PageFrame pageFrameOf(PageBox& box) {
     PageFrame frame;
     frame.layout = box.measureConfig();
@@ -24,6 +27,15 @@ bool holdsOnePage(const PageFrame& frame) {
     return least <= frame.pageHeight;
 }
 
+QSize pictureRoomOf(const PageFrame& frame) {
+    const TextMeasurer measurer(frame.layout);
+    const int empty = measurer.emptyLineHeight();
+    const int number = measurer.lineHeightOf(frame.spaces + QStringLiteral("0123456789"));
+    const int height = frame.pageHeight - 3 * empty - number - 2 * measurer.lineSpacing();
+    const int width = static_cast<int>(std::clamp(std::floor(frame.layout.lineWidth), 0.0, 16384.0));
+    return QSize(width, std::max(0, height));
+}
+
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame) {
     return Paginator(measurer, frame.linesPerPage, frame.spaces, frame.pageHeight, frame.options);
 }
@@ -42,11 +54,12 @@ QStringList cutPages(PageBox& box, const QString& text, const CutOptions& option
 }
 
 QStringList cutPages(PageBox& box, const QString& text, const BookLook& look,
-                     std::vector<qsizetype>* starts) {
+                     std::vector<qsizetype>* starts, const std::vector<BookPicture>& pictures) {
     const PageFrame frame = pageFrameOf(box);
     const TextMeasurer measurer(frame.layout);
     const PageLook pageLook(paginationSource(text), lookOfPaginationSource(text, look),
-                            frame.layout.font);
+                            frame.layout.font, picturesOfPaginationSource(text, pictures),
+                            pictureRoomOf(frame));
     Paginator paginator = paginatorFor(measurer, frame);
     paginator.setLook(&pageLook);
     paginator.start(text);
