@@ -160,7 +160,8 @@ cutBook(const PageBoxOptions& options,
                                           lookOfPaginationSource(*book.text, book.look),
                                           frame.layout.font,
                                           picturesOfPaginationSource(*book.text, book.pictures),
-                                          pictureRoomOf(frame));
+                                          pictureRoomOf(frame, paginationSource(*book.text),
+                                                        lookOfPaginationSource(*book.text, book.look)));
         paginator.setLook(look.get());
     }
     paginator.start(*book.text);

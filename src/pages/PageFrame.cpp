@@ -27,13 +27,34 @@ bool holdsOnePage(const PageFrame& frame) {
     return least <= frame.pageHeight;
 }
 
-QSize pictureRoomOf(const PageFrame& frame) {
+PictureRoom pictureRoomOf(const PageFrame& frame, const QString& source, const BookLook& look) {
     const TextMeasurer measurer(frame.layout);
     const int empty = measurer.emptyLineHeight();
     const int number = measurer.lineHeightOf(frame.spaces + QStringLiteral("0123456789"));
     const int height = frame.pageHeight - 3 * empty - number - 2 * measurer.lineSpacing();
     const int width = static_cast<int>(std::clamp(std::floor(frame.layout.lineWidth), 0.0, 16384.0));
-    return QSize(width, std::max(0, height));
+    PictureRoom room{QSize(width, std::max(0, height)), 0};
+    // The first paragraph with text, its first line as the page box sets it.
+    const int end = static_cast<int>(source.size());
+    int from = 0;
+    while (from < end && TextMeasurer::isParagraphBreak(source.at(from)))
+        from += TextMeasurer::breakLength(source, from, end);
+    if (from >= end) return room;
+    const int br = TextMeasurer::findBreak(source, from, end);
+    std::vector<DisplayLine> lines;
+    const auto add = [&lines](const DisplayLine& l) { lines.push_back(l); };
+    const PageLook plain(source.left(br), look, frame.layout.font);
+    ParagraphLook set;
+    if (plain.paragraphLook(from, br, set))
+        measurer.forEachLine(source, from, br, set, add);
+    else
+        measurer.forEachLine(source, from, br, add);
+    if (lines.empty()) return room;
+    // Below a page's last line stand one blank line, or two when its paragraph ends there; a
+    // second line of the paragraph must find no room.
+    const int blanks = lines.size() == 1 ? 2 : 1;
+    room.cover = std::max(0, frame.pageHeight - empty - blanks * empty - number - lines[0].height);
+    return room;
 }
 
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame) {
@@ -59,7 +80,8 @@ QStringList cutPages(PageBox& box, const QString& text, const BookLook& look,
     const TextMeasurer measurer(frame.layout);
     const PageLook pageLook(paginationSource(text), lookOfPaginationSource(text, look),
                             frame.layout.font, picturesOfPaginationSource(text, pictures),
-                            pictureRoomOf(frame));
+                            pictureRoomOf(frame, paginationSource(text),
+                                          lookOfPaginationSource(text, look)));
     Paginator paginator = paginatorFor(measurer, frame);
     paginator.setLook(&pageLook);
     paginator.start(text);

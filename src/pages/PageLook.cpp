@@ -71,7 +71,7 @@ QSize shownPictureSize(QSize own, QSize room) {
 }
 
 PageLook::PageLook(QString source, BookLook look, const QFont& body,
-                   std::vector<BookPicture> pictures, QSize pictureRoom)
+                   std::vector<BookPicture> pictures, PictureRoom pictureRoom)
     : source_(std::move(source)), look_(validLook(std::move(look), source_.size())), body_(body),
       pictures_(validPictures(std::move(pictures), source_.size())), room_(pictureRoom) {
     // Two ems of the display font.
@@ -105,8 +105,9 @@ int paragraphWithTextFrom(const QString& text, int pos) {
 void PageLook::attachPictures() {
     attached_.clear();
     const int end = static_cast<int>(source_.size());
-    const int roomHeight = room_.height() - 2 * PicturePadding;
-    if (pictures_.empty() || room_.width() <= 0 || roomHeight <= 0 || end == 0) return;
+    if (pictures_.empty() || room_.room.width() <= 0 ||
+        room_.room.height() <= 2 * PicturePadding || end == 0)
+        return;
     // The paragraph each picture stands above.
     std::vector<std::pair<int, size_t>> places;
     int lastWithText = -1;
@@ -137,19 +138,45 @@ void PageLook::attachPictures() {
     }
     std::stable_sort(places.begin(), places.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [paragraph, i] : places) {
-        if (attached_.empty() || attached_.back().paragraph != paragraph)
-            attached_.push_back({paragraph, 0, {}});
-        Attached& a = attached_.back();
-        const BookPicture& p = pictures_[i];
-        // What is left of the room's height above this paragraph.
-        const int left = roomHeight - a.height;
-        if (left < 2 * PicturePadding + 1) continue; // no room for one more: not shown
-        const QSize size = shownPictureSize(QSize(p.width, p.height), QSize(room_.width(), left));
-        if (size.isEmpty()) continue;
-        a.shown.push_back({p.file, size, p.alt});
-        a.height += size.height() + 2 * PicturePadding;
-        if (p.cover) a.height = std::max(a.height, room_.height());
+    const QSize room = room_.room;
+    for (size_t k = 0; k < places.size();) {
+        size_t end = k;
+        while (end < places.size() && places[end].first == places[k].first)
+            ++end;
+        Attached a{places[k].first, 0, {}};
+        const bool cover = pictures_[places[k].second].cover;
+        const int height = (cover && room_.cover > 0 ? room_.cover : room.height());
+        // As many as can stand there at a pixel at least, each as large as the room lets it be,
+        // then all of them smaller alike until they fit together.
+        const size_t most = static_cast<size_t>(std::max(0, height / (2 * PicturePadding + 1)));
+        std::vector<QSize> sizes;
+        int total = 0;
+        for (size_t i = k; i < end && sizes.size() < most; ++i) {
+            const BookPicture& p = pictures_[places[i].second];
+            const QSize size = shownPictureSize(QSize(p.width, p.height),
+                                                QSize(room.width(), height - 2 * PicturePadding));
+            if (size.isEmpty()) continue;
+            sizes.push_back(size);
+            total += size.height();
+        }
+        const int free = height - 2 * PicturePadding * static_cast<int>(sizes.size());
+        const double shrink = total > free && total > 0 ? double(free) / total : 1.0;
+        size_t s = 0;
+        for (size_t i = k; i < end && s < sizes.size(); ++i) {
+            const BookPicture& p = pictures_[places[i].second];
+            if (shownPictureSize(QSize(p.width, p.height), QSize(room.width(), height)).isEmpty())
+                continue;
+            QSize size = sizes[s++];
+            if (shrink < 1.0)
+                size = QSize(std::max(1, static_cast<int>(size.width() * shrink)),
+                             std::max(1, static_cast<int>(size.height() * shrink)));
+            a.shown.push_back({p.file, size, p.alt});
+            a.height += size.height() + 2 * PicturePadding;
+        }
+        if (cover) a.height = std::max(a.height, height);
+        a.height = std::min(a.height, height);
+        if (!a.shown.empty()) attached_.push_back(std::move(a));
+        k = end;
     }
     std::erase_if(attached_, [](const Attached& a) { return a.shown.empty(); });
 }

@@ -40,6 +40,14 @@ std::vector<BookPicture> picturesOfPaginationSource(const QString& text,
 // its width and height, its shape kept, but never more than twice its own size.
 QSize shownPictureSize(QSize own, QSize room);
 
+// The room a picture may take on a page (PageFrame.h: pictureRoomOf): the room of any picture,
+// and the height the cover takes above the first line of the text.
+struct PictureRoom {
+    QSize room;
+    int cover = 0;
+    bool operator==(const PictureRoom&) const = default;
+};
+
 class PageLook {
   public:
     // source is the text the pages are cut from; look holds over it (runs that do not are
@@ -49,10 +57,11 @@ class PageLook {
     // pictureRoomOf), each above the first line of the paragraph where it stands, or of the
     // next paragraph with text when it stands inside one (an inline picture stands after its
     // paragraph's line); one after the end stands above the last paragraph. The pictures
-    // above one paragraph share the room's height; the cover takes all of it, so that page 1
-    // holds it and the first line of the text alone.
+    // above one paragraph share the room's height, each made smaller alike when they need more;
+    // the cover takes the room's cover height, so that page 1 holds it and the first line of
+    // the text alone.
     PageLook(QString source, BookLook look, const QFont& body,
-             std::vector<BookPicture> pictures = {}, QSize pictureRoom = {});
+             std::vector<BookPicture> pictures = {}, PictureRoom pictureRoom = {});
     // The same look with formats of its own, for a thread of its own (the formats cache the
     // fonts they make, and a font must not be used by two threads at once).
     std::unique_ptr<PageLook> copyForThread() const;
@@ -61,7 +70,7 @@ class PageLook {
     const BookLook& look() const { return look_; }
     const QFont& body() const { return body_; }
     const std::vector<BookPicture>& pictures() const { return pictures_; }
-    QSize pictureRoom() const { return room_; }
+    const PictureRoom& pictureRoom() const { return room_; }
     // Whether the two set their source alike: the same look, font, pictures and room.
     bool sameAs(const PageLook& other) const;
 
@@ -91,7 +100,7 @@ class PageLook {
     BookLook look_;
     QFont body_;
     std::vector<BookPicture> pictures_;
-    QSize room_;
+    PictureRoom room_;
     std::vector<Attached> attached_; // by paragraph
     qreal indent_ = 0;
     // The character format of each paragraph kind (body, heading 1 to 3, preformatted) and

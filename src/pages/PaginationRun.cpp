@@ -132,7 +132,8 @@ void PaginationRun::runOnce(PlaceTarget& target) {
         look_.reset();
     } else {
         auto look = std::make_shared<const PageLook>(source, rtfPage_.look(), frame.layout.font,
-                                                     rtfPage_.pictures(), pictureRoomOf(frame));
+                                                     rtfPage_.pictures(),
+                                                     pictureRoomOf(frame, source, rtfPage_.look()));
         if (!look_ || !look_->sameAs(*look)) look_ = std::move(look);
     }
     view_.setPageLook(look_);
