@@ -3,7 +3,8 @@
 #include "platform/Files.h"
 #include "platform/SvgSafety.h"
 
-#include <QBuffer>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QFile>
 #include <QImageReader>
 #include <deque>
@@ -27,19 +28,21 @@ std::deque<Kept>& kept() {
 QImage decode(const QString& file, QSize size) {
     if (!size.isValid() || size.isEmpty()) return {};
     QImageReader reader;
-    QBuffer buffer;
     QFile f;
     if (file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        // Drawn by Qt SVG straight at the size shown.
         const FileBytes bytes = readRegularFile(file, MaxSvgBytes);
         if (bytes.status != ReadStatus::Ok || !svgIsSelfContained(bytes.bytes)) return {};
-        buffer.setData(bytes.bytes);
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
-        reader.setFormat("svg");
-    } else {
-        if (openRegularFile(f, file) != ReadStatus::Ok) return {};
-        reader.setDevice(&f);
+        QSvgRenderer renderer(bytes.bytes);
+        if (!renderer.isValid()) return {};
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        return image;
     }
+    if (openRegularFile(f, file) != ReadStatus::Ok) return {};
+    reader.setDevice(&f);
     reader.setDecideFormatFromContent(true);
     reader.setScaledSize(size);
     QImage image = reader.read();

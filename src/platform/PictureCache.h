@@ -3,9 +3,10 @@
 // kept for a few spreads only.
 //
 // A picture is read with QImageReader at its shown size, never at the size its file claims: a
-// JPEG or an SVG drawing is decoded at that size, any other is decoded within Qt's allocation
-// limit and then scaled, so a picture that claims to be huge gives nothing. An SVG file is
-// drawn only when it is self-contained (SvgSafety.h). The first frame of an animation is shown.
+// JPEG is decoded at that size, any other within Qt's allocation limit and then scaled, so a
+// picture that claims to be huge gives nothing. An SVG drawing is drawn by Qt SVG straight at
+// that size, and only when it is self-contained (SvgSafety.h). The first frame of an
+// animation is shown.
 #include <QImage>
 #include <QSize>
 #include <QString>
