@@ -7,9 +7,9 @@
 // object a line for each run over that text (BookLook.h), {"start": S, "length": N,
 // "style": NAME}, the character runs first, then the paragraph runs, each in order; then a
 // line for each picture the book shows, in order of its place, {"at": OFFSET, "picture":
-// FILE, "width": W, "height": H, "alt": TEXT}: where it stands in the text, the file it is
-// kept in beside the text, its own size in pixels and its alt text (empty when it has none;
-// the cover, when the book has one, comes first, at 0).
+// "N.FORMAT", "width": W, "height": H, "alt": TEXT}: where it stands in the text, its number
+// among the book's pictures and its kind (jpeg, png, gif, webp, svg), its own size in pixels
+// and its alt text (empty when it has none; the cover, when the book has one, comes first, at 0).
 #include "PageTool.h"
 #include "ToolOptions.h"
 #include "ToolWorkFolder.h"
@@ -17,7 +17,6 @@
 #include "open/BookLoading.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -76,9 +75,11 @@ int main(int argc, char** argv) {
             line(run.start, run.length, characterStyleName(run.style));
         for (const ParagraphRun& run : runs.paragraphs)
             line(run.start, run.length, paragraphStyleName(run.style));
+        int number = 0;
         for (const BookPicture& p : reading.pictures) {
+            const QString name = QString::number(++number) + QLatin1Char('.') + p.format;
             const QByteArray out = "{\"at\": " + QByteArray::number(p.at) + ", \"picture\": " +
-                                   jsonString(QFileInfo(p.file).fileName()) +
+                                   jsonString(name) +
                                    ", \"width\": " + QByteArray::number(p.width) +
                                    ", \"height\": " + QByteArray::number(p.height) +
                                    ", \"alt\": " + jsonString(p.alt) + "}\n";

@@ -181,11 +181,11 @@ QString picturesIndexOf(const QString& textPath) {
     return picturesFolderOf(textPath) + QLatin1Char('/') + IndexName;
 }
 
-bool isKeptPictureName(const QString& name) {
-    static const QRegularExpression kept(
-        QStringLiteral("^[1-9][0-9]{0,5}\\.(jpeg|png|gif|webp|svg)$"));
-    return kept.match(name).hasMatch();
-}
+namespace {
+const QString PackName = QStringLiteral("pictures");
+const QStringList Formats = {QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+                             QStringLiteral("webp"), QStringLiteral("svg")};
+} // namespace
 
 namespace {
 
@@ -216,9 +216,8 @@ bool removePicturesFolder(const QString& folder) {
     QDir dir(folder);
     bool ok = true;
     // The index goes first: pictures without it belong to no text.
-    if (QFileInfo(dir.filePath(IndexName)).isFile() && !dir.remove(IndexName)) ok = false;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (isKeptPictureName(name) && !dir.remove(name)) ok = false;
+    for (const QString& name : {IndexName, PackName})
+        if (QFileInfo(dir.filePath(name)).isFile() && !dir.remove(name)) ok = false;
     if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         ok = QDir().rmdir(folder) && ok;
     return ok;
@@ -232,19 +231,23 @@ QString writePicturesFolder(const QString& textPath, const QString& text,
     if (valid.empty()) return {};
     if (!QDir().mkdir(folder)) return folder + QStringLiteral(": cannot be made");
     QString index = FirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n');
-    int n = 0;
+    QByteArray pack;
+    qsizetype total = 0;
+    for (const BookPicture& p : valid)
+        total += p.bytes.size();
+    pack.reserve(total);
     for (const BookPicture& p : valid) {
-        const QString name = QStringLiteral("%1.").arg(++n) + p.format;
-        const QString failure =
-            ReplaceFileContents(folder + QLatin1Char('/') + name, p.bytes).message();
-        if (!failure.isEmpty()) {
-            removePicturesFolder(folder);
-            return failure;
-        }
-        index += QStringLiteral("%1\t").arg(p.at) + name +
-                 QStringLiteral("\t%1\t%2\t").arg(p.width).arg(p.height) +
+        index += QStringLiteral("%1\t%2\t%3\t").arg(p.at).arg(pack.size()).arg(p.bytes.size()) +
+                 p.format + QStringLiteral("\t%1\t%2\t").arg(p.width).arg(p.height) +
                  (p.cover ? QStringLiteral("cover") : QStringLiteral("-")) + QLatin1Char('\t') +
                  encodeAlt(p.alt) + QLatin1Char('\n');
+        pack += p.bytes;
+    }
+    const QString packFailure =
+        ReplaceFileContents(folder + QLatin1Char('/') + PackName, pack).message();
+    if (!packFailure.isEmpty()) {
+        removePicturesFolder(folder);
+        return packFailure;
     }
     const QString failure = ReplaceFileContents(picturesIndexOf(textPath), index.toUtf8()).message();
     if (!failure.isEmpty()) removePicturesFolder(folder);
@@ -258,9 +261,12 @@ std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPa
     const FileBytes file = readRegularFile(picturesIndexOf(textPath), MaxIndexBytes);
     if (file.status != ReadStatus::Ok) return std::nullopt;
     const QString all = QString::fromUtf8(file.bytes);
+    const QString packPath = folder + QLatin1Char('/') + PackName;
+    const QFileInfo pack(packPath);
+    if (!pack.isFile() || pack.isSymLink()) return std::nullopt;
+    const qint64 packSize = pack.size();
     std::vector<BookPicture> pictures;
     qsizetype lineNo = 0;
-    QSet<QString> named;
     for (QStringView line : QStringView(all).tokenize(u'\n')) {
         ++lineNo;
         if (lineNo == 1) {
@@ -272,21 +278,22 @@ std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPa
             continue;
         }
         const QList<QStringView> parts = line.split(u'\t');
-        if (parts.size() != 6) continue;
-        bool okAt = false, okW = false, okH = false;
+        if (parts.size() != 8) continue;
+        bool okAt = false, okOffset = false, okLength = false, okW = false, okH = false;
         BookPicture p;
         p.at = parts[0].toLongLong(&okAt);
-        const QString name = parts[1].toString();
-        p.width = parts[2].toInt(&okW);
-        p.height = parts[3].toInt(&okH);
-        p.cover = parts[4] == u"cover";
-        p.alt = decodeAlt(parts[5]);
-        if (!okAt || !okW || !okH || !isKeptPictureName(name) || named.contains(name)) continue;
-        p.format = name.mid(name.indexOf(u'.') + 1);
-        p.file = folder + QLatin1Char('/') + name;
-        const QFileInfo info(p.file);
-        if (!info.isFile() || info.isSymLink()) continue;
-        named.insert(name);
+        p.offset = parts[1].toLongLong(&okOffset);
+        p.length = parts[2].toLongLong(&okLength);
+        p.format = parts[3].toString();
+        p.width = parts[4].toInt(&okW);
+        p.height = parts[5].toInt(&okH);
+        p.cover = parts[6] == u"cover";
+        p.alt = decodeAlt(parts[7]);
+        if (!okAt || !okOffset || !okLength || !okW || !okH || !Formats.contains(p.format) ||
+            p.offset < 0 || p.length <= 0 || p.length > MaxBookPictureBytes ||
+            p.offset > packSize - p.length)
+            continue;
+        p.file = packPath;
         pictures.push_back(std::move(p));
     }
     if (lineNo < 2) return std::nullopt;

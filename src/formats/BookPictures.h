@@ -7,12 +7,13 @@
 // is the start of the next paragraph, in the middle of a paragraph (an inline picture) a place
 // inside that paragraph's line, and it is laid out after that line. The cover stands at 0.
 //
-// The pictures of a converted text are kept in the folder NAME.txt.pictures beside it: each
-// picture in a file of a name of the reader's own ("1.png", "2.jpeg", ...), never the name it
-// had in the book, and the file "index": the line "Folvane pictures 1", the binding line of
-// the text (its length and SHA-1, as the contents and the look are bound), then a picture a
-// line: at, tab, file, tab, width, tab, height, tab, "cover" or "-", tab, the alt text with
-// "%", tab, CR and LF percent-encoded.
+// The pictures of a converted text are kept in the folder NAME.txt.pictures beside it, in two
+// files of the reader's own: "pictures", every picture's bytes one after the other (one file
+// written once, however many pictures a book has; never a name from the book), and "index":
+// the line "Folvane pictures 1", the binding line of the text (its length and SHA-1, as the
+// contents and the look are bound), then a picture a line: at, tab, offset, tab, length (where
+// its bytes lie in "pictures"), tab, format, tab, width, tab, height, tab, "cover" or "-", tab,
+// the alt text with "%", tab, CR and LF percent-encoded.
 //
 // Only pictures whose kind is known from their first bytes (JPEG, PNG, GIF, WebP, SVG) and
 // whose size their header gives are kept; the size is read from the header, never by decoding
@@ -35,6 +36,8 @@ struct BookPicture {
     QString alt;        // its alt text or caption; empty when it has none that says anything
     bool cover = false; // the book's cover: page 1 alone
     QString file;       // the file that holds it, when read back from a kept folder
+    qint64 offset = 0;  // where its bytes lie in that file, and how many; 0 for the whole file
+    qint64 length = 0;
     bool operator==(const BookPicture&) const = default;
 };
 
@@ -85,15 +88,12 @@ QString picturesIndexOf(const QString& textPath);
 QString writePicturesFolder(const QString& textPath, const QString& text,
                             const std::vector<BookPicture>& pictures);
 
-// Removes a folder of pictures: its index and the pictures the reader named, then the folder
-// when nothing else is in it. False when something of the reader's could not be removed.
+// Removes a folder of pictures: its index and its pictures, then the folder when nothing else
+// is in it. False when something of the reader's could not be removed.
 bool removePicturesFolder(const QString& folder);
 
-// Whether the name is one the reader gives a kept picture file ("12.png").
-bool isKeptPictureName(const QString& name);
-
 // The pictures kept for the text file, when the index is there, belongs to exactly this text
-// and reads; each with `file` set to its path and no bytes. Lines that do not read as a
-// picture, or name a file that is not there, are left out.
+// and reads; each with `file`, `offset` and `length` set to where its bytes lie, and no bytes.
+// Lines that do not read as a picture, or place it past the end of "pictures", are left out.
 std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPath,
                                                            const QString& text);

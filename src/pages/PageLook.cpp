@@ -170,7 +170,7 @@ void PageLook::attachPictures() {
             if (shrink < 1.0)
                 size = QSize(std::max(1, static_cast<int>(size.width() * shrink)),
                              std::max(1, static_cast<int>(size.height() * shrink)));
-            a.shown.push_back({p.file, size, p.alt});
+            a.shown.push_back({p.file, size, p.alt, p.offset, p.length});
             a.height += size.height() + 2 * PicturePadding;
         }
         if (cover) a.height = std::max(a.height, height);

@@ -33,7 +33,7 @@ void PictureWindow::showPicture(const BoxPicture& picture, QSize own) {
     QSize room = screen ? screen->availableGeometry().size() : QSize(1024, 768);
     room -= QSize(40, 80); // the window's frame and title
     shown_ = shownPictureSize(own.isEmpty() ? picture.size : own, room);
-    const QImage image = decodedPicture(picture.file, shown_);
+    const QImage image = decodedPicture(picture.file, picture.offset, picture.length, shown_);
     if (image.isNull()) {
         shown_ = {};
         label_->setText(name);

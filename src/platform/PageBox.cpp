@@ -419,7 +419,7 @@ void PageBox::drawPictures() {
     if (shown.empty()) return;
     QPainter painter(viewport());
     for (const ShownPicture& s : shown) {
-        const QImage image = decodedPicture(s.picture.file, s.picture.size);
+        const QImage image = decodedPicture(s.picture.file, s.picture.offset, s.picture.length, s.picture.size);
         if (!image.isNull()) {
             painter.drawImage(s.rect, image);
             continue;

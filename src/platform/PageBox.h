@@ -18,6 +18,8 @@ struct BoxPicture {
     QString file;
     QSize size;
     QString alt;
+    qint64 offset = 0; // where its bytes lie in the file, and how many; 0 for the whole file
+    qint64 length = 0;
     bool operator==(const BoxPicture&) const = default;
 };
 

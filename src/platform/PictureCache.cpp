@@ -3,19 +3,20 @@
 #include "platform/Files.h"
 #include "platform/SvgSafety.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QFile>
 #include <QImageReader>
 #include <deque>
+#include <optional>
 
 namespace {
 
-// An SVG file larger than this is not drawn.
-constexpr qint64 MaxSvgBytes = qint64(32) << 20;
-
 struct Kept {
     QString file;
+    qint64 offset;
+    qint64 length;
     QSize size;
     QImage image;
 };
@@ -25,15 +26,31 @@ std::deque<Kept>& kept() {
     return pictures;
 }
 
-QImage decode(const QString& file, QSize size) {
-    if (!size.isValid() || size.isEmpty()) return {};
-    QImageReader reader;
+// The picture's bytes: those of the whole file, or of its stretch.
+std::optional<QByteArray> pictureBytes(const QString& file, qint64 offset, qint64 length) {
+    if (length == 0) {
+        const FileBytes bytes = readRegularFile(file, MaxDecodedPictureBytes);
+        if (bytes.status != ReadStatus::Ok) return std::nullopt;
+        return bytes.bytes;
+    }
     QFile f;
-    if (file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    if (length < 0 || length > MaxDecodedPictureBytes || offset < 0 ||
+        openRegularFile(f, file) != ReadStatus::Ok || offset > f.size() - length || !f.seek(offset))
+        return std::nullopt;
+    QByteArray bytes = f.read(length);
+    if (bytes.size() != length) return std::nullopt;
+    return bytes;
+}
+
+QImage decode(const QString& file, qint64 offset, qint64 length, QSize size) {
+    if (!size.isValid() || size.isEmpty()) return {};
+    const std::optional<QByteArray> bytes = pictureBytes(file, offset, length);
+    if (!bytes) return {};
+    const QByteArray head = bytes->left(4096);
+    if (head.contains("<svg")) {
         // Drawn by Qt SVG straight at the size shown.
-        const FileBytes bytes = readRegularFile(file, MaxSvgBytes);
-        if (bytes.status != ReadStatus::Ok || !svgIsSelfContained(bytes.bytes)) return {};
-        QSvgRenderer renderer(bytes.bytes);
+        if (!svgIsSelfContained(*bytes)) return {};
+        QSvgRenderer renderer(*bytes);
         if (!renderer.isValid()) return {};
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -41,8 +58,10 @@ QImage decode(const QString& file, QSize size) {
         renderer.render(&painter);
         return image;
     }
-    if (openRegularFile(f, file) != ReadStatus::Ok) return {};
-    reader.setDevice(&f);
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setScaledSize(size);
     QImage image = reader.read();
@@ -54,17 +73,18 @@ QImage decode(const QString& file, QSize size) {
 
 } // namespace
 
-QImage decodedPicture(const QString& file, QSize size) {
+QImage decodedPicture(const QString& file, qint64 offset, qint64 length, QSize size) {
     std::deque<Kept>& pictures = kept();
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-        if (it->file != file || it->size != size) continue;
+        if (it->file != file || it->offset != offset || it->length != length || it->size != size)
+            continue;
         Kept found = std::move(*it);
         pictures.erase(it);
         pictures.push_front(std::move(found));
         return pictures.front().image;
     }
-    QImage image = decode(file, size);
-    pictures.push_front({file, size, image});
+    QImage image = decode(file, offset, length, size);
+    pictures.push_front({file, offset, length, size, image});
     qint64 bytes = 0;
     int count = 0;
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {

@@ -11,8 +11,12 @@
 #include <QSize>
 #include <QString>
 
-// The picture in the file at that size; a null image when it cannot be read.
-QImage decodedPicture(const QString& file, QSize size);
+// The picture whose bytes lie in the file at offset, length bytes of them (the whole file for
+// a length of 0), at that size; a null image when it cannot be read.
+QImage decodedPicture(const QString& file, qint64 offset, qint64 length, QSize size);
+
+// A picture's bytes larger than this are not read.
+inline constexpr qint64 MaxDecodedPictureBytes = qint64(32) << 20;
 
 // How many decoded pictures are kept, the most recently shown first.
 inline constexpr int KeptPictures = 24;

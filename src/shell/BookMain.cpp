@@ -108,7 +108,7 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
                 [this](const BoxPicture& picture) {
                     QSize own;
                     for (const BookPicture& p : rtfPage_.pictures())
-                        if (p.file == picture.file) own = QSize(p.width, p.height);
+                        if (p.file == picture.file && p.offset == picture.offset) own = QSize(p.width, p.height);
                     if (!pictureWindow_) pictureWindow_ = new PictureWindow(this);
                     pictureWindow_->showPicture(picture, own);
                 });

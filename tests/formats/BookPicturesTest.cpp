@@ -340,8 +340,9 @@ TEST(KeptPictures, TravelBesideTheirTextAndGoWithIt) {
         EXPECT_EQ(k.format, p.format);
         QFile f(k.file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), p.bytes);
-        EXPECT_TRUE(k.file.startsWith(picturesFolderOf(written.path) + QLatin1Char('/')));
+        ASSERT_TRUE(f.seek(k.offset));
+        EXPECT_EQ(f.read(k.length), p.bytes);
+        EXPECT_EQ(k.file, picturesFolderOf(written.path) + QStringLiteral("/pictures"));
     }
     // Another text does not take them.
     EXPECT_FALSE(readPicturesFolder(written.path, book.text + QStringLiteral("x")));
@@ -354,7 +355,7 @@ TEST(KeptPictures, TravelBesideTheirTextAndGoWithIt) {
     EXPECT_FALSE(QFileInfo::exists(picturesFolderOf(written.path)));
 }
 
-TEST(KeptPictures, ADamagedIndexKeepsWhatReadsAndNothingOutsideTheFolder) {
+TEST(KeptPictures, ADamagedIndexKeepsWhatReadsAndNothingPastThePictures) {
     QTemporaryDir dir;
     const QString text = QStringLiteral("Some text.\r\n");
     const QString textPath = dir.filePath(QStringLiteral("b.txt"));
@@ -363,10 +364,11 @@ TEST(KeptPictures, ADamagedIndexKeepsWhatReadsAndNothingOutsideTheFolder) {
               QString());
     QFile index(picturesIndexOf(textPath));
     ASSERT_TRUE(index.open(QIODevice::Append));
-    index.write("5\t../../secret.png\t2\t2\t-\t\n"   // a name the reader never gives
-                "5\t7.png\t2\t2\t-\t\n"              // a file that is not there
-                "x\t1.png\t2\t2\t-\t\n"              // no place
-                "999\t1.png\t2\t2\t-\t\n");          // named twice
+    index.write("5\t0\t999999\tpng\t2\t2\t-\t\n"  // past the end of the pictures
+                "5\t-4\t10\tpng\t2\t2\t-\t\n"      // before their start
+                "5\t0\t10\texe\t2\t2\t-\t\n"       // no kind the reader keeps
+                "x\t0\t10\tpng\t2\t2\t-\t\n"       // no place
+                "5\t0\t10\tpng\t2\t2\n");           // too few fields
     index.close();
     const auto kept = readPicturesFolder(textPath, text);
     ASSERT_TRUE(kept);

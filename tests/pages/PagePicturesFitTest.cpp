@@ -205,17 +205,22 @@ TEST(PictureCache, DecodesAtTheSizeShownAndKeepsAFewOnly) {
         return path;
     };
     const QString jpeg = write("a.jpeg", pictureBytes(800, 600, "jpeg"));
-    EXPECT_EQ(decodedPicture(jpeg, {80, 60}).size(), QSize(80, 60));
-    EXPECT_EQ(decodedPicture(write("b.svg", svgBytes()), {400, 300}).size(), QSize(400, 300));
+    EXPECT_EQ(decodedPicture(jpeg, 0, 0, {80, 60}).size(), QSize(80, 60));
+    EXPECT_EQ(decodedPicture(write("b.svg", svgBytes()), 0, 0, {400, 300}).size(), QSize(400, 300));
     // One that claims to be huge, one that is no picture, and a drawing that reads another
     // file give nothing.
-    EXPECT_TRUE(decodedPicture(write("c.png", claimingPng(30000, 30000)), {300, 300}).isNull());
-    EXPECT_TRUE(decodedPicture(write("d.png", "not a picture"), {30, 30}).isNull());
+    EXPECT_TRUE(decodedPicture(write("c.png", claimingPng(30000, 30000)), 0, 0, {300, 300}).isNull());
+    EXPECT_TRUE(decodedPicture(write("d.png", "not a picture"), 0, 0, {30, 30}).isNull());
     EXPECT_TRUE(decodedPicture(write("e.svg", svgBytes("<image width=\"4\" height=\"4\" "
                                                        "xlink:href=\"a.jpeg\"/>")),
-                               {30, 30})
+                               0, 0, {30, 30})
                     .isNull());
     for (int i = 1; i <= KeptPictures + 10; ++i)
-        decodedPicture(jpeg, {i, i});
+        decodedPicture(jpeg, 0, 0, {i, i});
+    // A stretch of a file: the bytes of one picture among others.
+    const QByteArray png = pictureBytes(10, 20);
+    const QString pack = write("pack", QByteArray("junk") + png + "more");
+    EXPECT_EQ(decodedPicture(pack, 4, png.size(), {10, 20}).size(), QSize(10, 20));
+    EXPECT_TRUE(decodedPicture(pack, 4, 1 << 20, {10, 20}).isNull()); // past the end
     EXPECT_EQ(keptPictureCount(), KeptPictures);
 }

@@ -125,7 +125,7 @@ TEST(Leftovers, AFolderOfPicturesGoesOnlyWithoutItsText) {
     s.ProgramDir = root.path() + S("/");
     s.BookDir = books;
     s.PrefFile = s.ProgramDir + S("Book.prf");
-    const QByteArray index = "Folvane pictures 1\ntext 3 abc\n0\t1.png\t2\t2\t-\t\n";
+    const QByteArray index = "Folvane pictures 1\ntext 3 abc\n0\t0\t7\tpng\t2\t2\t-\t\n";
     const auto folder = [&](const char* name, const QByteArray& indexBytes,
                             const QStringList& files) {
         const QString path = books + S(name);
@@ -135,16 +135,16 @@ TEST(Leftovers, AFolderOfPicturesGoesOnlyWithoutItsText) {
             writeBytes(path + S("/") + f, "picture");
         return path;
     };
-    const QString gone = folder("gone.txt.pictures", index, {S("1.png"), S("2.jpeg")});
-    const QString kept = folder("kept.txt.pictures", index, {S("1.png")});
+    const QString gone = folder("gone.txt.pictures", index, {S("pictures")});
+    const QString kept = folder("kept.txt.pictures", index, {S("pictures")});
     writeBytes(books + S("kept.txt"), "one");
-    const QString mine = folder("mine.txt.pictures", "my holiday pictures", {S("1.png")});
-    const QString shared = folder("shared.txt.pictures", index, {S("1.png"), S("holiday.png")});
+    const QString mine = folder("mine.txt.pictures", "my holiday pictures", {S("pictures")});
+    const QString shared = folder("shared.txt.pictures", index, {S("pictures"), S("holiday.png")});
     RemoveLeftovers(s);
     EXPECT_FALSE(QFileInfo::exists(gone));
-    EXPECT_TRUE(QFileInfo::exists(kept + S("/1.png")));
+    EXPECT_TRUE(QFileInfo::exists(kept + S("/pictures")));
     EXPECT_TRUE(QFileInfo::exists(kept + S("/index")));
-    EXPECT_TRUE(QFileInfo::exists(mine + S("/1.png")));
+    EXPECT_TRUE(QFileInfo::exists(mine + S("/pictures")));
     EXPECT_TRUE(QFileInfo::exists(shared + S("/holiday.png")));
-    EXPECT_FALSE(QFileInfo::exists(shared + S("/1.png")));
+    EXPECT_FALSE(QFileInfo::exists(shared + S("/pictures")));
 }

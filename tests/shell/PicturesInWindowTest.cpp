@@ -72,7 +72,7 @@ TEST_F(ReaderFixture, AnIllustratedBookShowsItsPicturesOnExactPages) {
     EXPECT_TRUE(pictures[0].cover);
     EXPECT_TRUE(QFileInfo(state.BookDir + S("heron.txt.pictures/index")).isFile());
     for (const BookPicture& p : pictures)
-        EXPECT_TRUE(p.file.startsWith(state.BookDir + S("heron.txt.pictures/"))) << p.file.toStdString();
+        EXPECT_EQ(p.file, state.BookDir + S("heron.txt.pictures/pictures"));
 
     // folvane-text --look lists them as the reader holds them.
     const ToolRun listed = runTool(FOLVANE_TEXT_TOOL, {S("--look"), book});
@@ -88,7 +88,8 @@ TEST_F(ReaderFixture, AnIllustratedBookShowsItsPicturesOnExactPages) {
         EXPECT_EQ(lines[i].value(S("width")).toInt(), pictures[i].width);
         EXPECT_EQ(lines[i].value(S("height")).toInt(), pictures[i].height);
         EXPECT_EQ(lines[i].value(S("alt")).toString(), pictures[i].alt);
-        EXPECT_EQ(lines[i].value(S("picture")).toString(), QFileInfo(pictures[i].file).fileName());
+        EXPECT_EQ(lines[i].value(S("picture")).toString(),
+                  QString::number(i + 1) + QLatin1Char('.') + pictures[i].format);
     }
     EXPECT_EQ(pictures[1].alt, S("Plate of chapter 1"));
 
