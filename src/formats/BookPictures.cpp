@@ -243,13 +243,13 @@ QString writePicturesFolder(const QString& textPath, const QString& text,
                  encodeAlt(p.alt) + QLatin1Char('\n');
         pack += p.bytes;
     }
-    const QString packFailure =
+    QString packFailure =
         ReplaceFileContents(folder + QLatin1Char('/') + PackName, pack).message();
     if (!packFailure.isEmpty()) {
         removePicturesFolder(folder);
         return packFailure;
     }
-    const QString failure = ReplaceFileContents(picturesIndexOf(textPath), index.toUtf8()).message();
+    QString failure = ReplaceFileContents(picturesIndexOf(textPath), index.toUtf8()).message();
     if (!failure.isEmpty()) removePicturesFolder(folder);
     return failure;
 }

@@ -111,7 +111,7 @@ std::vector<BookPicture> readPictures(ZipArchive& archive, const Package& packag
         if (name.isEmpty() || encrypted.contains(name.toLower()) || archive.locate(name) < 0)
             return std::nullopt;
         if (const auto it = read.constFind(name); it != read.constEnd()) return it.value();
-        const std::optional<QByteArray> bytes = archive.read(name, MaxBookPictureBytes + 1);
+        std::optional<QByteArray> bytes = archive.read(name, MaxBookPictureBytes + 1);
         if (bytes) read.insert(name, *bytes);
         return bytes;
     };

@@ -114,13 +114,13 @@ struct Attributes {
     void take(QStringView name, QStringView value) {
         if (name.compare(u"alt", Qt::CaseInsensitive) == 0)
             alt = value.toString();
-        else if (name.compare(u"src", Qt::CaseInsensitive) == 0)
+        else if (name.compare(u"src", Qt::CaseInsensitive) == 0 ||
+                 name.compare(u"xlink:href", Qt::CaseInsensitive) == 0)
             source = value.toString();
         else if (name.compare(u"href", Qt::CaseInsensitive) == 0) {
             link = true;
             source = value.toString();
-        } else if (name.compare(u"xlink:href", Qt::CaseInsensitive) == 0)
-            source = value.toString();
+        }
         else if (name.compare(u"id", Qt::CaseInsensitive) == 0)
             id = value.toString();
         else if (name.compare(u"class", Qt::CaseInsensitive) == 0)
