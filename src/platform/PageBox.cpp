@@ -94,6 +94,17 @@ void PageBox::setText(const QString& text) {
     hasLook_ = false;
     pictures_.clear();
     setAccessibleDescription(QString());
+    looks_.clear();
+    replaceText(text);
+}
+
+// Setting the text gives the whole of it the format at the caret: after a word of a heading
+// was selected (a hit of Find, a double-click), the next page would be set in the heading's
+// format. The caret goes to a fresh start without a format first.
+void PageBox::replaceText(const QString& text) {
+    QTextCursor cursor(document());
+    cursor.setCharFormat(QTextCharFormat());
+    setTextCursor(cursor);
     setPlainText(text);
 }
 
@@ -102,7 +113,8 @@ namespace {
 // alignment (the plain-text layout reads neither; layOutLookedBlocks does).
 constexpr int LookIndent = QTextFormat::UserProperty + 30;
 constexpr int LookAlignment = QTextFormat::UserProperty + 31;
-constexpr int LookPictures = QTextFormat::UserProperty + 32;
+constexpr int LookSpaceAbove = QTextFormat::UserProperty + 32;
+constexpr int LookPictures = QTextFormat::UserProperty + 33;
 } // namespace
 
 void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) {
@@ -112,8 +124,9 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) 
     }
     text_ = text;
     pictures_.clear();
-    setPlainText(text);
+    replaceText(text);
     hasLook_ = true;
+    looks_ = looks;
     QStringList alts;
     QTextCursor cursor(document());
     const int end = static_cast<int>(text_.size());
@@ -127,12 +140,13 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) 
             cursor.setCharFormat(range.format);
         }
         if (block.look.indent == 0 && block.look.alignment == Qt::AlignLeft &&
-            block.look.pictureHeight <= 0)
+            block.look.spaceAbove <= 0 && block.look.pictureHeight <= 0)
             continue;
         cursor.setPosition(documentPosition(std::clamp(block.position, 0, end)));
         QTextBlockFormat format = cursor.blockFormat();
         format.setProperty(LookIndent, block.look.indent);
         format.setProperty(LookAlignment, static_cast<int>(block.look.alignment));
+        format.setProperty(LookSpaceAbove, std::max(0, block.look.spaceAbove));
         if (block.look.pictureHeight > 0) {
             format.setProperty(LookPictures, block.look.pictureHeight);
             pictures_.emplace_back(cursor.block().blockNumber(), block.pictures);
@@ -147,10 +161,11 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) 
     layOutLookedBlocks();
 }
 
-// The plain-text layout lays every block out at the whole width, aligned to the left. A block
-// with an indent or an alignment is laid out again as the measurer lays its paragraph out:
-// narrower by its indent, each line placed at the alignment; its height is that of its lines,
-// and the blocks below it follow it. Done before the box is drawn or measured, as the
+// The plain-text layout lays every block out at the whole width, aligned to the left, from
+// its top. A block with an indent, an alignment or room above it is laid out again as the
+// measurer lays its paragraph out: narrower by its indent, each line placed at the alignment,
+// the first that much lower; its height is the room and its lines, and the blocks below it
+// follow it. Done before the box is drawn or measured, as the
 // document lays a block out anew after every change.
 void PageBox::layOutLookedBlocks() {
     if (!hasLook_) return;
@@ -171,7 +186,8 @@ void PageBox::layOutLookedBlocks() {
         QTextLayout* lines = b.layout();
         const qreal width = available - indent;
         lines->beginLayout();
-        qreal y = format.intProperty(LookPictures); // the pictures above its first line
+        // The room above it, then the pictures above its first line.
+        qreal y = format.intProperty(LookSpaceAbove) + format.intProperty(LookPictures);
         for (;;) {
             QTextLine line = lines->createLine();
             if (!line.isValid()) break;
@@ -292,7 +308,16 @@ void PageBox::setJustified(bool on) {
     option.setAlignment(on ? Qt::AlignJustify : Qt::AlignLeft);
     document()->setDefaultTextOption(option); // lays the text out again, breaking as before
     // A stretched last line keeps its stretch in its block's layout: a new document drops it.
-    if (!on && !text_.isEmpty()) setPlainText(text_);
+    // The page is set again with its look, if it has one.
+    if (!on && !text_.isEmpty()) {
+        const QString text = text_;
+        if (hasLook_) {
+            const std::vector<BlockLook> looks = looks_;
+            setText(text, looks);
+        } else {
+            replaceText(text);
+        }
+    }
     viewport()->update();
 }
 
@@ -364,6 +389,7 @@ void PageBox::paintEvent(QPaintEvent* e) {
     alignRightToLeftParagraphs();
     layOutLookedBlocks();
     pinLastParagraphToFoot();
+    paintMarks();
     QPlainTextEdit::paintEvent(e);
     drawPictures();
 }
@@ -390,7 +416,7 @@ std::vector<PageBox::ShownPicture> PageBox::shownPictures() {
         const QTextBlock block = doc->findBlockByNumber(number);
         if (!block.isValid()) continue;
         int y = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top()) +
-                PicturePadding;
+                block.blockFormat().intProperty(LookSpaceAbove) + PicturePadding;
         for (const BoxPicture& p : pictures) {
             const int x = static_cast<int>(margin) +
                           std::max(0, (width - 2 * static_cast<int>(margin) - p.size.width()) / 2);

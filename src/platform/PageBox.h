@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <QTextBlock>
+#include <utility>
 #include <vector>
 
 // A picture of the book drawn above a paragraph: the file it is read from, the size it is
@@ -35,6 +36,16 @@ struct BlockLook {
 // How far apart the pictures above a paragraph stand, and from the lines around them.
 inline constexpr int PicturePadding = 4;
 
+// A stretch of a page box's text drawn on a ground of its own colour under the text (a
+// highlight): the characters [from, to) of the text given to setText. With a note, a small
+// mark stands at its end, and the note is the tooltip over it.
+struct TextMark {
+    int from = 0;
+    int to = 0;
+    QColor fill;
+    QString note;
+};
+
 class PageBox : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -43,8 +54,9 @@ class PageBox : public QPlainTextEdit {
     // Shows the text; CR LF, a lone LF and a lone CR each break the line once.
     void setText(const QString& text);
     // Shows the text with its paragraphs set in their looks (a book shown with its own look):
-    // each block is laid out with its formats, narrower by its indent and placed at its
-    // alignment, exactly as TextMeasurer lays out a paragraph with that look. A paragraph
+    // each block is laid out with its formats, narrower by its indent, placed at its
+    // alignment and below its room above, exactly as TextMeasurer lays out a paragraph with
+    // that look (small capitals too: both draw them through a document's layout). A paragraph
     // given no look is set as setText sets it.
     void setText(const QString& text, const std::vector<BlockLook>& looks);
     // Whether the text on show was given looks.
@@ -70,6 +82,22 @@ class PageBox : public QPlainTextEdit {
     void selectText(int from, int to);
     // Takes the selection away.
     void clearSelection();
+    // The selection as characters [from, to) of the text; empty (from == to) for none.
+    std::pair<int, int> selectedRange() const;
+    // The position in the text of a position in the box's document (documentPosition's other
+    // half).
+    int textPosition(int documentPosition) const;
+    // The character of the text nearest a point of the box's viewport; -1 for no text.
+    int textPositionAt(const QPoint& point) const;
+
+    // The stretches drawn under the text (PageBoxMarks.cpp); none by default. Only the
+    // drawing changes.
+    void setMarks(std::vector<TextMark> marks);
+    const std::vector<TextMark>& marks() const { return marks_; }
+    // Where mark i stands in the box's viewport: one rectangle a line it runs over.
+    std::vector<QRectF> markRects(size_t i) const;
+    // The mark under a point of the viewport, -1 for none.
+    int markAt(const QPoint& viewportPoint) const;
     // With the foot on, the last paragraph of a text of more than one (a page's number line)
     // is drawn at the foot of the box, its last line's bottom on the bottom of the text area,
     // so that it stands at the same height on every page; the lines above stay where they
@@ -108,6 +136,13 @@ class PageBox : public QPlainTextEdit {
     void pagingKey(int key);
     // A double-click has selected the word under the pointer.
     void doubleClicked();
+    // A drag that selects text went on past the left or the right edge of the box: the
+    // pointer, on the screen, may be over the facing page.
+    void dragRanPast(QPoint globalPos);
+    // The left button went down in the box (a click or a drag begins).
+    void pressed();
+    // A click (pressed and let go in one place, nothing selected) on character `position`.
+    void clickedAt(int position);
     // A double-click on a picture: it is to be shown whole.
     void pictureDoubleClicked(const BoxPicture& picture);
 
@@ -116,14 +151,20 @@ class PageBox : public QPlainTextEdit {
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
   private:
     void applyPendingResize();
+    void replaceText(const QString& text);
     void alignRightToLeftParagraphs();
     void pinLastParagraphToFoot();
     void stretchRunningOnParagraph();
     QTextBlock runningOnBlock() const;
     void layOutLookedBlocks();
+    void paintMarks();
 
     void drawPictures();
     std::vector<std::pair<int, std::vector<BoxPicture>>> pictures_; // by block number
@@ -134,4 +175,7 @@ class PageBox : public QPlainTextEdit {
     bool justified_ = false;
     int margin_ = 0;
     bool hasLook_ = false;
+    std::vector<BlockLook> looks_; // the looks of the text on show, when it has them
+    std::vector<TextMark> marks_;
+    QPoint pressedAt_{-1, -1}; // where the left button went down, while it is down
 };

@@ -28,6 +28,7 @@ class FindForm;
 class IndexForm;
 class ContentsForm;
 class ContentsTicks;
+class PageHighlights;
 
 class BookMain : public QWidget, public ReaderHost {
     Q_OBJECT
@@ -151,6 +152,7 @@ class BookMain : public QWidget, public ReaderHost {
     class PictureWindow* pictureWindow() const { return pictureWindow_; }
     ContentsForm* contentsForm() const { return contentsForm_; }
     ContentsTicks* contentsTicks() const { return contentsTicks_; }
+    PageHighlights* highlights() const { return highlights_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -197,6 +199,13 @@ class BookMain : public QWidget, public ReaderHost {
     void SetUpContents();
     void ShowContents();
     void followContents();
+    // The highlights (BookMainHighlights.cpp): their commands, their part of the page menu,
+    // the book and its text they follow.
+    void SetUpHighlights();
+    void SetUpHighlightsMenu();
+    void RunHighlightCommand(ReaderCommand command);
+    void followHighlights();
+    QString highlightsBook() const;
     bool openBusy() const;
     void openWaitingBook();
     void setBusyPointer(bool busy);
@@ -236,6 +245,7 @@ class BookMain : public QWidget, public ReaderHost {
     class PictureWindow* pictureWindow_ = nullptr; // a picture shown whole, once one was
     ContentsForm* contentsForm_ = nullptr;
     ContentsTicks* contentsTicks_ = nullptr;
+    PageHighlights* highlights_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     QSize lastInnerSize_;         // of the last layout pass
