@@ -33,7 +33,7 @@ QByteArray epubWith(const std::vector<QByteArray>& bodies, const std::vector<Zip
     std::vector<ZipFile> files = epubFrame(QStringLiteral("OPS/book.opf"));
     QByteArray manifest = items, spine;
     for (size_t i = 0; i < bodies.size(); ++i) {
-        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        const QByteArray n = QByteArray::number(qulonglong(i) + 1);
         manifest += "<item id=\"d" + n + "\" href=\"" + n +
                     ".xhtml\" media-type=\"application/xhtml+xml\"/>";
         spine += "<itemref idref=\"d" + n + "\"/>";

@@ -29,7 +29,7 @@ PicturedBook picturedBook(const QTemporaryDir& dir, bool cover) {
     };
     const Shape shapes[] = {{4, 4}, {2000, 120}, {90, 3000}, {640, 480}, {30, 60}, {800, 800}};
     const auto file = [&dir](int n, const Shape& s) {
-        const QString path = dir.filePath(QStringLiteral("%1.png").arg(n));
+        QString path = dir.filePath(QStringLiteral("%1.png").arg(n));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(pictureBytes(s.width, s.height));
@@ -198,7 +198,7 @@ TEST(PictureSize, FitsTheRoomKeepsItsShapeAndGrowsNoMoreThanTwice) {
 TEST(PictureCache, DecodesAtTheSizeShownAndKeepsAFewOnly) {
     QTemporaryDir dir;
     const auto write = [&dir](const char* name, const QByteArray& bytes) {
-        const QString path = dir.filePath(QString::fromLatin1(name));
+        QString path = dir.filePath(QString::fromLatin1(name));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);

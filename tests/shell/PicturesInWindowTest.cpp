@@ -40,7 +40,7 @@ std::vector<ZipFile> illustratedEpub() {
                           "properties=\"cover-image\"/>";
     QByteArray spine;
     for (size_t i = 0; i < bodies.size(); ++i) {
-        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        const QByteArray n = QByteArray::number(qulonglong(i) + 1);
         manifest += "<item id=\"d" + n + "\" href=\"" + n + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
         spine += "<itemref idref=\"d" + n + "\"/>";
         files.push_back({S("OPS/") + QString::fromLatin1(n) + S(".xhtml"), xhtmlDocument(bodies[i])});
