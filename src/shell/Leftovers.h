@@ -9,8 +9,8 @@
 //   conversion writes what it keeps beside a text before the text, and the text never came
 //   (a kill, a full disk). Only a file that begins as the reader writes such files is taken.
 // - the folder NAME.pictures without NAME beside it, for the same reason, when its index
-//   begins as the reader writes one: its index and the pictures the reader named go, and the
-//   folder with them when nothing else is in it.
+//   begins as the reader writes one: its index and its file of pictures go, and the folder
+//   with them when nothing else is in it.
 // - BKn.PRF that the reading list does not name and that holds exactly what adding a book
 //   writes into a new per-book file (the title, author, path and font, its own name, the
 //   bookmark 0, no notes, no index words). Adding writes that file and then the entry line
