@@ -3,6 +3,7 @@
 #include "formats/BookContents.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
+#include "platform/PictureCache.h"
 #include "platform/SvgSafety.h"
 
 #include <QBuffer>
@@ -25,18 +26,9 @@ const QString IndexName = QStringLiteral("index");
 // An index larger than this is not read.
 constexpr qint64 MaxIndexBytes = qint64(16) << 20;
 
-bool startsWith(const QByteArray& bytes, const char* magic, qsizetype at = 0) {
-    const QByteArray m(magic);
-    return bytes.size() >= at + m.size() && bytes.mid(at, m.size()) == m;
-}
-
 // The kind of raster picture the first bytes say, or empty.
 QString rasterFormat(const QByteArray& b) {
-    if (startsWith(b, "\xFF\xD8\xFF")) return QStringLiteral("jpeg");
-    if (startsWith(b, "\x89PNG\r\n\x1A\n")) return QStringLiteral("png");
-    if (startsWith(b, "GIF87a") || startsWith(b, "GIF89a")) return QStringLiteral("gif");
-    if (startsWith(b, "RIFF") && startsWith(b, "WEBP", 8)) return QStringLiteral("webp");
-    return {};
+    return QString::fromLatin1(rasterPictureFormat(b));
 }
 
 // Whether the bytes begin as an XML document whose root may be an SVG drawing.

@@ -26,6 +26,11 @@ std::deque<Kept>& kept() {
     return pictures;
 }
 
+bool startsWith(const QByteArray& bytes, const char* magic, qsizetype at = 0) {
+    const QByteArray m(magic);
+    return bytes.size() >= at + m.size() && bytes.mid(at, m.size()) == m;
+}
+
 // The picture's bytes: those of the whole file, or of its stretch.
 std::optional<QByteArray> pictureBytes(const QString& file, qint64 offset, qint64 length) {
     if (length == 0) {
@@ -58,11 +63,12 @@ QImage decode(const QString& file, qint64 offset, qint64 length, QSize size) {
         renderer.render(&painter);
         return image;
     }
+    const QByteArray format = rasterPictureFormat(*bytes);
+    if (format.isEmpty()) return {};
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer, format);
     reader.setScaledSize(size);
     QImage image = reader.read();
     if (image.isNull()) return {};
@@ -72,6 +78,14 @@ QImage decode(const QString& file, qint64 offset, qint64 length, QSize size) {
 }
 
 } // namespace
+
+QByteArray rasterPictureFormat(const QByteArray& b) {
+    if (startsWith(b, "\xFF\xD8\xFF")) return "jpeg";
+    if (startsWith(b, "\x89PNG\r\n\x1A\n")) return "png";
+    if (startsWith(b, "GIF87a") || startsWith(b, "GIF89a")) return "gif";
+    if (startsWith(b, "RIFF") && startsWith(b, "WEBP", 8)) return "webp";
+    return {};
+}
 
 QImage decodedPicture(const QString& file, qint64 offset, qint64 length, QSize size) {
     std::deque<Kept>& pictures = kept();

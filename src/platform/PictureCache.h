@@ -18,6 +18,10 @@ QImage decodedPicture(const QString& file, qint64 offset, qint64 length, QSize s
 // A picture's bytes larger than this are not read.
 inline constexpr qint64 MaxDecodedPictureBytes = qint64(32) << 20;
 
+// The kind of raster picture its first bytes say: "jpeg", "png", "gif", "webp", or empty. A
+// picture is read as that kind only, so no other reader of pictures is tried (or loaded).
+QByteArray rasterPictureFormat(const QByteArray& bytes);
+
 // How many decoded pictures are kept, the most recently shown first.
 inline constexpr int KeptPictures = 24;
 // Their pixels in all, in bytes, beyond which the oldest go.
