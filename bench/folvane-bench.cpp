@@ -162,7 +162,7 @@ QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& wh
     }
     html += QStringLiteral("</body></html>\n");
     const QString input = dir.filePath(QStringLiteral("book.html"));
-    const QString epub =
+    QString epub =
         dir.filePath(pictures ? QStringLiteral("book-pictures.epub") : QStringLiteral("book.epub"));
     QFile file(input);
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) {
