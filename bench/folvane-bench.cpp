@@ -3,6 +3,9 @@
 // real main window; see window-bench.cpp for its figures.
 // folvane-bench --recut-memory [--size WxH]... [BOOK]: the memory the window holds as the book
 // is cut anew for one size after another; see window-bench.cpp.
+// folvane-bench --make-picture-books DIR: writes DIR/wp.epub, War and Peace as an EPUB, and
+// DIR/wp-pictures.epub, the same with a picture after every chapter heading, for the window
+// bench of a picture book.
 //
 // Loads BOOK as the reader's open command does (the kind of book by its extension; a markup,
 // EPUB, FictionBook or Kindle book converted to text first) and cuts it for a page box of 560 x 800
@@ -49,6 +52,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
@@ -107,7 +111,15 @@ QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& wh
 QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why) {
     return makeBenchEpub(text, dir, why, false);
 }
+QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why, bool emphasis,
+                      bool pictures);
 QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why, bool emphasis) {
+    return makeBenchEpub(text, dir, why, emphasis, false);
+}
+// With pictures, a picture after every chapter heading: a PNG of 600 x 400 of a colour of its
+// own, each a file of the book.
+QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& why, bool emphasis,
+                      bool pictures) {
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty() || !dir.isValid()) {
         why = QStringLiteral("pandoc not found");
@@ -116,6 +128,7 @@ QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& wh
     const QRegularExpression chapter(QStringLiteral("^CHAPTER [IVXLC]+$"));
     QString html = QStringLiteral("<html><head><title>x</title></head><body>\n");
     int count = 0;
+    int plates = 0;
     for (const QString& block : text.split(QRegularExpression(QStringLiteral("(\r?\n){2,}")))) {
         const QString paragraph = block.simplified();
         if (paragraph.isEmpty()) continue;
@@ -135,10 +148,22 @@ QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& wh
         html += body;
         html += heading ? QStringLiteral("</h1>\n") : QStringLiteral("</p>\n");
         if (quote) html += QStringLiteral("</blockquote>");
+        if (heading && pictures) {
+            const QString name = QStringLiteral("plate-%1.png").arg(++plates);
+            QImage plate(600, 400, QImage::Format_RGB32);
+            plate.fill(QColor::fromHsv((plates * 37) % 360, 120, 200));
+            if (!plate.save(dir.filePath(name))) {
+                why = QStringLiteral("cannot write ") + name;
+                return QString();
+            }
+            html += QStringLiteral("<p><img src=\"") + name +
+                    QStringLiteral("\" alt=\"Plate %1\"/></p>\n").arg(plates);
+        }
     }
     html += QStringLiteral("</body></html>\n");
     const QString input = dir.filePath(QStringLiteral("book.html"));
-    const QString epub = dir.filePath(QStringLiteral("book.epub"));
+    QString epub =
+        dir.filePath(pictures ? QStringLiteral("book-pictures.epub") : QStringLiteral("book.epub"));
     QFile file(input);
     if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) {
         why = QStringLiteral("cannot write ") + input;
@@ -148,7 +173,8 @@ QString makeBenchEpub(const QString& text, const QTemporaryDir& dir, QString& wh
     QProcess p;
     p.start(pandoc, {QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"),
                      QStringLiteral("epub3"), QStringLiteral("--metadata"),
-                     QStringLiteral("title=Bench"), QStringLiteral("-o"), epub, input});
+                     QStringLiteral("title=Bench"), QStringLiteral("--resource-path"), dir.path(),
+                     QStringLiteral("-o"), epub, input});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {
         why = QStringLiteral("pandoc failed");
         return QString();
@@ -287,6 +313,7 @@ int main(int argc, char** argv) {
     const bool formats = args.removeAll(QStringLiteral("--formats")) > 0;
     const bool recutMemory = args.removeAll(QStringLiteral("--recut-memory")) > 0;
     const bool lookOnly = args.removeAll(QStringLiteral("--look")) > 0;
+    const bool makePictureBooks = args.removeAll(QStringLiteral("--make-picture-books")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
     for (int i = 0; i + 1 < args.size();) {
@@ -302,6 +329,27 @@ int main(int argc, char** argv) {
         args.remove(i, 2);
     }
     const QString path = !args.isEmpty() ? args.first() : defaultBook();
+    if (makePictureBooks) {
+        // War and Peace as an EPUB with a picture every chapter and the same without, for the
+        // window bench: folvane-bench --window BOOK on each.
+        const QTemporaryDir work;
+        const RichTextControl::Reading book = ReadBookAsOpened(defaultBook(), work.path());
+        if (!book.text || args.isEmpty()) return 1;
+        for (const bool pictures : {false, true}) {
+            QTemporaryDir dir;
+            QString why;
+            const QString made = makeBenchEpub(*book.text, dir, why, false, pictures);
+            const QString out = QDir(args.first()).filePath(pictures ? QStringLiteral("wp-pictures.epub")
+                                                                     : QStringLiteral("wp.epub"));
+            QFile::remove(out);
+            if (made.isEmpty() || !QFile::copy(made, out)) {
+                std::fprintf(stderr, "folvane-bench: %s\n", qPrintable(why));
+                return 1;
+            }
+            std::printf("made: %s\n", qPrintable(out));
+        }
+        return 0;
+    }
     if (recutMemory) {
         // The open, then six cuts anew, each for a size not seen before.
         if (sizes.empty())

@@ -19,7 +19,7 @@
 // folvane-bench --recut-memory [--size WxH]... [BOOK]: the book opened in the window at the
 // first size, then cut anew for each size after it in turn; after the open and after each
 // cut, the process's resident memory (rss_mb), the line starts kept (kept_mb, kept_sizes)
-// and the pages.
+// and the pages; after the open, every spread is shown in turn (rss_mb_after_paging).
 #include "BenchFigures.h"
 #include "core/ReaderState.h"
 #include "formats/RichTextControl.h"
@@ -313,6 +313,16 @@ int recutMemoryBench(const QString& bookPath, const std::vector<QSize>& sizes) {
         std::fflush(stdout);
     };
     report(0);
+    // Every spread of the book shown and painted in turn, its pictures decoded as they come.
+    for (int page = 1; page <= state.PageCount; page += 2) {
+        w.spread()->DisplayPages(page);
+        w.spread()->page(0)->viewport()->repaint();
+        w.spread()->page(1)->viewport()->repaint();
+    }
+    settle();
+    std::printf("rss_mb_after_paging: %.1f\n", residentMb());
+    w.spread()->DisplayPages(1);
+    settle();
     for (size_t i = 1; i < sizes.size(); ++i) {
         if (!resizeAndWait(w, sizes[i])) return 1;
         settle();

@@ -155,10 +155,13 @@ cutBook(const PageBoxOptions& options,
     // As the reader cuts with the book's own look on: the look of the text as loaded, moved
     // onto the text the pages are cut from.
     std::unique_ptr<PageLook> look;
-    if (options.look && !book.look.empty()) {
+    if (options.look && (!book.look.empty() || !book.pictures.empty())) {
         look = std::make_unique<PageLook>(paginationSource(*book.text),
                                           lookOfPaginationSource(*book.text, book.look),
-                                          frame.layout.font);
+                                          frame.layout.font,
+                                          picturesOfPaginationSource(*book.text, book.pictures),
+                                          pictureRoomOf(frame, paginationSource(*book.text),
+                                                        lookOfPaginationSource(*book.text, book.look)));
         paginator.setLook(look.get());
     }
     paginator.start(*book.text);

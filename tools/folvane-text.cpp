@@ -5,7 +5,12 @@
 // With --web-page a markup book is read as a web page (MarkupConversion.h). Exit status 1
 // with a reason when the load fails. With --look it prints the book's look instead: one JSON
 // object a line for each run over that text (BookLook.h), {"start": S, "length": N,
-// "style": NAME}, the character runs first, then the paragraph runs, each in order.
+// "style": NAME}, the character runs first, then the paragraph runs, each in order; then a
+// line for each picture the book shows, in order of its place, {"at": OFFSET, "picture":
+// "N.FORMAT", "width": W, "height": H, "alt": TEXT}: where it stands in the text, its number
+// among the book's pictures and its kind (jpeg, png, gif, webp, svg), its own size in pixels
+// and its alt text (empty when it has none; the cover, when the book has one, comes first, at 0).
+#include "PageTool.h"
 #include "ToolOptions.h"
 #include "ToolWorkFolder.h"
 #include "formats/MarkupConversion.h"
@@ -23,7 +28,8 @@ const ToolDescription Tool{
     "Options:\n"
     "  --web-page     read a markup book (.html, .htm) as a web page\n"
     "  --look         print the book's look instead, one JSON object a run:\n"
-    "                 {\"start\", \"length\", \"style\"} over the text printed without it\n"
+    "                 {\"start\", \"length\", \"style\"} over the text printed without it,\n"
+    "                 then one a picture: {\"at\", \"picture\", \"width\", \"height\", \"alt\"}\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"};
 } // namespace
@@ -69,6 +75,16 @@ int main(int argc, char** argv) {
             line(run.start, run.length, characterStyleName(run.style));
         for (const ParagraphRun& run : runs.paragraphs)
             line(run.start, run.length, paragraphStyleName(run.style));
+        int number = 0;
+        for (const BookPicture& p : reading.pictures) {
+            const QString name = QString::number(++number) + QLatin1Char('.') + p.format;
+            const QByteArray out = "{\"at\": " + QByteArray::number(p.at) + ", \"picture\": " +
+                                   jsonString(name) +
+                                   ", \"width\": " + QByteArray::number(p.width) +
+                                   ", \"height\": " + QByteArray::number(p.height) +
+                                   ", \"alt\": " + jsonString(p.alt) + "}\n";
+            std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        }
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const QByteArray out = reading.text->toUtf8();

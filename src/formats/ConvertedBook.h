@@ -6,6 +6,7 @@
 // touches the converters and this struct, not the open command.
 #include "formats/BookContents.h"
 #include "formats/BookLook.h"
+#include "formats/BookPictures.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@ struct ConvertedBook {
     std::vector<BookContentsEntry> contents;
     // How the book sets its text (BookLook.h): runs over `text`; none when it gives none.
     BookLook look;
+    // Its pictures (BookPictures.h), each placed in `text`; none when it shows none.
+    std::vector<BookPicture> pictures;
     bool tooLong = false;  // a markup book of more lines than are converted: the rest is left
     int documents = 0;     // the documents the text was read from (an EPUB book's spine)
     int notWellFormed = 0; // of them, read by the forgiving reader of tags

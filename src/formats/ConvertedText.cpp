@@ -64,7 +64,11 @@ QString writeLook(const QString& textPath, const ConvertedBook& book, const Sour
     return writeLookFile(textPath, book.text, book.look);
 }
 
-const KeptBeside Kept[] = {{writeSource}, {writeContents}, {writeLook}};
+QString writePictures(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
+    return writePicturesFolder(textPath, book.text, book.pictures);
+}
+
+const KeptBeside Kept[] = {{writeSource}, {writeContents}, {writeLook}, {writePictures}};
 
 // The text file as the reader reads a converted text: UTF-8. Nothing when it is not there,
 // not a regular file or too large to be one of ours.

@@ -6,12 +6,13 @@
 //   NAME.txt.source    the file the text was made from (SourceFile below)
 //   NAME.txt.contents  the book's own table of contents (BookContents.h)
 //   NAME.txt.look      how the book sets its text (BookLook.h)
+//   NAME.txt.pictures  a folder of the book's pictures and where they stand (BookPictures.h)
 //
 // Each of them names the text it belongs to by its length and SHA-1 and holds only for that
 // text: they are written before the text, so whatever happens between the writes (a crash, a
 // full disk), a text never takes what is not its own, and what a text has no more (a new
-// conversion of a book without contents or look) is removed. Whatever else a book brings beside
-// its text in time (its pictures) is one more entry of that list in ConvertedText.cpp.
+// conversion of a book without contents, look or pictures) is removed. Whatever else a book
+// brings beside its text in time is one more entry of that list in ConvertedText.cpp.
 //
 // One text is made from one file. A conversion takes NAME.txt when nothing stands there or
 // when that text was made from the same file (the same bytes), else the first free name of

@@ -20,12 +20,13 @@ bool RichTextControl::take(Reading reading) {
     }
     text_ = std::move(*reading.text);
     look_ = std::move(reading.look);
+    pictures_ = std::move(reading.pictures);
     error_.clear();
     return true;
 }
 
 RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoadType fileType) {
-    const auto failed = [](QString why) { return Reading{std::nullopt, std::move(why), {}}; };
+    const auto failed = [](QString why) { return Reading{std::nullopt, std::move(why), {}, {}}; };
     // Only a regular file is read, and never past the limit, whatever size it reports:
     // a link to a device reports none and would give bytes without end.
     const FileBytes read = readRegularFile(path, MaxBookBytes);
@@ -39,11 +40,14 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
         BookLook look;
         std::optional<QString> text = rtfToPlainText(read.bytes, &look);
         if (!text) return failed(QStringLiteral("The file is not a rich-text (RTF) file."));
-        return Reading{std::move(text), QString(), std::move(look)};
+        return Reading{std::move(text), QString(), std::move(look), {}};
     }
     std::optional<QString> text = decodePlainBook(read.bytes);
     if (!text) return failed(QStringLiteral("The file holds binary data, not text."));
     // A text converted from a book keeps the book's look beside it, when it belongs to it.
     BookLook look = readLookFile(path, *text).value_or(BookLook{});
-    return Reading{std::move(text), QString(), std::move(look)};
+    // And its pictures.
+    std::vector<BookPicture> pictures =
+        readPicturesFolder(path, *text).value_or(std::vector<BookPicture>{});
+    return Reading{std::move(text), QString(), std::move(look), std::move(pictures)};
 }

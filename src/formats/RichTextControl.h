@@ -3,6 +3,7 @@
 // text and holds the book's plain text, the source of every pagination run.
 #include "core/BookLoadType.h"
 #include "formats/BookLook.h"
+#include "formats/BookPictures.h"
 
 #include <QString>
 #include <optional>
@@ -18,6 +19,9 @@ class RichTextControl {
         std::optional<QString> text;
         QString error;
         BookLook look; // how an RTF file sets its text; a plain text's kept look file's
+        // A converted text's pictures kept beside it (BookPictures.h), read back without their
+        // bytes: each names its file.
+        std::vector<BookPicture> pictures;
     };
     // Reads a book file as loadFile does without touching any control, so it may run on
     // any thread; take() then gives its result to the control.
@@ -27,12 +31,18 @@ class RichTextControl {
     // The look of the text loaded last (BookLook.h): an RTF file's own; for a plain text,
     // the look kept beside it (NAME.txt.look, when it belongs to exactly this text).
     const BookLook& look() const { return look_; }
-    // A text other than the one held takes no look.
+    // The pictures kept beside the plain text loaded last, when they belong to exactly it.
+    const std::vector<BookPicture>& pictures() const { return pictures_; }
+    void setPictures(std::vector<BookPicture> pictures) { pictures_ = std::move(pictures); }
+    // A text other than the one held takes no look and no pictures.
     void setText(QString text) {
-        if (text != text_) look_ = {};
+        if (text != text_) {
+            look_ = {};
+            pictures_ = {};
+        }
         text_ = std::move(text);
     }
-    // A text with the look that holds over it.
+    // A text with the look that holds over it; its pictures are set apart (setPictures).
     void setText(QString text, BookLook look) {
         text_ = std::move(text);
         look_ = std::move(look);
@@ -43,5 +53,6 @@ class RichTextControl {
   private:
     QString text_;
     BookLook look_;
+    std::vector<BookPicture> pictures_;
     QString error_;
 };

@@ -3,6 +3,9 @@
 #include "pages/PageLook.h"
 #include "platform/PageBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 PageFrame pageFrameOf(PageBox& box) {
     PageFrame frame;
     frame.layout = box.measureConfig();
@@ -24,6 +27,36 @@ bool holdsOnePage(const PageFrame& frame) {
     return least <= frame.pageHeight;
 }
 
+PictureRoom pictureRoomOf(const PageFrame& frame, const QString& source, const BookLook& look) {
+    const TextMeasurer measurer(frame.layout);
+    const int empty = measurer.emptyLineHeight();
+    const int number = measurer.lineHeightOf(frame.spaces + QStringLiteral("0123456789"));
+    const int height = frame.pageHeight - 3 * empty - number - 2 * measurer.lineSpacing();
+    const int width = static_cast<int>(std::clamp(std::floor(frame.layout.lineWidth), 0.0, 16384.0));
+    PictureRoom room{QSize(width, std::max(0, height)), 0};
+    // The first paragraph with text, its first line as the page box sets it.
+    const int end = static_cast<int>(source.size());
+    int from = 0;
+    while (from < end && TextMeasurer::isParagraphBreak(source.at(from)))
+        from += TextMeasurer::breakLength(source, from, end);
+    if (from >= end) return room;
+    const int br = TextMeasurer::findBreak(source, from, end);
+    std::vector<DisplayLine> lines;
+    const auto add = [&lines](const DisplayLine& l) { lines.push_back(l); };
+    const PageLook plain(source.left(br), look, frame.layout.font);
+    ParagraphLook set;
+    if (plain.paragraphLook(from, br, set))
+        measurer.forEachLine(source, from, br, set, add);
+    else
+        measurer.forEachLine(source, from, br, add);
+    if (lines.empty()) return room;
+    // Below a page's last line stand one blank line, or two when its paragraph ends there; a
+    // second line of the paragraph must find no room.
+    const int blanks = lines.size() == 1 ? 2 : 1;
+    room.cover = std::max(0, frame.pageHeight - empty - blanks * empty - number - lines[0].height);
+    return room;
+}
+
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame) {
     return Paginator(measurer, frame.linesPerPage, frame.spaces, frame.pageHeight, frame.options);
 }
@@ -42,11 +75,13 @@ QStringList cutPages(PageBox& box, const QString& text, const CutOptions& option
 }
 
 QStringList cutPages(PageBox& box, const QString& text, const BookLook& look,
-                     std::vector<qsizetype>* starts) {
+                     std::vector<qsizetype>* starts, const std::vector<BookPicture>& pictures) {
     const PageFrame frame = pageFrameOf(box);
     const TextMeasurer measurer(frame.layout);
     const PageLook pageLook(paginationSource(text), lookOfPaginationSource(text, look),
-                            frame.layout.font);
+                            frame.layout.font, picturesOfPaginationSource(text, pictures),
+                            pictureRoomOf(frame, paginationSource(text),
+                                          lookOfPaginationSource(text, look)));
     Paginator paginator = paginatorFor(measurer, frame);
     paginator.setLook(&pageLook);
     paginator.start(text);

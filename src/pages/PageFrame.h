@@ -2,15 +2,18 @@
 // What a page box gives the cutter, worked out the one way every caller needs it: the layout
 // to measure with, the lines per page, the number indent and the height a page's lines may
 // take. The reader's pagination run, the tools and the benchmarks all cut from this.
+#include "pages/PageLook.h"
 #include "pages/Paginator.h"
 #include "platform/TextMeasurer.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class PageBox;
 struct BookLook;
+struct BookPicture;
 
 struct PageFrame {
     MeasureConfig layout;
@@ -29,12 +32,21 @@ PageFrame pageFrameOf(PageBox& box);
 // font is too large for the box.
 bool holdsOnePage(const PageFrame& frame);
 
+// The room a picture of the book may take on a page of the frame: the width of a line, and the
+// height of the page's lines less its head, the blank lines and the number line below them and
+// room for two lines of text, so a picture always fits a page with the line below it. The
+// cover takes all of page 1 but the first line of `source` (the pagination source, set in
+// `look`): that line fits below it and no other.
+PictureRoom pictureRoomOf(const PageFrame& frame, const QString& source = {},
+                          const BookLook& look = {});
+
 // A paginator for that frame; the measurer must be made from frame.layout and outlive it.
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame);
 
 // Every page string of the text, cut for the box.
 QStringList cutPages(PageBox& box, const QString& text, const CutOptions& options = {});
-// The same with the book's look on (PageLook.h); look holds over text. *starts, when given,
+// The same with the book's look on (PageLook.h); look and pictures hold over text. *starts, when given,
 // gets where each page's text begins in the pagination source, for PageLook::pageLooks.
 QStringList cutPages(PageBox& box, const QString& text, const BookLook& look,
-                     std::vector<qsizetype>* starts = nullptr);
+                     std::vector<qsizetype>* starts = nullptr,
+                     const std::vector<BookPicture>& pictures = {});

@@ -54,14 +54,144 @@ BookLook lookOfPaginationSource(const QString& text, const BookLook& look) {
     return validLook(std::move(moved), source.size());
 }
 
-PageLook::PageLook(QString source, BookLook look, const QFont& body)
-    : source_(std::move(source)), look_(validLook(std::move(look), source_.size())), body_(body) {
+std::vector<BookPicture> picturesOfPaginationSource(const QString& text,
+                                                    std::vector<BookPicture> pictures) {
+    const QString source = paginationSource(text);
+    if (source.size() != text.size()) {
+        const std::vector<qsizetype> map = collapsedPositions(text);
+        for (BookPicture& p : pictures)
+            p.at = map[static_cast<size_t>(std::clamp(p.at, qsizetype{0}, text.size()))];
+    }
+    return validPictures(std::move(pictures), source.size());
+}
+
+QSize shownPictureSize(QSize own, QSize room) {
+    if (own.isEmpty() || room.isEmpty()) return {};
+    const double scale = std::min({double(room.width()) / own.width(),
+                                   double(room.height()) / own.height(), 2.0});
+    return QSize(std::max(1, static_cast<int>(own.width() * scale)),
+                 std::max(1, static_cast<int>(own.height() * scale)));
+}
+
+PageLook::PageLook(QString source, BookLook look, const QFont& body,
+                   std::vector<BookPicture> pictures, PictureRoom pictureRoom)
+    : source_(std::move(source)), look_(validLook(std::move(look), source_.size())), body_(body),
+      pictures_(validPictures(std::move(pictures), source_.size())), room_(pictureRoom) {
     // Two ems of the display font.
     indent_ = 2.0 * QFontInfo(body_).pixelSize();
     const int line = QFontMetrics(body_).lineSpacing();
     for (size_t level = 0; level < headingSpace_.size(); ++level)
         headingSpace_[level] = std::max(0, qRound(line * HeadingSpace[level]));
     makeFormats();
+    attachPictures();
+}
+
+bool PageLook::sameAs(const PageLook& other) const {
+    return sameText(source_, other.source_) && body_ == other.body_ && look_ == other.look_ &&
+           room_ == other.room_ && pictures_ == other.pictures_;
+}
+
+namespace {
+// The first character of the paragraph that holds pos.
+int paragraphStartOf(const QString& text, int pos) {
+    while (pos > 0 && !TextMeasurer::isParagraphBreak(text.at(pos - 1)))
+        --pos;
+    return pos;
+}
+
+// The first paragraph with text that begins at pos or after it; -1 when there is none.
+int paragraphWithTextFrom(const QString& text, int pos) {
+    const int end = static_cast<int>(text.size());
+    while (pos < end && TextMeasurer::isParagraphBreak(text.at(pos)))
+        pos += TextMeasurer::breakLength(text, pos, end);
+    return pos < end ? pos : -1;
+}
+} // namespace
+
+void PageLook::attachPictures() {
+    attached_.clear();
+    const int end = static_cast<int>(source_.size());
+    if (pictures_.empty() || room_.room.width() <= 0 ||
+        room_.room.height() <= 2 * PicturePadding || end == 0)
+        return;
+    // The paragraph each picture stands above.
+    std::vector<std::pair<int, size_t>> places;
+    int lastWithText = -1;
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+        const BookPicture& p = pictures_[i];
+        const int at = static_cast<int>(std::clamp<qsizetype>(p.at, 0, end));
+        int paragraph = -1;
+        if (p.cover) {
+            paragraph = paragraphWithTextFrom(source_, 0);
+        } else if (at < end && paragraphStartOf(source_, at) == at &&
+                   !TextMeasurer::isParagraphBreak(source_.at(at))) {
+            paragraph = at;
+        } else {
+            const int br = TextMeasurer::findBreak(source_, at, end);
+            if (br < end)
+                paragraph = paragraphWithTextFrom(source_, br + TextMeasurer::breakLength(source_, br, end));
+        }
+        if (paragraph < 0) {
+            if (lastWithText < 0) {
+                int pos = end;
+                while (pos > 0 && (TextMeasurer::isParagraphBreak(source_.at(pos - 1))))
+                    --pos;
+                lastWithText = pos > 0 ? paragraphStartOf(source_, pos - 1) : -1;
+            }
+            paragraph = lastWithText;
+        }
+        if (paragraph >= 0) places.emplace_back(paragraph, i);
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const QSize room = room_.room;
+    for (size_t k = 0; k < places.size();) {
+        size_t end = k;
+        while (end < places.size() && places[end].first == places[k].first)
+            ++end;
+        Attached a{places[k].first, 0, {}};
+        const bool cover = pictures_[places[k].second].cover;
+        const int height = (cover && room_.cover > 0 ? room_.cover : room.height());
+        // As many as can stand there at a pixel at least, each as large as the room lets it be,
+        // then all of them smaller alike until they fit together.
+        const size_t most = static_cast<size_t>(std::max(0, height / (2 * PicturePadding + 1)));
+        std::vector<QSize> sizes;
+        int total = 0;
+        for (size_t i = k; i < end && sizes.size() < most; ++i) {
+            const BookPicture& p = pictures_[places[i].second];
+            const QSize size = shownPictureSize(QSize(p.width, p.height),
+                                                QSize(room.width(), height - 2 * PicturePadding));
+            if (size.isEmpty()) continue;
+            sizes.push_back(size);
+            total += size.height();
+        }
+        const int free = height - 2 * PicturePadding * static_cast<int>(sizes.size());
+        const double shrink = total > free && total > 0 ? double(free) / total : 1.0;
+        size_t s = 0;
+        for (size_t i = k; i < end && s < sizes.size(); ++i) {
+            const BookPicture& p = pictures_[places[i].second];
+            if (shownPictureSize(QSize(p.width, p.height), QSize(room.width(), height)).isEmpty())
+                continue;
+            QSize size = sizes[s++];
+            if (shrink < 1.0)
+                size = QSize(std::max(1, static_cast<int>(size.width() * shrink)),
+                             std::max(1, static_cast<int>(size.height() * shrink)));
+            a.shown.push_back({p.file, size, p.alt, p.offset, p.length});
+            a.height += size.height() + 2 * PicturePadding;
+        }
+        if (cover) a.height = std::max(a.height, height);
+        a.height = std::min(a.height, height);
+        if (!a.shown.empty()) attached_.push_back(std::move(a));
+        k = end;
+    }
+    std::erase_if(attached_, [](const Attached& a) { return a.shown.empty(); });
+}
+
+const PageLook::Attached* PageLook::attachedAt(int from) const {
+    if (attached_.empty()) return nullptr;
+    const auto it = std::lower_bound(attached_.begin(), attached_.end(), from,
+                                     [](const Attached& a, int pos) { return a.paragraph < pos; });
+    return it != attached_.end() && it->paragraph == from ? &*it : nullptr;
 }
 
 std::unique_ptr<PageLook> PageLook::copyForThread() const {
@@ -133,7 +263,8 @@ bool PageLook::paragraphLook(int from, int to, ParagraphLook& out) const {
                               [](qsizetype pos, const CharacterRun& r) { return pos < r.start; });
     if (c != characters.begin() && std::prev(c)->start + std::prev(c)->length > from) --c;
     const bool anyCharacters = c != characters.end() && c->start < to;
-    if (style == ParagraphStyle::Body && !anyCharacters) return false;
+    const Attached* pictures = from == start ? attachedAt(from) : nullptr;
+    if (style == ParagraphStyle::Body && !anyCharacters && !pictures) return false;
 
     const int kind = kindOf(style);
     const auto& formats = formats_[static_cast<size_t>(kind)];
@@ -164,8 +295,9 @@ bool PageLook::paragraphLook(int from, int to, ParagraphLook& out) const {
     if (style == ParagraphStyle::Indented) look.indent = indent_;
     if (kind >= 1 && kind <= 3 && from == start)
         look.spaceAbove = headingSpace_[static_cast<size_t>(kind) - 1];
+    if (pictures) look.pictureHeight = pictures->height;
     if (look.formats.isEmpty() && look.indent == 0 && look.alignment == Qt::AlignLeft &&
-        look.spaceAbove == 0)
+        look.spaceAbove == 0 && look.pictureHeight == 0)
         return false;
     out = std::move(look);
     return true;
@@ -189,6 +321,8 @@ std::vector<BlockLook> PageLook::pageLooks(const QString& page, qsizetype start)
             if (std::all_of(page.begin() + PageHeadLength, page.begin() + pos,
                             [](QChar c) { return c.isSpace(); }))
                 block.look.spaceAbove = 0;
+            if (block.look.pictureHeight > 0)
+                if (const Attached* a = attachedAt(static_cast<int>(from))) block.pictures = a->shown;
             looks.push_back(std::move(block));
         }
         if (br >= bodyEnd) break;

@@ -16,10 +16,12 @@
 // A paragraph takes the style of the paragraph run that holds its first character; a piece of
 // a paragraph (a page that begins inside it) takes the style of its whole paragraph.
 #include "formats/BookLook.h"
+#include "formats/BookPictures.h"
 #include "platform/PageBox.h"
 #include "platform/TextMeasurer.h"
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QTextCharFormat>
 #include <array>
@@ -30,12 +32,36 @@
 // short text loses its repeated LFs there, and the runs move with the characters they
 // cover. Runs that come to nothing are dropped.
 BookLook lookOfPaginationSource(const QString& text, const BookLook& look);
+// The pictures of a text moved onto its pagination source in the same way.
+std::vector<BookPicture> picturesOfPaginationSource(const QString& text,
+                                                    std::vector<BookPicture> pictures);
+
+// The size a picture of its own size is shown at in a room of that size: as large as fits
+// its width and height, its shape kept, but never more than twice its own size.
+QSize shownPictureSize(QSize own, QSize room);
+
+// The room a picture may take on a page (PageFrame.h: pictureRoomOf): the room of any picture,
+// and the height the cover takes above the first line of the text.
+struct PictureRoom {
+    QSize room;
+    int cover = 0;
+    bool operator==(const PictureRoom&) const = default;
+};
 
 class PageLook {
   public:
     // source is the text the pages are cut from; look holds over it (runs that do not are
     // dropped, validLook); body is the display font.
-    PageLook(QString source, BookLook look, const QFont& body);
+    //
+    // The pictures (placed in source) stand in the page's room for a picture (PageFrame.h:
+    // pictureRoomOf), each above the first line of the paragraph where it stands, or of the
+    // next paragraph with text when it stands inside one (an inline picture stands after its
+    // paragraph's line); one after the end stands above the last paragraph. The pictures
+    // above one paragraph share the room's height, each made smaller alike when they need more;
+    // the cover takes the room's cover height, so that page 1 holds it and the first line of
+    // the text alone.
+    PageLook(QString source, BookLook look, const QFont& body,
+             std::vector<BookPicture> pictures = {}, PictureRoom pictureRoom = {});
     // The same look with formats of its own, for a thread of its own (the formats cache the
     // fonts they make, and a font must not be used by two threads at once).
     std::unique_ptr<PageLook> copyForThread() const;
@@ -43,6 +69,10 @@ class PageLook {
     const QString& source() const { return source_; }
     const BookLook& look() const { return look_; }
     const QFont& body() const { return body_; }
+    const std::vector<BookPicture>& pictures() const { return pictures_; }
+    const PictureRoom& pictureRoom() const { return room_; }
+    // Whether the two set their source alike: the same look, font, pictures and room.
+    bool sameAs(const PageLook& other) const;
 
     // The look of source[from, to), a paragraph or the piece of one, its formats from
     // `from`. False, with `out` untouched, when it is set as the body.
@@ -54,12 +84,25 @@ class PageLook {
     std::vector<BlockLook> pageLooks(const QString& page, qsizetype start) const;
 
   private:
+    // The pictures that stand above one paragraph.
+    struct Attached {
+        int paragraph = 0; // where its first character is
+        int height = 0;    // what they take above its first line
+        std::vector<BoxPicture> shown;
+    };
+    void attachPictures();
+    // The pictures above the paragraph that begins at `from`; none when a paragraph does not
+    // begin there.
+    const Attached* attachedAt(int from) const;
     int kindOf(ParagraphStyle style) const;
     void makeFormats();
 
     QString source_;
     BookLook look_;
     QFont body_;
+    std::vector<BookPicture> pictures_;
+    PictureRoom room_;
+    std::vector<Attached> attached_; // by paragraph
     qreal indent_ = 0;
     std::array<int, 3> headingSpace_{}; // pixels above a heading of level 1, 2 and 3
     // The character format of each paragraph kind (body, heading 1 to 3, preformatted) and

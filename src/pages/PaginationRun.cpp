@@ -123,7 +123,10 @@ void PaginationRun::runOnce(PlaceTarget& target) {
     // A short text keeps its collapsed form for every later run, its look moved with it.
     if (rtfPage_.text().size() <= WholeTextLimit) {
         BookLook look = lookOfPaginationSource(rtfPage_.text(), rtfPage_.look());
+        std::vector<BookPicture> pictures =
+            picturesOfPaginationSource(rtfPage_.text(), rtfPage_.pictures());
         rtfPage_.setText(paginationSource(rtfPage_.text()), std::move(look));
+        rtfPage_.setPictures(std::move(pictures));
     }
 
     // The line starts of this page size: kept from an earlier run at the same size, or
@@ -134,11 +137,14 @@ void PaginationRun::runOnce(PlaceTarget& target) {
     const QString source = joinLines_ ? joinBrokenLines(rtfPage_.text()) : rtfPage_.text();
     // With the book's own look on, each paragraph is measured as the page boxes set it. The
     // look of the last run is kept while it is the same (the kept tables go with it).
-    if (!ownLook_ || rtfPage_.look().empty()) {
+    // The book's pictures stand on the pages with its look.
+    if (!ownLook_ || (rtfPage_.look().empty() && rtfPage_.pictures().empty())) {
         look_.reset();
-    } else if (!look_ || !sameText(look_->source(), source) ||
-               look_->body() != frame.layout.font || look_->look() != rtfPage_.look()) {
-        look_ = std::make_shared<const PageLook>(source, rtfPage_.look(), frame.layout.font);
+    } else {
+        auto look = std::make_shared<const PageLook>(source, rtfPage_.look(), frame.layout.font,
+                                                     rtfPage_.pictures(),
+                                                     pictureRoomOf(frame, source, rtfPage_.look()));
+        if (!look_ || !look_->sameAs(*look)) look_ = std::move(look);
     }
     view_.setPageLook(look_);
     view_.setHyphenation(hyphenator_, source);

@@ -57,8 +57,7 @@ bool ParagraphLayouts::isFor(const QString& text, const MeasureConfig& config,
                              const PageLook* look) const {
     if (!sameText(text_, text) || !sameLayout(config_, config)) return false;
     if (!look || !look_) return !look && !look_;
-    return sameText(look_->source(), look->source()) && look_->body() == look->body() &&
-           look_->look() == look->look();
+    return look_->sameAs(*look);
 }
 
 bool ParagraphLayouts::claim(int k) {

@@ -1,6 +1,9 @@
 #include "platform/PageBox.h"
 
+#include "platform/PictureCache.h"
+
 #include <QCoreApplication>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
@@ -105,6 +108,7 @@ namespace {
 constexpr int LookIndent = QTextFormat::UserProperty + 30;
 constexpr int LookAlignment = QTextFormat::UserProperty + 31;
 constexpr int LookSpaceAbove = QTextFormat::UserProperty + 32;
+constexpr int LookPictures = QTextFormat::UserProperty + 33;
 } // namespace
 
 void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
@@ -122,6 +126,8 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
     breaks_ = std::move(breaks);
     runOn_ = std::move(runOn);
     hasLook_ = false;
+    pictures_.clear();
+    setAccessibleDescription(QString());
     looks_.clear();
     replaceText(breaks_.empty() ? text : withSoftHyphens(text, 0, size, breaks_));
     // A page that ends inside a word: the paragraph it ends in ends with a soft hyphen.
@@ -133,6 +139,7 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
     if (looks.empty()) return;
     hasLook_ = true;
     looks_ = looks;
+    QStringList alts;
     QTextCursor cursor(document());
     const int end = static_cast<int>(text_.size());
     for (const BlockLook& block : looks) {
@@ -145,15 +152,23 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks,
             cursor.setCharFormat(range.format);
         }
         if (block.look.indent == 0 && block.look.alignment == Qt::AlignLeft &&
-            block.look.spaceAbove <= 0)
+            block.look.spaceAbove <= 0 && block.look.pictureHeight <= 0)
             continue;
         cursor.setPosition(documentPosition(std::clamp(block.position, 0, end)));
         QTextBlockFormat format = cursor.blockFormat();
         format.setProperty(LookIndent, block.look.indent);
         format.setProperty(LookAlignment, static_cast<int>(block.look.alignment));
         format.setProperty(LookSpaceAbove, std::max(0, block.look.spaceAbove));
+        if (block.look.pictureHeight > 0) {
+            format.setProperty(LookPictures, block.look.pictureHeight);
+            pictures_.emplace_back(cursor.block().blockNumber(), block.pictures);
+            for (const BoxPicture& p : block.pictures)
+                if (!p.alt.isEmpty()) alts << p.alt;
+        }
         cursor.setBlockFormat(format);
     }
+    // What the pictures of the page show, for a reader who does not see them.
+    setAccessibleDescription(alts.join(QLatin1Char('\n')));
     moveCursor(QTextCursor::Start);
     layOutLookedBlocks();
 }
@@ -221,7 +236,8 @@ void PageBox::layOutLookedBlocks() {
         QTextLayout* lines = b.layout();
         const qreal width = available - indent;
         lines->beginLayout();
-        qreal y = format.intProperty(LookSpaceAbove);
+        // The room above it, then the pictures above its first line.
+        qreal y = format.intProperty(LookSpaceAbove) + format.intProperty(LookPictures);
         bool widened = false;
         for (;;) {
             QTextLine line = lines->createLine();
@@ -471,9 +487,71 @@ void PageBox::paintEvent(QPaintEvent* e) {
     pinLastParagraphToFoot();
     paintMarks();
     QPlainTextEdit::paintEvent(e);
+    drawPictures();
 }
 
 void PageBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (const BoxPicture* picture = pictureAt(e->position().toPoint())) {
+        e->accept();
+        const BoxPicture shown = *picture;
+        emit pictureDoubleClicked(shown);
+        return;
+    }
     QPlainTextEdit::mouseDoubleClickEvent(e);
     emit doubleClicked();
+}
+
+std::vector<PageBox::ShownPicture> PageBox::shownPictures() {
+    std::vector<ShownPicture> shown;
+    if (pictures_.empty()) return shown;
+    layOutLookedBlocks();
+    const QTextDocument* doc = document();
+    const qreal margin = doc->documentMargin();
+    const int width = viewport()->width();
+    for (const auto& [number, pictures] : pictures_) {
+        const QTextBlock block = doc->findBlockByNumber(number);
+        if (!block.isValid()) continue;
+        int y = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top()) +
+                block.blockFormat().intProperty(LookSpaceAbove) + PicturePadding;
+        for (const BoxPicture& p : pictures) {
+            const int x = static_cast<int>(margin) +
+                          std::max(0, (width - 2 * static_cast<int>(margin) - p.size.width()) / 2);
+            shown.push_back({p, QRect(QPoint(x, y), p.size)});
+            y += p.size.height() + 2 * PicturePadding;
+        }
+    }
+    return shown;
+}
+
+const BoxPicture* PageBox::pictureAt(QPoint point) {
+    const std::vector<ShownPicture> shown = shownPictures();
+    for (const ShownPicture& s : shown) {
+        if (!s.rect.contains(point)) continue;
+        for (const auto& [number, pictures] : pictures_)
+            for (const BoxPicture& p : pictures)
+                if (p == s.picture) return &p;
+    }
+    return nullptr;
+}
+
+// The pictures as they are: the colours of the page (Day, Sepia, Night) never change them.
+// One that cannot be read is a thin frame of the ink's colour, its alt text inside.
+void PageBox::drawPictures() {
+    const std::vector<ShownPicture> shown = shownPictures();
+    if (shown.empty()) return;
+    QPainter painter(viewport());
+    for (const ShownPicture& s : shown) {
+        const QImage image = decodedPicture(s.picture.file, s.picture.offset, s.picture.length, s.picture.size);
+        if (!image.isNull()) {
+            painter.drawImage(s.rect, image);
+            continue;
+        }
+        QColor ink = palette().color(QPalette::Text);
+        ink.setAlpha(96);
+        painter.setPen(ink);
+        painter.drawRect(s.rect.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(s.rect.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                         s.picture.alt);
+    }
 }

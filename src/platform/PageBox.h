@@ -7,6 +7,8 @@
 #include "platform/TextMeasurer.h"
 
 #include <QPlainTextEdit>
+#include <QRect>
+#include <QSize>
 #include <QTextBlock>
 #include <QTextLine>
 #include <memory>
@@ -15,12 +17,28 @@
 
 class QMimeData;
 
+// A picture of the book drawn above a paragraph: the file it is read from, the size it is
+// shown at (never decoded larger), and its alt text, its name for a reader who does not see it.
+struct BoxPicture {
+    QString file;
+    QSize size;
+    QString alt;
+    qint64 offset = 0; // where its bytes lie in the file, and how many; 0 for the whole file
+    qint64 length = 0;
+    bool operator==(const BoxPicture&) const = default;
+};
+
 // The look of one paragraph of a page box's text: the paragraph that begins at `position`
-// of the text given to setText.
+// of the text given to setText, and the pictures that stand above its first line, one
+// below the other in the look's pictureHeight, each centred.
 struct BlockLook {
     int position = 0;
     ParagraphLook look;
+    std::vector<BoxPicture> pictures;
 };
+
+// How far apart the pictures above a paragraph stand, and from the lines around them.
+inline constexpr int PicturePadding = 4;
 
 // A stretch of a page box's text drawn on a ground of its own colour under the text (a
 // highlight): the characters [from, to) of the text given to setText. With a note, a small
@@ -63,6 +81,14 @@ class PageBox : public QPlainTextEdit {
     QString selectedText() const;
     // Whether the text on show was given looks.
     bool hasLook() const { return hasLook_; }
+    // The pictures on show, each with where it is drawn in the box's viewport.
+    struct ShownPicture {
+        BoxPicture picture;
+        QRect rect;
+    };
+    std::vector<ShownPicture> shownPictures();
+    // The picture drawn at the point of the viewport, if any.
+    const BoxPicture* pictureAt(QPoint point);
     // The text exactly as it was given to setText.
     const QString& text() const { return text_; }
     // The paper and the ink of the page (white and black unless the reader chose others).
@@ -137,6 +163,8 @@ class PageBox : public QPlainTextEdit {
     void pressed();
     // A click (pressed and let go in one place, nothing selected) on character `position`.
     void clickedAt(int position);
+    // A double-click on a picture: it is to be shown whole.
+    void pictureDoubleClicked(const BoxPicture& picture);
 
   protected:
     void wheelEvent(QWheelEvent* e) override;
@@ -158,6 +186,9 @@ class PageBox : public QPlainTextEdit {
     QTextBlock runningOnBlock() const;
     void layOutLookedBlocks();
     void paintMarks();
+
+    void drawPictures();
+    std::vector<std::pair<int, std::vector<BoxPicture>>> pictures_; // by block number
 
     QString text_;
     int wheelAngle_ = 0; // wheel travel not yet turned into a spread

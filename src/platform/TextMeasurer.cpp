@@ -122,6 +122,10 @@ DisplayLine TextMeasurer::lineAt(int line, int from, bool last) const {
                                hyphens_.begin());
     d.height = clamp16(l.height());
     d.gap = last || l.leading() >= 0 ? d.height : clamp16(l.height() + std::ceil(l.leading()));
+    if (line == 0 && above_ > 0) {
+        d.height = clamp16(qreal(d.height) + above_);
+        d.gap = clamp16(qreal(d.gap) + above_);
+    }
     return d;
 }
 
@@ -167,6 +171,7 @@ QString TextMeasurer::paragraphText(const QString& text, int from, int to) const
 
 int TextMeasurer::layOut(const QString& text, int from, int to) const {
     laidOut_ = layout_.get();
+    above_ = 0;
     layout_->setText(paragraphText(text, from, to));
     layout_->beginLayout();
     for (;;) {
@@ -201,6 +206,7 @@ int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphL
         layout.setFormats(set->formats);
     }
     laidOut_ = &layout;
+    above_ = std::max(0, look.pictureHeight);
     const qreal width = config_.lineWidth - indentWithin(config_.lineWidth, look.indent);
     layout.beginLayout();
     for (;;) {

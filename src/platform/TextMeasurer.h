@@ -65,11 +65,15 @@ struct DisplayLine {
 // paragraph set as the body has no formats, no indent, no room above and is aligned to the
 // left. Formats may ask for small capitals: such a paragraph is laid out in a document of
 // its own, as a page box's document draws them (a bare text layout leaves them out).
+// The pictures of a book that stand before a paragraph take `pictureHeight` pixels above its
+// first line, below its room above: that line is taller by them, so a picture never stands
+// apart from the line below it and never runs over two pages.
 struct ParagraphLook {
     QList<QTextLayout::FormatRange> formats;
     qreal indent = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
     int spaceAbove = 0;
+    int pictureHeight = 0;
 };
 
 // True when one of the look's formats asks for small capitals.
@@ -147,6 +151,7 @@ class TextMeasurer {
     std::unique_ptr<QTextLayout> layout_;          // reused for every paragraph
     std::unique_ptr<QTextLayout> lookLayout_;      // for the paragraphs set in a look
     mutable const QTextLayout* laidOut_ = nullptr; // the one laid out last
+    mutable int above_ = 0; // the height of the pictures above its first line
     // Holds a paragraph with small capitals, made when one is first laid out.
     mutable std::unique_ptr<QTextDocument> smallCapsDocument_;
     mutable std::vector<int> breaks_;  // where the paragraph laid out last may break

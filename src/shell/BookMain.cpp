@@ -9,6 +9,7 @@
 #include "index/IndexForm.h"
 #include "open/PathRoutines.h"
 #include "pages/PaginationRun.h"
+#include "pages/PictureWindow.h"
 #include "pages/SpreadView.h"
 #include "platform/DesignFont.h"
 #include "platform/Files.h"
@@ -105,6 +106,15 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
         connect(spread_->page(i), &PageBox::doubleClicked, this, [this, i] {
             indexForm_->PageDoubleClicked(i, spread_->page(i)->selectedText());
         });
+        // A picture double-clicked is shown whole, at its own size as the book keeps it.
+        connect(spread_->page(i), &PageBox::pictureDoubleClicked, this,
+                [this](const BoxPicture& picture) {
+                    QSize own;
+                    for (const BookPicture& p : rtfPage_.pictures())
+                        if (p.file == picture.file && p.offset == picture.offset) own = QSize(p.width, p.height);
+                    if (!pictureWindow_) pictureWindow_ = new PictureWindow(this);
+                    pictureWindow_->showPicture(picture, own);
+                });
     }
 }
 

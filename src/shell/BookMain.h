@@ -150,6 +150,7 @@ class BookMain : public QWidget, public ReaderHost {
     BookListForm* bookListForm();
     IndexForm* indexForm() const { return indexForm_; }
     FindForm* findForm() const { return findForm_; }
+    class PictureWindow* pictureWindow() const { return pictureWindow_; }
     ContentsForm* contentsForm() const { return contentsForm_; }
     ContentsTicks* contentsTicks() const { return contentsTicks_; }
     PageHighlights* highlights() const { return highlights_; }
@@ -242,6 +243,7 @@ class BookMain : public QWidget, public ReaderHost {
     BookListForm* bookListForm_ = nullptr;
     IndexForm* indexForm_ = nullptr;
     FindForm* findForm_ = nullptr;
+    class PictureWindow* pictureWindow_ = nullptr; // a picture shown whole, once one was
     ContentsForm* contentsForm_ = nullptr;
     ContentsTicks* contentsTicks_ = nullptr;
     PageHighlights* highlights_ = nullptr;

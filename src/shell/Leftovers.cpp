@@ -1,6 +1,7 @@
 #include "shell/Leftovers.h"
 
 #include "core/ReaderState.h"
+#include "formats/BookPictures.h"
 #include "platform/FileReplace.h"
 #include "platform/Files.h"
 #include "platform/TextFile.h"
@@ -74,6 +75,20 @@ bool IsOrphanKeptFile(const QString& path) {
     return false;
 }
 
+bool IsOrphanPicturesFolder(const QString& path) {
+    const QString suffix = QStringLiteral(".pictures");
+    if (!path.endsWith(suffix) || QFileInfo(path).fileName() == suffix) return false;
+    const QFileInfo folder(path);
+    if (!folder.isDir() || folder.isSymLink() || !nothingAt(path.chopped(suffix.size())))
+        return false;
+    const QString index = path + QStringLiteral("/index");
+    if (!isPlainFile(index)) return false;
+    QFile f(index);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray start("Folvane pictures ");
+    return f.read(start.size()) == start;
+}
+
 bool IsOrphanPerBookFile(const QString& programDir, const QString& name, const QString& prefFile) {
     static const QRegularExpression perBookName(QStringLiteral("^BK(0|[1-9][0-9]*)\\.PRF$"));
     if (!perBookName.match(name).hasMatch()) return false;
@@ -109,6 +124,12 @@ void RemoveLeftovers(const ReaderState& s) {
             const QString path = books.filePath(name);
             if (IsOrphanKeptFile(path)) removeFile(path);
         }
+    }
+
+    for (const QString& name :
+         books.entryList({QStringLiteral("*.pictures")}, QDir::Dirs | QDir::Hidden | QDir::System)) {
+        const QString path = books.filePath(name);
+        if (IsOrphanPicturesFolder(path)) removePicturesFolder(path);
     }
 
     const QDir program(s.ProgramDir);

@@ -8,6 +8,9 @@
 // - NAME.contents, NAME.source and NAME.look in the book directory without NAME beside them: a
 //   conversion writes what it keeps beside a text before the text, and the text never came
 //   (a kill, a full disk). Only a file that begins as the reader writes such files is taken.
+// - the folder NAME.pictures without NAME beside it, for the same reason, when its index
+//   begins as the reader writes one: its index and its file of pictures go, and the folder
+//   with them when nothing else is in it.
 // - BKn.PRF that the reading list does not name and that holds exactly what adding a book
 //   writes into a new per-book file (the title, author, path and font, its own name, the
 //   bookmark 0, no notes, no index words). Adding writes that file and then the entry line
@@ -26,6 +29,9 @@ void RemoveLeftovers(const ReaderState& s);
 
 // Whether the file at path is one a conversion keeps beside a text that is missing (see above).
 bool IsOrphanKeptFile(const QString& path);
+
+// Whether the folder at path is a folder of pictures kept beside a text that is missing.
+bool IsOrphanPicturesFolder(const QString& path);
 
 // Whether programDir + name is a per-book file left by a cut-short add or unlisting, judged
 // against the text of Book.prf at prefFile (see above).

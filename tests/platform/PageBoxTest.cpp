@@ -153,7 +153,7 @@ TEST_F(PageBoxTest, ASelectionInAHeadingLeavesTheNextPageInTheBody) {
         box.selectText(5, 9); // "nn i"
         ASSERT_EQ(box.textCursor().charFormat().fontPointSize(), 20);
         if (nextHasLook)
-            box.setText(next, {BlockLook{2, ParagraphLook{{}, 20, Qt::AlignLeft, 0}}});
+            box.setText(next, {BlockLook{2, ParagraphLook{{}, 20, Qt::AlignLeft, 0, 0}, {}}});
         else
             box.setText(next);
         EXPECT_EQ(pointSizeAt(1), 0);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -113,4 +114,37 @@ TEST(Leftovers, NoPerBookFileGoesWithoutAWholeReadingList) {
     EXPECT_FALSE(IsOrphanPerBookFile(prog, S("BK2.PRF"), prog + S("Book.prf")));
     QDir(prog).mkdir(S("gone.txt.contents"));
     EXPECT_FALSE(IsOrphanKeptFile(prog + S("gone.txt.contents")));
+}
+
+// A folder of pictures whose text never came goes with what the reader put in it; one beside
+// its text, one of the user's, and what the user put into one of the reader's stay.
+TEST(Leftovers, AFolderOfPicturesGoesOnlyWithoutItsText) {
+    QTemporaryDir root;
+    const QString books = root.path() + S("/books/");
+    ReaderState s;
+    s.ProgramDir = root.path() + S("/");
+    s.BookDir = books;
+    s.PrefFile = s.ProgramDir + S("Book.prf");
+    const QByteArray index = "Folvane pictures 1\ntext 3 abc\n0\t0\t7\tpng\t2\t2\t-\t\n";
+    const auto folder = [&](const char* name, const QByteArray& indexBytes,
+                            const QStringList& files) {
+        const QString path = books + S(name);
+        QDir().mkpath(path);
+        writeBytes(path + S("/index"), indexBytes);
+        for (const QString& f : files)
+            writeBytes(path + S("/") + f, "picture");
+        return path;
+    };
+    const QString gone = folder("gone.txt.pictures", index, {S("pictures")});
+    const QString kept = folder("kept.txt.pictures", index, {S("pictures")});
+    writeBytes(books + S("kept.txt"), "one");
+    const QString mine = folder("mine.txt.pictures", "my holiday pictures", {S("pictures")});
+    const QString shared = folder("shared.txt.pictures", index, {S("pictures"), S("holiday.png")});
+    RemoveLeftovers(s);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(kept + S("/pictures")));
+    EXPECT_TRUE(QFileInfo::exists(kept + S("/index")));
+    EXPECT_TRUE(QFileInfo::exists(mine + S("/pictures")));
+    EXPECT_TRUE(QFileInfo::exists(shared + S("/holiday.png")));
+    EXPECT_FALSE(QFileInfo::exists(shared + S("/pictures")));
 }

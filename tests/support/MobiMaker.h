@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtEndian>
+#include <vector>
 
 struct MobiBook {
     QByteArray html;          // the book's text as the file holds it
@@ -30,7 +31,10 @@ inline void set32(QByteArray& b, qsizetype at, quint32 v) {
 }
 } // namespace mobimaker
 
-inline QByteArray makeMobi(const MobiBook& book) {
+// The book, with image records after its text (the first of them <img recindex="00001">)
+// and the image that is its cover (EXTH 201, counted from 0; none when below 0).
+inline QByteArray makeMobi(const MobiBook& book, const std::vector<QByteArray>& images = {},
+                           int cover = -1) {
     using namespace mobimaker;
     constexpr qsizetype RecordSize = 4096;
     std::vector<QByteArray> records;
@@ -104,6 +108,11 @@ inline QByteArray makeMobi(const MobiBook& book) {
     };
     if (!book.author.isEmpty()) exthRecord(100, book.author.toUtf8());
     if (!book.title.isEmpty()) exthRecord(503, book.title.toUtf8());
+    if (cover >= 0) {
+        QByteArray offset;
+        put32(offset, static_cast<quint32>(cover));
+        exthRecord(201, offset);
+    }
     QByteArray exthBlock = "EXTH";
     const qsizetype padding = (4 - exth.size() % 4) % 4;
     put32(exthBlock, static_cast<quint32>(12 + exth.size()));
@@ -116,6 +125,8 @@ inline QByteArray makeMobi(const MobiBook& book) {
 
     for (qsizetype at = 0; at < text.size(); at += RecordSize)
         records.push_back(text.mid(at, RecordSize));
+    for (const QByteArray& image : images)
+        records.push_back(image);
     records.push_back(QByteArray("\xE9\x8E\x0D\x0A", 4)); // end of the book's records
 
     // The Palm database header and the record list.

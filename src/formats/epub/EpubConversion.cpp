@@ -98,6 +98,40 @@ bool firstPageHolds(QStringView page, const QString& title, const QStringList& a
     });
 }
 
+// The pictures the documents showed, read from the archive, with the package's cover as the
+// first: the first picture of the book when that is the cover, else a picture put before the
+// text. A picture that is missing, encrypted, outside the book or no picture is left out.
+std::vector<BookPicture> readPictures(ZipArchive& archive, const Package& package,
+                                      const QString& base, const QSet<QString>& encrypted,
+                                      const std::vector<TextSink::PictureRef>& refs,
+                                      const std::vector<QString>& names, qsizetype textLength) {
+    PictureCollector pictures;
+    QHash<QString, QByteArray> read; // each file read once, however often it is shown
+    const auto bytesOf = [&](const QString& name) -> std::optional<QByteArray> {
+        if (name.isEmpty() || encrypted.contains(name.toLower()) || archive.locate(name) < 0)
+            return std::nullopt;
+        if (const auto it = read.constFind(name); it != read.constEnd()) return it.value();
+        std::optional<QByteArray> bytes = archive.read(name, MaxBookPictureBytes + 1);
+        if (bytes) read.insert(name, *bytes);
+        return bytes;
+    };
+    QString cover;
+    if (const auto item = package.manifest.constFind(package.cover);
+        !package.cover.isEmpty() && item != package.manifest.constEnd())
+        cover = resolveArchiveName(base, item->href).value_or(QString());
+    const bool coverShown = !cover.isEmpty() && !names.empty() && names[0] == cover;
+    if (!cover.isEmpty() && !coverShown) {
+        if (const std::optional<QByteArray> bytes = bytesOf(cover)) pictures.add(0, *bytes, {}, true);
+    }
+    for (size_t i = 0; i < refs.size() && i < names.size(); ++i) {
+        const std::optional<QByteArray> bytes = bytesOf(names[i]);
+        if (!bytes) continue;
+        const qsizetype at = refs[i].at < 0 ? textLength : refs[i].at;
+        pictures.add(at, *bytes, refs[i].alt, i == 0 && coverShown);
+    }
+    return validPictures(pictures.take(), textLength);
+}
+
 ConvertedBook convert(ZipArchive& archive) {
     ConvertedBook result;
     const auto fail = [](const QString& reason) { return ConvertedBook::failed(reason); };
@@ -151,6 +185,7 @@ ConvertedBook convert(ZipArchive& archive) {
             return true;
         });
     };
+    std::vector<QString> pictureNames; // the archive name of each picture of the sink, or empty
     std::vector<QString> order = package->linear;
     order.insert(order.end(), package->nonLinear.begin(), package->nonLinear.end());
     for (const QString& idref : order) {
@@ -182,7 +217,11 @@ ConvertedBook convert(ZipArchive& archive) {
         sink.blockBreak(2);
         const size_t firstAnchor = sink.anchors().size();
         sink.anchor(QString()); // the document's start
+        const size_t firstPicture = sink.pictures().size();
         if (!AppendXhtmlText(*document, sink, &sheet)) ++result.notWellFormed;
+        for (size_t p = firstPicture; p < sink.pictures().size(); ++p)
+            pictureNames.push_back(
+                resolveArchiveName(directoryOf(*name), sink.pictures()[p].source).value_or(QString()));
         for (size_t a = firstAnchor; a < sink.anchors().size(); ++a)
             waiting.emplace_back(*name + QLatin1Char('#') + sink.anchors()[a].first, a);
         placeWaiting();
@@ -194,6 +233,7 @@ ConvertedBook convert(ZipArchive& archive) {
     }
     if (sink.isEmpty()) return fail(QStringLiteral("it holds no text"));
     placeWaiting();
+    const std::vector<TextSink::PictureRef> pictureRefs = sink.pictures();
     result.text = sink.take(&result.look);
     // A target that no text follows (a picture at the very end) stands at the end.
     for (const auto& [key, a] : waiting)
@@ -215,6 +255,9 @@ ConvertedBook convert(ZipArchive& archive) {
         result.text.prepend(lines);
         shiftLook(result.look, shift);
     }
+    result.pictures = readPictures(archive, *package, base, encrypted, pictureRefs, pictureNames,
+                                   result.text.size() - shift);
+    shiftPictures(result.pictures, shift);
 
     // The book's own contents, each entry where its target's text begins.
     for (const epub::NavEntry& e : epub::readNavigation(archive, *opfName)) {

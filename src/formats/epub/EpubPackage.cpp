@@ -63,6 +63,7 @@ std::optional<Package> readPackage(ZipArchive& archive, const QString& name) {
     };
     std::vector<Creator> creators;
     QHash<QString, QString> roles; // creator id -> role given by a <meta refines>
+    QString coverImage, coverMeta;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QStringView element = xml.name();
@@ -82,8 +83,14 @@ std::optional<Package> readPackage(ZipArchive& archive, const QString& name) {
             const QString role =
                 xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
             if (refines.startsWith(QLatin1Char('#'))) roles.insert(refines.mid(1), role);
+        } else if (element == u"meta" && a.value(QStringLiteral("name")) == u"cover") {
+            if (coverMeta.isEmpty()) coverMeta = a.value(QStringLiteral("content")).trimmed().toString();
         } else if (element == u"item") {
             const QString id = a.value(QStringLiteral("id")).toString();
+            const QStringList properties =
+                a.value(QStringLiteral("properties")).toString().split(u' ', Qt::SkipEmptyParts);
+            if (coverImage.isEmpty() && properties.contains(QStringLiteral("cover-image")))
+                coverImage = id;
             if (!id.isEmpty() && !package.manifest.contains(id))
                 package.manifest.insert(
                     id, {a.value(QStringLiteral("href")).toString(),
@@ -101,6 +108,7 @@ std::optional<Package> readPackage(ZipArchive& archive, const QString& name) {
         archive.setReason(xmlFailure(QStringLiteral("its package document ") + name, xml));
         return std::nullopt;
     }
+    package.cover = !coverImage.isEmpty() ? coverImage : coverMeta;
     // Authors: creators without a role or with the role "aut"; illustrators, editors and
     // translators are left out.
     for (const Creator& c : creators) {

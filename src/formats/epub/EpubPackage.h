@@ -31,6 +31,9 @@ struct Package {
     QStringList authors;
     QHash<QString, ManifestItem> manifest;
     std::vector<QString> linear, nonLinear; // idrefs of the spine, in order
+    // The manifest item of the cover picture: the one of the property "cover-image", else the
+    // one a <meta name="cover"> names; empty when the package names none.
+    QString cover;
 };
 
 // Reads the package document: metadata, manifest and spine.

@@ -4,7 +4,9 @@
 #include "formats/html/HtmlEntities.h"
 #include "formats/html/TextSink.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -141,8 +143,10 @@ class Fb2Reader {
                 sink.blockBreak(2);
                 look_.enter(sink, name);
                 readBlock(sink, !notes);
+            } else if (name == QLatin1String("binary")) {
+                readBinary();
             } else {
-                xml_.skipCurrentElement(); // pictures and anything else
+                xml_.skipCurrentElement();
             }
         }
         if (xml_.hasError()) {
@@ -157,6 +161,7 @@ class Fb2Reader {
             const qsizetype place = main_.anchors()[h.anchor].second;
             if (place >= 0) result.contents.push_back({h.level, h.title, place});
         }
+        std::vector<TextSink::PictureRef> pictures = main_.pictures();
         result.text = main_.take(&result.look);
         if (!notes_.isEmpty()) {
             if (!result.text.isEmpty()) result.text += QStringLiteral("\r\n");
@@ -164,6 +169,10 @@ class Fb2Reader {
             const qsizetype at = result.text.size();
             result.text += notes_.take(&notes);
             shiftLook(notes, at);
+            for (TextSink::PictureRef ref : notes_.pictures()) {
+                ref.at = ref.at < 0 ? -1 : ref.at + at;
+                pictures.push_back(std::move(ref));
+            }
             result.look.characters.insert(result.look.characters.end(), notes.characters.begin(),
                                           notes.characters.end());
             result.look.paragraphs.insert(result.look.paragraphs.end(), notes.paragraphs.begin(),
@@ -176,10 +185,54 @@ class Fb2Reader {
             return result;
         }
         result.documents = 1;
+        result.pictures = collectPictures(pictures, result.text.size());
         return result;
     }
 
   private:
+    // The id a reference to a picture of the book names ("#cover.jpg"), or empty for one that
+    // leads out of the book.
+    static QString pictureId(const QString& href) {
+        return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
+    }
+
+    // The href of the current element (l:href, xlink:href, whatever its prefix).
+    QString hrefOf() const {
+        for (const QXmlStreamAttribute& a : xml_.attributes())
+            if (a.name() == QLatin1String("href")) return a.value().trimmed().toString();
+        return {};
+    }
+
+    // A <binary>: its body decoded from base64 and kept under its id when a picture of the
+    // book is shown by it. A body that is not base64 gives nothing.
+    void readBinary() {
+        const QString id = xml_.attributes().value(QLatin1String("id")).toString();
+        const QString body = xml_.readElementText(QXmlStreamReader::SkipChildElements);
+        if (id.isEmpty() || binaries_.contains(id) || !shown_.contains(id)) return;
+        if (body.size() > MaxBookPictureBytes / 3 * 4 + MaxBookPictureBytes / 32) return;
+        QByteArray base64;
+        base64.reserve(body.size());
+        for (const QChar c : body)
+            if (!c.isSpace()) base64 += static_cast<char>(c.unicode() < 128 ? c.unicode() : '!');
+        const QByteArray::FromBase64Result decoded =
+            QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded) binaries_.insert(id, *decoded);
+    }
+
+    // The pictures the book shows with their bodies, the cover first.
+    std::vector<BookPicture> collectPictures(const std::vector<TextSink::PictureRef>& refs,
+                                             qsizetype textLength) const {
+        PictureCollector pictures;
+        if (const auto cover = binaries_.constFind(cover_); cover != binaries_.constEnd())
+            pictures.add(0, cover.value(), {}, true);
+        for (const TextSink::PictureRef& ref : refs) {
+            const auto body = binaries_.constFind(pictureId(ref.source));
+            if (body == binaries_.constEnd()) continue;
+            pictures.add(ref.at < 0 ? textLength : ref.at, body.value(), ref.alt);
+        }
+        return validPictures(pictures.take(), textLength);
+    }
+
     QString damaged() const {
         return QStringLiteral("it is damaged at line %1 (%2)")
             .arg(xml_.lineNumber())
@@ -200,6 +253,14 @@ class Fb2Reader {
             while (xml_.readNextStartElement()) {
                 if (xml_.name() == QLatin1String("book-title")) {
                     title = plainText();
+                } else if (xml_.name() == QLatin1String("coverpage")) {
+                    while (xml_.readNextStartElement()) {
+                        if (xml_.name() == QLatin1String("image") && cover_.isEmpty()) {
+                            cover_ = pictureId(hrefOf());
+                            shown_.insert(cover_);
+                        }
+                        xml_.skipCurrentElement();
+                    }
                 } else if (xml_.name() == QLatin1String("author")) {
                     QStringList parts;
                     QString nickname;
@@ -337,6 +398,14 @@ class Fb2Reader {
                 xml_.skipCurrentElement();
                 break;
             case Layout::Hidden:
+                if (name == QLatin1String("image")) {
+                    const QString href = hrefOf();
+                    QString alt = xml_.attributes().value(QLatin1String("alt")).toString();
+                    if (alt.trimmed().isEmpty())
+                        alt = xml_.attributes().value(QLatin1String("title")).toString();
+                    sink.picture(href, alt);
+                    shown_.insert(pictureId(href));
+                }
                 xml_.skipCurrentElement();
                 break;
             case Layout::Inline:
@@ -360,6 +429,9 @@ class Fb2Reader {
     Fb2Look look_;
     TextSink main_;
     TextSink notes_;
+    QString cover_;                     // the id of the cover's picture, or empty
+    QSet<QString> shown_;               // the ids of the pictures the book shows
+    QHash<QString, QByteArray> binaries_; // their bodies, by id
 };
 
 ConvertedBook fromDocument(const QByteArray& bytes) {

@@ -269,16 +269,23 @@ QString TextSink::take(BookLook* look) {
 
 TextSink::Mark TextSink::mark() const {
     return {out_.size(), breaks_,         space_,  spaceAllowed_,   lineHasText_,    preStart_,
-            brSince_,    words_,      anchors_.size(), placed_, characterStyle_, paragraphStyle_, lineRun_};
+            brSince_,    words_,      anchors_.size(), placed_, pictures_.size(), picturesPlaced_,
+            characterStyle_, paragraphStyle_, lineRun_};
 }
 
 void TextSink::anchor(const QString& id) {
     anchors_.emplace_back(id, -1);
 }
 
+void TextSink::picture(const QString& source, const QString& alt) {
+    pictures_.push_back({source, alt, -1});
+}
+
 void TextSink::placeAnchors() {
     for (; placed_ < anchors_.size(); ++placed_)
         anchors_[placed_].second = out_.size();
+    for (; picturesPlaced_ < pictures_.size(); ++picturesPlaced_)
+        pictures_[picturesPlaced_].at = out_.size();
 }
 
 void TextSink::rollBack(const Mark& m) {
@@ -294,6 +301,10 @@ void TextSink::rollBack(const Mark& m) {
     placed_ = m.placed;
     for (size_t i = placed_; i < anchors_.size(); ++i)
         anchors_[i].second = -1;
+    pictures_.resize(m.pictures);
+    picturesPlaced_ = m.picturesPlaced;
+    for (size_t i = picturesPlaced_; i < pictures_.size(); ++i)
+        pictures_[i].at = -1;
     characterStyle_ = m.characterStyle;
     paragraphStyle_ = m.paragraphStyle;
     lineRun_ = m.lineRun;

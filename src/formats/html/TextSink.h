@@ -62,6 +62,17 @@ class TextSink {
     // The ids met so far with their places, in the order they were met; the place is -1 for
     // an id that no character has followed yet.
     const std::vector<std::pair<QString, qsizetype>>& anchors() const { return anchors_; }
+    // A picture of the document stands here (its source as the document names it, and its alt
+    // text): its place is that of an anchor, where the next character that is no white space
+    // goes, so a picture between paragraphs stands at the start of the next one and one inside
+    // a paragraph stands inside its line.
+    struct PictureRef {
+        QString source;
+        QString alt;
+        qsizetype at = -1; // -1 while no character has followed it
+    };
+    void picture(const QString& source, const QString& alt);
+    const std::vector<PictureRef>& pictures() const { return pictures_; }
     // The look of the text written from here on: its character style (CharacterStyle bits),
     // and the style of the paragraphs whose first character comes next. A line break ends
     // no paragraph run: lines of one style that follow one another with a single line
@@ -82,6 +93,7 @@ class TextSink {
         bool space, spaceAllowed, lineHasText, preStart, brSince;
         Words words;
         size_t anchors, placed;
+        size_t pictures, picturesPlaced;
         std::uint8_t characterStyle;
         ParagraphStyle paragraphStyle;
         qsizetype lineRun;
@@ -113,6 +125,8 @@ class TextSink {
     bool brSince_ = false;      // a <br> is among the line ends wanted
     std::vector<std::pair<QString, qsizetype>> anchors_;
     size_t placed_ = 0; // anchors_ before this have their places
+    std::vector<PictureRef> pictures_;
+    size_t picturesPlaced_ = 0;
     std::uint8_t characterStyle_ = 0;
     ParagraphStyle paragraphStyle_ = ParagraphStyle::Body;
     BookLook look_;

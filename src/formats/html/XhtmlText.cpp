@@ -101,6 +101,7 @@ bool isZeroLength(QStringView value) {
 // What the attributes of an element say about its text.
 struct Attributes {
     std::optional<QString> alt; // an image's alt text
+    QString source;             // an image's src, an SVG image's href
     bool hidden = false;        // hidden, or display: none: no text from it or what it holds
     bool link = false;          // it has an href
     QString id;                 // its id, where a link may lead
@@ -113,8 +114,13 @@ struct Attributes {
     void take(QStringView name, QStringView value) {
         if (name.compare(u"alt", Qt::CaseInsensitive) == 0)
             alt = value.toString();
-        else if (name.compare(u"href", Qt::CaseInsensitive) == 0)
+        else if (name.compare(u"src", Qt::CaseInsensitive) == 0 ||
+                 name.compare(u"xlink:href", Qt::CaseInsensitive) == 0)
+            source = value.toString();
+        else if (name.compare(u"href", Qt::CaseInsensitive) == 0) {
             link = true;
+            source = value.toString();
+        }
         else if (name.compare(u"id", Qt::CaseInsensitive) == 0)
             id = value.toString();
         else if (name.compare(u"class", Qt::CaseInsensitive) == 0)
@@ -242,14 +248,20 @@ class Walker {
         case Kind::Break:
             sink_.lineBreak();
             break;
-        case Kind::Image:
-            if (attributes.alt && !describesNothing(*attributes.alt)) sink_.text(*attributes.alt);
+        case Kind::Image: {
+            const bool says = attributes.alt && !describesNothing(*attributes.alt);
+            if (!attributes.source.isEmpty()) sink_.picture(attributes.source, says ? *attributes.alt : QString());
+            if (says) sink_.text(*attributes.alt);
             break;
+        }
         case Kind::Dropped:
         case Kind::Head:
             dropped_ = 1;
             return true;
         case Kind::Inline:
+            // A picture in an SVG drawing: its own text is in the title the drawing keeps.
+            if (name.compare(u"image", Qt::CaseInsensitive) == 0 && !attributes.source.isEmpty())
+                sink_.picture(attributes.source, QString());
             inlineEdge(name, true, attributes.link);
             break;
         default:
@@ -375,7 +387,10 @@ bool readAsXml(const QByteArray& document, TextSink& sink, const StyleSheet* she
             Attributes taken;
             const QXmlStreamAttributes attributes = xml.attributes();
             for (const QXmlStreamAttribute& a : attributes)
-                if (a.namespaceUri().isEmpty()) taken.take(a.name(), a.value());
+                if (a.namespaceUri().isEmpty())
+                    taken.take(a.name(), a.value());
+                else if (a.namespaceUri() == u"http://www.w3.org/1999/xlink" && a.name() == u"href")
+                    taken.take(u"xlink:href", a.value());
             walker.start(xml.name(), taken);
             break;
         }

@@ -6,6 +6,7 @@
 #include "formats/html/XhtmlText.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,42 @@ QString takeText(char* text) {
 
 } // namespace
 
+namespace {
+
+// The bytes of the resource of that uid, when libmobi holds it.
+std::optional<QByteArray> resourceBytes(const MOBIRawml* rawml, size_t uid) {
+    const MOBIPart* part = mobi_get_resource_by_uid(rawml, uid);
+    if (!part || !part->data || part->size == 0 || part->size > size_t(MaxBookPictureBytes))
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(part->data),
+                      static_cast<qsizetype>(part->size));
+}
+
+// The pictures the documents show, the cover that the book's header names first.
+std::vector<BookPicture> picturesOf(const MOBIData* m, const MOBIRawml* rawml,
+                                    const std::vector<TextSink::PictureRef>& refs,
+                                    qsizetype textLength) {
+    static const QRegularExpression resource(QStringLiteral("^resource0*([0-9]{1,9})\\.[a-z]+$"));
+    PictureCollector pictures;
+    if (const MOBIExthHeader* cover = mobi_get_exthrecord_by_tag(m, EXTH_COVEROFFSET);
+        cover && cover->data && cover->size > 0) {
+        const uint32_t offset = mobi_decode_exthvalue(static_cast<const unsigned char*>(cover->data),
+                                                      cover->size);
+        if (const std::optional<QByteArray> bytes = resourceBytes(rawml, offset))
+            pictures.add(0, *bytes, {}, true);
+    }
+    for (const TextSink::PictureRef& ref : refs) {
+        const QRegularExpressionMatch match =
+            resource.match(ref.source.section(QLatin1Char('/'), -1).toLower());
+        if (!match.hasMatch()) continue;
+        const std::optional<QByteArray> bytes = resourceBytes(rawml, match.captured(1).toULong());
+        if (bytes) pictures.add(ref.at < 0 ? textLength : ref.at, *bytes, ref.alt);
+    }
+    return validPictures(pictures.take(), textLength);
+}
+
+} // namespace
+
 ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
     if (bytes.isEmpty()) return ConvertedBook::failed(QStringLiteral("the file is empty"));
     if (!plausibleTextLengths(bytes)) return ConvertedBook::failed(reasonOf(MOBI_DATA_CORRUPT));
@@ -128,6 +165,8 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
     // contents it rebuilds (an NCX, from the book's own index) at them: at the start of a
     // document, or at an element's id. Where each begins in the text: "name#" and "name#id".
     std::vector<std::pair<QString, size_t>> targets; // the key and its anchor in the sink
+    // The pictures of its documents: libmobi names them "resourceNNNNN.jpg" by the uid of the
+    // resource that holds them.
     for (const MOBIPart* part = rawml->markup; part; part = part->next) {
         if (part->type != T_HTML || !part->data) continue;
         sink.blockBreak(2);
@@ -147,12 +186,14 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
     QHash<QString, qsizetype> places;
     for (const auto& [key, a] : targets)
         if (!places.contains(key)) places.insert(key, sink.anchors()[a].second);
+    const std::vector<TextSink::PictureRef> pictureRefs = sink.pictures();
     result.text = sink.take(&result.look);
     if (result.text.trimmed().isEmpty()) {
         return ConvertedBook::failed(QStringLiteral("it holds no text"));
     }
     for (qsizetype& place : places)
         if (place < 0) place = result.text.size();
+    result.pictures = picturesOf(m.get(), rawml.get(), pictureRefs, result.text.size());
     for (const MOBIPart* part = rawml->resources; part; part = part->next) {
         if (part->type != T_NCX || !part->data) continue;
         const QByteArray ncx(reinterpret_cast<const char*>(part->data),
