@@ -15,6 +15,11 @@
 //   window_first_spread_ms  open command to the first spread painted (median)
 //   recut_cached_ms         a resize back to a size cut before, to the last page cut (median)
 //   cache_bytes             memory of the line starts kept then
+//   rss_mb_empty            the process's resident memory with the reader up and no book open
+//   rss_mb_after_cut        the same with the book open and cut at the size (worker on)
+//   rss_bytes_per_text_byte (rss_mb_after_cut - rss_mb_empty) over the book file's bytes
+//   rss_mb_after_recuts     after the ten re-cuts that follow (`recuts`), five away and five
+//                           back, with `recut_growth_mb` the growth since the cut
 //
 // folvane-bench --recut-memory [--size WxH]... [BOOK]: the book opened in the window at the
 // first size, then cut anew for each size after it in turn; after the open and after each
@@ -183,6 +188,13 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("nproc: %d\n", QThread::idealThreadCount());
     std::printf("load_average_before: %s\n", qPrintable(loadAverage()));
+    w.CloseCurrentBook(true);
+    settle();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    const double emptyMb = residentMb();
+    const double bookBytes = static_cast<double>(QFileInfo(bookPath).size());
     for (const QSize& size : sizes) {
         w.CloseCurrentBook(true);
         w.resize(size - (w.frameGeometry().size() - w.size())); // no book: nothing to cut
@@ -226,6 +238,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
                 std::max({afterLoad, figures[0].stallAfterLoadMs, figures[1].stallAfterLoadMs});
             twoStall = std::max(twoStall, figures[1].maxStallMs);
         }
+        const double cutMb = residentMb(); // before the fresh cut below adds its own pages
         std::printf("pages: %d\n", static_cast<int>(onePages.size()));
         std::printf("lines_per_page: %d\n", state.LinesPerPage);
         print("layout_pass_s", median(layouts));
@@ -241,12 +254,18 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         std::printf("two_core_same_pages: %s\n", samePages ? "yes" : "NO");
         std::printf("fresh_cut_same_pages: %s\n", onePages == freshCut(w) ? "yes" : "NO");
 
+        print("rss_mb_empty", emptyMb);
+        print("rss_mb_after_cut", cutMb);
+        print("rss_bytes_per_text_byte", (cutMb - emptyMb) * 1048576.0 / std::max(bookBytes, 1.0));
+
         // Away to another size and back: the second cut at this size reads the kept starts.
+        // Ten re-cuts at least, for the memory they leave behind.
         const QSize here = w.frameGeometry().size();
         const QSize other = here.width() > 800 ? QSize(618, 432) : QSize(1000, 800);
         w.pagination()->setLayoutWorker(true);
         std::vector<double> recuts;
-        for (int round = 0; round < rounds; ++round) {
+        const int recutRounds = std::max(rounds, 5);
+        for (int round = 0; round < recutRounds; ++round) {
             resizeAndWait(w, other);
             QElapsedTimer t;
             t.start();
@@ -254,6 +273,10 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
             recuts.push_back(back ? t.nsecsElapsed() / 1e6 : -1);
         }
         print("recut_cached_ms", median(recuts));
+        std::printf("recuts: %d\n", 2 * recutRounds);
+        const double recutMb = residentMb();
+        print("rss_mb_after_recuts", recutMb);
+        print("recut_growth_mb", recutMb - cutMb);
         print("cache_bytes", static_cast<double>(w.pagination()->keptLayoutBytes()));
         std::printf("kept_sizes: %d\n", w.pagination()->keptLayoutCount());
         std::printf("recut_same_pages: %s\n", pagesOf(state) == freshCut(w) ? "yes" : "NO");

@@ -133,9 +133,15 @@ void BookMain::abandonBook(const QString& message) {
 
 bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType) {
     QCoreApplication::processEvents();
-    // A big book takes a while to read and decode: the window stays alive meanwhile.
+    // A big book takes a while to read and decode, and its headings a while to find: the
+    // window stays alive meanwhile. The headings are found in the text as loaded, before a
+    // short one loses its blank lines.
     RichTextControl::Reading reading;
-    runWhileEventsRun([&] { reading = RichTextControl::readFile(path, fileType); });
+    std::vector<ContentsEntry> contents;
+    runWhileEventsRun([&] {
+        reading = RichTextControl::readFile(path, fileType);
+        if (reading.text) contents = contentsOfBook(path, *reading.text);
+    });
     if (!rtfPage_.take(std::move(reading))) {
         // Nothing of the book that was open before may be cut again as this one.
         rtfPage_.setText(QString());
@@ -145,8 +151,7 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
         return false;
     }
     state_.BookIsOpen = true;
-    // The headings are found in the text as loaded, before a short one loses its blank lines.
-    contentsForm_->setContents(contentsOfBook(path, rtfPage_.text()));
+    contentsForm_->setContents(std::move(contents));
     followContents();
     return true;
 }
