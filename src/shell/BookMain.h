@@ -1,6 +1,7 @@
 #pragma once
 // The reader's main window: it builds the controls, runs the start-up and the shut-down,
 // and wires the toolbar commands to the folders that do the work.
+#include "contents/HeadingsAside.h"
 #include "core/ReaderHost.h"
 #include "formats/RichTextControl.h"
 #include "pages/Bookmark.h"
@@ -19,6 +20,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolBar;
 class PaginationRun;
 class SpreadView;
@@ -196,6 +198,9 @@ class BookMain : public QWidget, public ReaderHost {
     void SetUpContents();
     void ShowContents();
     void followContents();
+    // The headings of a big book come from a thread of their own: they are taken in when
+    // they are ready (or at once, waiting for them, when the cut needs them).
+    void takeHeadingsAside(bool wait = false);
     bool openBusy() const;
     void openWaitingBook();
     void setBusyPointer(bool busy);
@@ -234,6 +239,8 @@ class BookMain : public QWidget, public ReaderHost {
     FindForm* findForm_ = nullptr;
     ContentsForm* contentsForm_ = nullptr;
     ContentsTicks* contentsTicks_ = nullptr;
+    HeadingsAside headingsAside_;
+    QTimer* headingsWait_ = nullptr; // looks for them while they are being found
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     QSize lastInnerSize_;         // of the last layout pass
