@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <memory>
+#include <thread>
 
 class KeptLayouts;
 class PageLook;
@@ -94,6 +95,7 @@ class PaginationRun : public QObject {
     CutOptions cutOptions_;
     bool ownLook_ = false;
     std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
-    int pauseIntervalMs_ = 10;
+    int pauseIntervalMs_ = 5;
     std::unique_ptr<KeptLayouts> kept_;
+    std::thread trimmer_; // gives the memory a cut freed back to the system
 };
