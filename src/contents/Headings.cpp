@@ -25,7 +25,6 @@ constexpr int NumberedRanks = 4; // Volume .. Chapter
 struct Line {
     qsizetype start = 0;  // first character that is not white space
     qsizetype length = 0; // characters from start to the line's end
-    QString text;         // white space made single, trimmed; empty for a line too long
     bool blank = true;
 };
 
@@ -44,10 +43,7 @@ std::vector<Line> linesOf(const QString& text) {
         line.start = first;
         line.blank = first == end;
         line.length = end - first;
-        // A long line cannot be a heading: its text is not needed.
-        if (!line.blank && line.length <= MaxHeadingLength)
-            line.text = QStringView(text).sliced(first, line.length).toString().simplified();
-        lines.push_back(std::move(line));
+        lines.push_back(line);
         if (end >= n) break;
         i = end + ((text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ? 2 : 1);
     }
@@ -251,7 +247,7 @@ int rankOf(Kind kind) {
 }
 
 // The heading candidates: lines standing alone between blank lines.
-std::vector<Heading> candidatesOf(const std::vector<Line>& lines) {
+std::vector<Heading> candidatesOf(const QString& text, const std::vector<Line>& lines) {
     std::vector<Heading> found;
     for (qsizetype i = 0; i < static_cast<qsizetype>(lines.size()); ++i) {
         const Line& line = lines[static_cast<size_t>(i)];
@@ -260,8 +256,12 @@ std::vector<Heading> candidatesOf(const std::vector<Line>& lines) {
         const bool blankAfter = i + 1 == static_cast<qsizetype>(lines.size()) ||
                                 lines[static_cast<size_t>(i) + 1].blank;
         if (!blankBefore || !blankAfter) continue;
-        std::optional<Heading> h = numberedHeading(line.text);
-        if (!h && isCapitalsLine(line.text)) h = Heading{0, Kind::Capitals, 0, line.text, 0};
+        // Its text with white space made single, trimmed: made only for a line that stands
+        // alone, so that a book of a million lines makes a few thousand strings.
+        const QString single =
+            QStringView(text).sliced(line.start, line.length).toString().simplified();
+        std::optional<Heading> h = numberedHeading(single);
+        if (!h && isCapitalsLine(single)) h = Heading{0, Kind::Capitals, 0, single, 0};
         if (!h) continue;
         h->line = i;
         h->offset = line.start;
@@ -389,7 +389,7 @@ std::vector<ContentsEntry> capitalsContents(const std::vector<Line>& lines,
 
 std::vector<ContentsEntry> findHeadings(const QString& text) {
     const std::vector<Line> lines = linesOf(text);
-    const std::vector<Heading> headings = runTails(lines, candidatesOf(lines));
+    const std::vector<Heading> headings = runTails(lines, candidatesOf(text, lines));
     const bool anyNumbered = std::any_of(headings.cbegin(), headings.cend(),
                                          [](const Heading& h) { return h.kind != Kind::Capitals; });
     if (anyNumbered && makeSequence(headings)) return numberedContents(headings);

@@ -9,8 +9,8 @@ void HeadingsAside::start(const QString& textPath, const QString& text) {
     forget();
     // The thread keeps its own reference to the text (its characters are shared, not copied),
     // so the book may close meanwhile.
-    search_ = std::async(std::launch::async,
-                         [textPath, text] { return contentsOfBook(textPath, text); });
+    search_ =
+        std::async(std::launch::async, [textPath, text] { return contentsOfBook(textPath, text); });
     wanted_ = true;
 }
 

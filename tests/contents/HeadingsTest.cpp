@@ -242,13 +242,12 @@ TEST(Headings, SharedBooks) {
 // The headings of a big book found on a thread of their own are those found at once; the
 // search asked for last is the one taken, and a forgotten one is never taken.
 TEST(Headings, FoundAsideAsAtOnce) {
-    const QString first = bookOf({QStringLiteral("CHAPTER I"), paragraph(3),
-                                  QStringLiteral("CHAPTER II"), paragraph(3),
-                                  QStringLiteral("CHAPTER III"), paragraph(3)});
-    const QString second = bookOf({QStringLiteral("BOOK ONE"), paragraph(2),
-                                   QStringLiteral("CHAPTER 1"), paragraph(2),
-                                   QStringLiteral("BOOK TWO"), paragraph(2),
-                                   QStringLiteral("CHAPTER 1"), paragraph(2)});
+    const QString first =
+        bookOf({QStringLiteral("CHAPTER I"), paragraph(3), QStringLiteral("CHAPTER II"),
+                paragraph(3), QStringLiteral("CHAPTER III"), paragraph(3)});
+    const QString second = bookOf(
+        {QStringLiteral("BOOK ONE"), paragraph(2), QStringLiteral("CHAPTER 1"), paragraph(2),
+         QStringLiteral("BOOK TWO"), paragraph(2), QStringLiteral("CHAPTER 1"), paragraph(2)});
     const auto same = [](const std::vector<ContentsEntry>& a, const std::vector<ContentsEntry>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)

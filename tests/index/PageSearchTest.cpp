@@ -116,8 +116,7 @@ TEST(PageSearch, PreparesABigBookInSlicesWithEventsBetween) {
 
     PageSearch search;
     int events = 0;
-    const PageHits found =
-        search.pagesContaining(s, QStringLiteral("needle"), [&] { ++events; });
+    const PageHits found = search.pagesContaining(s, QStringLiteral("needle"), [&] { ++events; });
     EXPECT_FALSE(found.interrupted);
     EXPECT_EQ(found.pages, std::vector<int>({50, 100, 150, 200, 250, 300, 350, 400}));
     // Events ran between the slices, then after each of the eight pages found.
