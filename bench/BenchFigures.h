@@ -34,6 +34,7 @@ class AtOncePrompts : public Prompts {
     bool ask(const QString&, const QString&) override { return answer_; }
     QString input(const QString&, const QString&, const QString&) override { return {}; }
     QString openFile(const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&) override { return {}; }
     bool chooseFont(QString&, double&) override { return false; }
 
   private:

@@ -61,7 +61,8 @@ function(folvane_install_gzipped source destination)
 endfunction()
 
 # A manual page for each command on the path.
-foreach(command folvane folvane-text folvane-pages folvane-index folvane-find folvane-contents)
+foreach(command folvane folvane-text folvane-pages folvane-index folvane-find folvane-contents
+        folvane-highlights)
   folvane_install_gzipped(${CMAKE_CURRENT_LIST_DIR}/man/${command}.1 ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
@@ -87,9 +88,9 @@ in the font you chose and shows them side by side, an odd page on the left.\n\
 It keeps a reading list with a bookmark, a title, notes and a word index\n\
 for every book. Plain text, rich text (RTF), HTML, EPUB, FictionBook and\n\
 Kindle books without DRM (MOBI, AZW, AZW3) are read.\n\
-The tools folvane-text, folvane-pages, folvane-index, folvane-find and\n\
-folvane-contents print a book's text, its pages, its index entries, the hits\n\
-of a phrase and its chapters as the\n\
+The tools folvane-text, folvane-pages, folvane-index, folvane-find,\n\
+folvane-contents and folvane-highlights print a book's text, its pages, its\n\
+index entries, the hits of a phrase, its chapters and its highlights as the\n\
 reader makes them.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/folvane/folvane")
 set(CPACK_STRIP_FILES ON)

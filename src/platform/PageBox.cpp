@@ -346,6 +346,7 @@ void PageBox::paintEvent(QPaintEvent* e) {
     alignRightToLeftParagraphs();
     layOutLookedBlocks();
     pinLastParagraphToFoot();
+    paintMarks();
     QPlainTextEdit::paintEvent(e);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <utility>
 #include <vector>
 
 // The look of one paragraph of a page box's text: the paragraph that begins at `position`
@@ -15,6 +16,16 @@
 struct BlockLook {
     int position = 0;
     ParagraphLook look;
+};
+
+// A stretch of a page box's text drawn on a ground of its own colour under the text (a
+// highlight): the characters [from, to) of the text given to setText. With a note, a small
+// mark stands at its end, and the note is the tooltip over it.
+struct TextMark {
+    int from = 0;
+    int to = 0;
+    QColor fill;
+    QString note;
 };
 
 class PageBox : public QPlainTextEdit {
@@ -44,6 +55,22 @@ class PageBox : public QPlainTextEdit {
     void selectText(int from, int to);
     // Takes the selection away.
     void clearSelection();
+    // The selection as characters [from, to) of the text; empty (from == to) for none.
+    std::pair<int, int> selectedRange() const;
+    // The position in the text of a position in the box's document (documentPosition's other
+    // half).
+    int textPosition(int documentPosition) const;
+    // The character of the text nearest a point of the box's viewport; -1 for no text.
+    int textPositionAt(const QPoint& point) const;
+
+    // The stretches drawn under the text (PageBoxMarks.cpp); none by default. Only the
+    // drawing changes.
+    void setMarks(std::vector<TextMark> marks);
+    const std::vector<TextMark>& marks() const { return marks_; }
+    // Where mark i stands in the box's viewport: one rectangle a line it runs over.
+    std::vector<QRectF> markRects(size_t i) const;
+    // The mark under a point of the viewport, -1 for none.
+    int markAt(const QPoint& viewportPoint) const;
     // With the foot on, the last paragraph of a text of more than one (a page's number line)
     // is drawn at the foot of the box, its last line's bottom on the bottom of the text area,
     // so that it stands at the same height on every page; the lines above stay where they
@@ -82,12 +109,23 @@ class PageBox : public QPlainTextEdit {
     void pagingKey(int key);
     // A double-click has selected the word under the pointer.
     void doubleClicked();
+    // A drag that selects text went on past the left or the right edge of the box: the
+    // pointer, on the screen, may be over the facing page.
+    void dragRanPast(QPoint globalPos);
+    // The left button went down in the box (a click or a drag begins).
+    void pressed();
+    // A click (pressed and let go in one place, nothing selected) on character `position`.
+    void clickedAt(int position);
 
   protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
   private:
     void applyPendingResize();
@@ -96,6 +134,7 @@ class PageBox : public QPlainTextEdit {
     void stretchRunningOnParagraph();
     QTextBlock runningOnBlock() const;
     void layOutLookedBlocks();
+    void paintMarks();
 
     QString text_;
     int wheelAngle_ = 0; // wheel travel not yet turned into a spread
@@ -103,4 +142,6 @@ class PageBox : public QPlainTextEdit {
     bool justified_ = false;
     int margin_ = 0;
     bool hasLook_ = false;
+    std::vector<TextMark> marks_;
+    QPoint pressedAt_{-1, -1}; // where the left button went down, while it is down
 };

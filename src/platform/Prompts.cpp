@@ -63,6 +63,15 @@ QString QtPrompts::openFile(const QString& filter) {
                                         qtFilters.join(QStringLiteral(";;")));
 }
 
+QString QtPrompts::saveFile(const QString& filter, const QString& suggested) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList qtFilters;
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        qtFilters << parts[i];
+    return QFileDialog::getSaveFileName(parent_, QString(), suggested,
+                                        qtFilters.join(QStringLiteral(";;")));
+}
+
 bool QtPrompts::chooseFont(QString& name, double& size) {
     // The dialog opens on the face the pages show: the family as it is installed (a name
     // that is not installed shows under the name of the face that stands in for it), in

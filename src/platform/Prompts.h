@@ -22,6 +22,9 @@ class Prompts {
                           const QString& defaultText) = 0;
     // File-open dialog with a type filter ("Desc (*.txt)|*.txt|..."); empty when cancelled.
     virtual QString openFile(const QString& filter) = 0;
+    // File-save dialog with a type filter (as openFile's) that offers the suggested path;
+    // the path chosen, empty when cancelled.
+    virtual QString saveFile(const QString& filter, const QString& suggested) = 0;
     // Font dialog that lists screen fonts, opened on the font name (in its regular style)
     // and size given; they hold the chosen ones on return, each unchanged when the user
     // left it as it was. False when cancelled.
@@ -45,6 +48,7 @@ class QtPrompts : public Prompts {
     bool ask(const QString& text, const QString& title = AppTitle) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& filter) override;
+    QString saveFile(const QString& filter, const QString& suggested) override;
     bool chooseFont(QString& name, double& size) override;
 
   private:

@@ -189,46 +189,52 @@ std::optional<PageColours> pageColoursFromName(const QString& name) {
     return std::nullopt;
 }
 
-bool ReaderSettings::read(const QString& path) {
+QStringList readLinesLeniently(const QString& path, bool* damaged) {
+    *damaged = false;
     const FileBytes file = readRegularFile(path, MaxTextFileBytes);
     if (file.status == ReadStatus::Ok) {
-        if (const std::optional<QString> text = decodeTextFile(file.bytes)) {
-            parse(splitTextLines(*text));
-            return false;
-        }
-        parse(readableLines(file.bytes, false));
-        return true;
+        if (const std::optional<QString> text = decodeTextFile(file.bytes))
+            return splitTextLines(*text);
+        *damaged = true;
+        return readableLines(file.bytes, false);
     }
     if (file.status == ReadStatus::TooLarge) {
-        // No settings file of ours comes near the limit: what is there past it is not read.
+        // No file of ours comes near the limit: what is there past it is not read.
+        *damaged = true;
         QFile f;
         QByteArray head;
         if (openRegularFile(f, path) == ReadStatus::Ok) head = f.read(MaxTextFileBytes);
-        parse(readableLines(head, true));
-        return true;
+        return readableLines(head, true);
     }
-    parse({}); // missing, or no file that can be read: left as it is
-    return false;
+    return {}; // missing, or no file that can be read: left as it is
+}
+
+bool ReaderSettings::read(const QString& path) {
+    bool damaged = false;
+    parse(readLinesLeniently(path, &damaged));
+    return damaged;
+}
+
+QString setDamagedFileAside(const QString& path, QString* why) {
+    for (int n = 1; n <= 1000; ++n) {
+        QString candidate =
+            path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const int error = renameNoReplace(path, candidate);
+        if (error == 0) return candidate;
+        if (error != EEXIST) {
+            *why = QString::fromLocal8Bit(std::strerror(error));
+            return QString();
+        }
+        *why = QStringLiteral("every name for it is taken"); // an earlier one: the next name
+    }
+    return QString();
 }
 
 QString ReaderSettings::keepDamagedFileAside(const QString& path, const QString& scratchFile,
                                              bool* saved) const {
     const QString name = QFileInfo(path).fileName();
-    QString keptAs;
     QString why;
-    for (int n = 1; n <= 1000 && keptAs.isEmpty(); ++n) {
-        const QString candidate =
-            path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
-        const int error = renameNoReplace(path, candidate);
-        if (error == 0) {
-            keptAs = candidate;
-        } else if (error == EEXIST) {
-            why = QStringLiteral("every name for it is taken"); // an earlier one: the next name
-        } else {
-            why = QString::fromLocal8Bit(std::strerror(error));
-            break;
-        }
-    }
+    const QString keptAs = setDamagedFileAside(path, &why);
     *saved = !keptAs.isEmpty();
     if (!*saved)
         return QStringLiteral("The settings file %1 is damaged, and it could not be set aside: "

@@ -134,6 +134,17 @@ class ReaderSettings {
     std::map<QString, bool> ownLooks_;
 };
 
+// The lines of a text file of ours, read leniently: none for a missing or unreadable file;
+// for a damaged one (a zero byte, binary data, larger than any such file) *damaged is set and
+// the lines that can still be read are given (each line without a zero byte, as UTF-8 or
+// Windows-1252; of a file that is too large, its first part, less the line cut short).
+QStringList readLinesLeniently(const QString& path, bool* damaged);
+
+// Sets a damaged file aside under the first free name of "NAME.damaged", "NAME.damaged-2", ...
+// beside it (an earlier one is never replaced): the name it is kept under, or empty with the
+// reason in *why.
+QString setDamagedFileAside(const QString& path, QString* why);
+
 // The name of a choice of colours in the file ("day", "sepia", "night"), and back; nothing
 // for a name the reader does not know.
 QString pageColoursName(PageColours colours);

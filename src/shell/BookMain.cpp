@@ -3,6 +3,8 @@
 #include "contents/ContentsForm.h"
 #include "core/ReaderState.h"
 #include "find/FindForm.h"
+#include "highlights/HighlightsForm.h"
+#include "highlights/PageHighlights.h"
 #include "formats/BookFormats.h"
 #include "index/IndexForm.h"
 #include "open/PathRoutines.h"
@@ -84,6 +86,7 @@ BookMain::BookMain(ReaderState& state, Prompts& prompts, QWidget* parent)
     // pointer for it.
     indexForm_ = new IndexForm(*this, this);
     SetUpContents();
+    SetUpHighlights();
     // The keys turn the pages: the slider has the keyboard whenever a book comes on show,
     // and the focus given to the window itself (as a closing dialog does) goes to it.
     connect(pagination_, &PaginationRun::runFinished, this, [this] { spread_->focusSlider(); });
@@ -111,6 +114,8 @@ BookMain::~BookMain() {
     delete indexForm_;
     delete findForm_;
     delete contentsForm_;
+    if (highlights_) delete highlights_->form();
+    delete highlights_;
 }
 
 bool BookMain::Load() {
@@ -131,6 +136,9 @@ bool BookMain::Load() {
         prompts_.message(
             settings_.keepDamagedFileAside(settingsFile_, state_.TempFile, &settingsSavable_));
     }
+    if (const QString damaged = highlights_->load(state_.ProgramDir, state_.TempFile);
+        !damaged.isEmpty())
+        prompts_.message(damaged);
     SetPageColours(settings_.pageColours());
     reopenAction_->setChecked(settings_.reopenWhereStopped());
     keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
@@ -350,6 +358,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use
     findForm_->ForgetBook();
     findForm_->hide();
+    highlights_->close();
     if (buttons_[CloseButton]) buttons_[CloseButton]->setEnabled(false);
     ModifyUserInterface(UiChange::NoBook, QString());
     followJoinLines();

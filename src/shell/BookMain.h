@@ -30,6 +30,7 @@ class FindForm;
 class IndexForm;
 class ContentsForm;
 class ContentsTicks;
+class PageHighlights;
 
 class BookMain : public QWidget, public ReaderHost {
     Q_OBJECT
@@ -152,6 +153,7 @@ class BookMain : public QWidget, public ReaderHost {
     FindForm* findForm() const { return findForm_; }
     ContentsForm* contentsForm() const { return contentsForm_; }
     ContentsTicks* contentsTicks() const { return contentsTicks_; }
+    PageHighlights* highlights() const { return highlights_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -201,6 +203,13 @@ class BookMain : public QWidget, public ReaderHost {
     // The headings of a big book come from a thread of their own: they are taken in when
     // they are ready (or at once, waiting for them, when the cut needs them).
     void takeHeadingsAside(bool wait = false);
+    // The highlights (BookMainHighlights.cpp): their commands, their part of the page menu,
+    // the book and its text they follow.
+    void SetUpHighlights();
+    void SetUpHighlightsMenu();
+    void RunHighlightCommand(ReaderCommand command);
+    void followHighlights();
+    QString highlightsBook() const;
     bool openBusy() const;
     void openWaitingBook();
     void setBusyPointer(bool busy);
@@ -241,6 +250,7 @@ class BookMain : public QWidget, public ReaderHost {
     ContentsTicks* contentsTicks_ = nullptr;
     HeadingsAside headingsAside_;
     QTimer* headingsWait_ = nullptr; // looks for them while they are being found
+    PageHighlights* highlights_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;
     QSize lastInnerSize_;         // of the last layout pass

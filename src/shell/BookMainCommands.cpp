@@ -2,6 +2,7 @@
 // and the full screen.
 #include "core/ReaderState.h"
 #include "pages/PaginationRun.h"
+#include "highlights/PageHighlights.h"
 #include "pages/SpreadView.h"
 #include "platform/PageBox.h"
 #include "platform/Prompts.h"
@@ -116,6 +117,18 @@ void BookMain::RunCommand(ReaderCommand command) {
     case ReaderCommand::OwnLook:
         SetOwnLook(!pagination_->ownLook());
         break;
+    case ReaderCommand::Highlight:
+    case ReaderCommand::HighlightWithNote:
+    case ReaderCommand::HighlightYellow:
+    case ReaderCommand::HighlightGreen:
+    case ReaderCommand::HighlightBlue:
+    case ReaderCommand::HighlightPink:
+    case ReaderCommand::ChangeNote:
+    case ReaderCommand::RemoveHighlight:
+    case ReaderCommand::Highlights:
+    case ReaderCommand::ExportHighlights:
+        RunHighlightCommand(command);
+        break;
     default:
         break;
     }
@@ -130,11 +143,12 @@ void BookMain::SetUpPageMenu() {
         const CommandDef& def = readerCommands()[i];
         if (def.text.isEmpty() || def.command == ReaderCommand::FullScreen ||
             def.command == ReaderCommand::WebPageMarkup || isTypographyCommand(def.command) ||
-            def.command == ReaderCommand::OwnLook)
+            def.command == ReaderCommand::OwnLook || isHighlightCommand(def.command))
             continue;
         if (def.command == ReaderCommand::NextSpread) pageMenu_->addSeparator();
         pageMenu_->addAction(commands_[i]);
     }
+    SetUpHighlightsMenu();
     pageMenu_->addSeparator();
     QMenu* colours = pageMenu_->addMenu(QStringLiteral("Page colours"));
     colours->setObjectName(QStringLiteral("PageColoursMenu"));
@@ -171,6 +185,7 @@ void BookMain::SetPageColours(PageColours colours) {
             buttons_[i]->setIcon(QIcon(day ? pictures_[i] : withClearGround(pictures_[i])));
     for (size_t i = 0; i < AllColours.size(); ++i)
         if (colourActions_[i]) colourActions_[i]->setChecked(AllColours[i] == colours);
+    if (highlights_) highlights_->refresh(); // their ground follows the paper
     if (settings_.pageColours() == colours) return;
     settings_.setPageColours(colours);
     SaveSettings();

@@ -65,6 +65,31 @@ const std::vector<CommandDef>& readerCommands() {
         {ReaderCommand::OwnLook, QStringLiteral("OwnLookCommand"),
          QStringLiteral("Show the book's own look"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
          ToolButtonCount},
+        {ReaderCommand::Highlight, QStringLiteral("HighlightCommand"), QStringLiteral("Highlight"),
+         QKeySequence(Qt::CTRL | Qt::Key_H), ToolButtonCount},
+        {ReaderCommand::HighlightWithNote, QStringLiteral("HighlightWithNoteCommand"),
+         QStringLiteral("Highlight with a note..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H),
+         ToolButtonCount},
+        {ReaderCommand::HighlightYellow, QStringLiteral("HighlightYellowCommand"),
+         QStringLiteral("Yellow"), QKeySequence(Qt::CTRL | Qt::Key_1), ToolButtonCount},
+        {ReaderCommand::HighlightGreen, QStringLiteral("HighlightGreenCommand"),
+         QStringLiteral("Green"), QKeySequence(Qt::CTRL | Qt::Key_2), ToolButtonCount},
+        {ReaderCommand::HighlightBlue, QStringLiteral("HighlightBlueCommand"),
+         QStringLiteral("Blue"), QKeySequence(Qt::CTRL | Qt::Key_3), ToolButtonCount},
+        {ReaderCommand::HighlightPink, QStringLiteral("HighlightPinkCommand"),
+         QStringLiteral("Pink"), QKeySequence(Qt::CTRL | Qt::Key_4), ToolButtonCount},
+        {ReaderCommand::ChangeNote, QStringLiteral("ChangeNoteCommand"),
+         QStringLiteral("Change the note..."), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),
+         ToolButtonCount},
+        {ReaderCommand::RemoveHighlight, QStringLiteral("RemoveHighlightCommand"),
+         QStringLiteral("Remove the highlight"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+         ToolButtonCount},
+        {ReaderCommand::Highlights, QStringLiteral("HighlightsCommand"),
+         QStringLiteral("Show the highlights"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H),
+         ToolButtonCount},
+        {ReaderCommand::ExportHighlights, QStringLiteral("ExportHighlightsCommand"),
+         QStringLiteral("Export highlights..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+         ToolButtonCount},
     };
     return commands;
 }
@@ -73,6 +98,10 @@ const CommandDef& commandDef(ReaderCommand command) {
     const auto& all = readerCommands();
     return *std::find_if(all.begin(), all.end(),
                          [command](const CommandDef& d) { return d.command == command; });
+}
+
+bool isHighlightCommand(ReaderCommand command) {
+    return command >= ReaderCommand::Highlight && command <= ReaderCommand::ExportHighlights;
 }
 
 bool isTypographyCommand(ReaderCommand command) {

@@ -1,7 +1,7 @@
 #pragma once
 // The reader's commands with their keys: the seven toolbar commands, Find, the contents
 // window, turning the pages, the full screen, reading markup books as web pages, the
-// typography of the pages and showing a book's own look. Each has one
+// typography of the pages, showing a book's own look and the highlights. Each has one
 // key, shown in the toolbar tooltip and in the page boxes' context menu. A command of a toolbar
 // button is enabled exactly when its button is.
 //
@@ -35,6 +35,16 @@ enum class ReaderCommand {
     NoBlankLineOnTop,
     KeepHeadings,
     OwnLook,
+    Highlight,
+    HighlightWithNote,
+    HighlightYellow,
+    HighlightGreen,
+    HighlightBlue,
+    HighlightPink,
+    ChangeNote,
+    RemoveHighlight,
+    Highlights,
+    ExportHighlights,
 };
 
 struct CommandDef {
@@ -48,6 +58,9 @@ struct CommandDef {
 // Every command in the order of the context menu.
 const std::vector<CommandDef>& readerCommands();
 const CommandDef& commandDef(ReaderCommand command);
+
+// The commands on highlights, which the page menu shows together, the colours in a menu.
+bool isHighlightCommand(ReaderCommand command);
 
 // The commands of the pages' typography, which the page menu shows beside their choices.
 bool isTypographyCommand(ReaderCommand command);

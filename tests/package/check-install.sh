@@ -14,13 +14,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-commands="folvane folvane-text folvane-pages folvane-index folvane-find folvane-contents" # the commands on the path
+commands="folvane folvane-text folvane-pages folvane-index folvane-find folvane-contents folvane-highlights" # the commands on the path
 pictures=$(printf '%s\n' open close addlist bookmark index chfont quit \
     open16 close16 add16 book16 index16 chfont16 quit16 | sed 's/$/.bmp/' | sort)
 expected=$(
     {
         echo usr/bin/folvane
-        for tool in text pages index find contents; do echo "usr/bin/folvane-$tool"; done
+        for tool in text pages index find contents highlights; do echo "usr/bin/folvane-$tool"; done
         echo usr/libexec/folvane/folvane
         echo usr/share/applications/folvane.desktop
         echo usr/share/doc/folvane/changelog.gz
@@ -86,6 +86,10 @@ printf 'CHAPTER 1\n\nOne.\n\nCHAPTER 2\n\nTwo.\n\nCHAPTER 3\n\nThree.\n' >"$work
 contents=$'{"level": 1, "title": "CHAPTER 1", "page": 1}\n{"level": 1, "title": "CHAPTER 2", "page": 1}\n{"level": 1, "title": "CHAPTER 3", "page": 1}'
 [ "$(tool contents "$work/chapters.txt" "${box[@]}")" = "$contents" ] ||
     fail "the installed folvane-contents does not list the chapters"
+mkdir "$work/program"
+printf '%s\t4\t3\tgreen\tcat\t\tsoft\n' "$work/cat.txt" >"$work/program/Folvane.highlights"
+[ "$(tool highlights "$work/program" "$work/cat.txt")" = '{"start": 4, "length": 3, "colour": "green", "text": "cat", "note": "soft", "lost": false}' ] ||
+    fail "the installed folvane-highlights does not list the highlights"
 
 # The manual pages: each renders without a warning, its synopsis is the usage line its
 # command gives, and each option of that line has its own paragraph.
@@ -261,7 +265,7 @@ $(diff <(echo "$expected") <(echo "$in_deb"))"
             [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
                 fail "the package does not depend on $lib: $depends"
         done
-        for exe in folvane folvane-text folvane-pages folvane-index folvane-find folvane-contents; do
+        for exe in $commands; do
             grep -q -- "^-rwxr-xr-x .* \\./usr/bin/$exe\$" <<<"$listing" ||
                 fail "the packed $exe is not executable"
         done

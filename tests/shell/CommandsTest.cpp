@@ -38,6 +38,16 @@ TEST(Commands, EachCommandHasItsKey) {
         {ReaderCommand::NoBlankLineOnTop, "Ctrl+Shift+B"},
         {ReaderCommand::KeepHeadings, "Ctrl+Shift+K"},
         {ReaderCommand::OwnLook, "Ctrl+Shift+L"},
+        {ReaderCommand::Highlight, "Ctrl+H"},
+        {ReaderCommand::HighlightWithNote, "Ctrl+Alt+H"},
+        {ReaderCommand::HighlightYellow, "Ctrl+1"},
+        {ReaderCommand::HighlightGreen, "Ctrl+2"},
+        {ReaderCommand::HighlightBlue, "Ctrl+3"},
+        {ReaderCommand::HighlightPink, "Ctrl+4"},
+        {ReaderCommand::ChangeNote, "Ctrl+Alt+N"},
+        {ReaderCommand::RemoveHighlight, "Ctrl+Shift+R"},
+        {ReaderCommand::Highlights, "Ctrl+Shift+H"},
+        {ReaderCommand::ExportHighlights, "Ctrl+Shift+E"},
     };
     ASSERT_EQ(readerCommands().size(), std::size(keys));
     QStringList seen;

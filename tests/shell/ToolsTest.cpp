@@ -142,6 +142,8 @@ TEST(Tools, EveryToolAnswersHelpAndVersion) {
         {FOLVANE_CONTENTS_TOOL, "folvane-contents",
          "usage: folvane-contents BOOK --width PX --height PX --font NAME --size PT [--web-page] "
          "[--look]"},
+        {FOLVANE_HIGHLIGHTS_TOOL, "folvane-highlights",
+         "usage: folvane-highlights [--web-page] DIR BOOK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

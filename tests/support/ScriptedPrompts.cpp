@@ -15,6 +15,8 @@ const char* kindName(ScriptedPrompts::Kind k) {
         return "file dialog";
     case ScriptedPrompts::Kind::Font:
         return "font dialog";
+    case ScriptedPrompts::Kind::SaveFile:
+        return "save dialog";
     }
     return "?";
 }
@@ -66,6 +68,15 @@ ScriptedPrompts& ScriptedPrompts::expectOpenFile(const QString& answer, const QS
     s.kind = Kind::OpenFile;
     s.text = filter;
     s.title = QString();
+    s.answer = answer;
+    script_.push_back(s);
+    return *this;
+}
+ScriptedPrompts& ScriptedPrompts::expectSaveFile(const QString& suggested,
+                                                const QString& answer) {
+    Step s;
+    s.kind = Kind::SaveFile;
+    s.text = suggested;
     s.answer = answer;
     script_.push_back(s);
     return *this;
@@ -132,6 +143,11 @@ QString ScriptedPrompts::input(const QString& prompt, const QString& title,
 QString ScriptedPrompts::openFile(const QString& filter) {
     const Step* s = next(Kind::OpenFile, filter, QString());
     if (whenOpenFileCloses) whenOpenFileCloses();
+    return s ? s->answer : QString();
+}
+
+QString ScriptedPrompts::saveFile(const QString&, const QString& suggested) {
+    const Step* s = next(Kind::SaveFile, suggested, QString());
     return s ? s->answer : QString();
 }
 

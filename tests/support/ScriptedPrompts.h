@@ -10,7 +10,7 @@
 
 class ScriptedPrompts : public Prompts {
   public:
-    enum class Kind { Message, Ask, Input, OpenFile, Font };
+    enum class Kind { Message, Ask, Input, OpenFile, Font, SaveFile };
     struct Step {
         Kind kind = Kind::Message;
         QString text;  // exact text (message, question, input prompt); for OpenFile the filter
@@ -40,6 +40,8 @@ class ScriptedPrompts : public Prompts {
                                             const QString& answer, const QString& title = AppTitle);
     ScriptedPrompts& expectOpenFile(const QString& answer, const QString& filter = QString());
     ScriptedPrompts& expectFont(const QString& name, double size, bool accepted = true);
+    // A file-save dialog that must offer the suggested path; answer is the path chosen.
+    ScriptedPrompts& expectSaveFile(const QString& suggested, const QString& answer);
 
     // Everything scripted was asked.
     bool done() const { return script_.empty(); }
@@ -56,6 +58,7 @@ class ScriptedPrompts : public Prompts {
     bool ask(const QString& text, const QString& title = AppTitle) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFile(const QString& filter) override;
+    QString saveFile(const QString& filter, const QString& suggested) override;
     bool chooseFont(QString& name, double& size) override;
 
   private:
