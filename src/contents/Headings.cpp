@@ -67,7 +67,8 @@ std::optional<Kind> kindOfWord(const QString& word) {
 }
 
 int romanValue(const QString& word) {
-    static const QRegularExpression roman(
+    // One of each expression a thread: the headings of two books may be looked for at once.
+    static thread_local const QRegularExpression roman(
         QStringLiteral("^M{0,3}(CM|CD|D?C{0,3})(XC|XL|L?X{0,3})(IX|IV|V?I{0,3})$"));
     if (word.isEmpty() || (word != word.toUpper() && word != word.toLower())) return 0;
     const QString upper = word.toUpper();
@@ -194,12 +195,14 @@ const QString& TitleTail() {
 }
 
 std::optional<Heading> numberedHeading(const QString& line) {
-    static const QRegularExpression wordThenNumber(
+    // One of each expression a thread, as above.
+    static thread_local const QRegularExpression wordThenNumber(
         QStringLiteral("^(?<kind>[A-Za-z]+)\\s+(?<number>[0-9]+|[A-Za-z]+(?:-[A-Za-z]+)?)") +
         TitleTail());
-    static const QRegularExpression numberThenWord(
+    static thread_local const QRegularExpression numberThenWord(
         QStringLiteral("^(?<number>[A-Za-z]+(?:-[A-Za-z]+)?)\\s+(?<kind>[A-Za-z]+)") + TitleTail());
-    static const QRegularExpression bare(QStringLiteral("^(?<kind>[A-Za-z]+)") + TitleTail());
+    static thread_local const QRegularExpression bare(QStringLiteral("^(?<kind>[A-Za-z]+)") +
+                                                      TitleTail());
     for (const QRegularExpression* re : {&wordThenNumber, &numberThenWord, &bare}) {
         const QRegularExpressionMatch m = re->match(line);
         if (!m.hasMatch()) continue;
