@@ -104,7 +104,7 @@ QString makeHugeBook(const QTemporaryDir& dir) {
     QFile source(defaultBook());
     QByteArray bytes;
     if (source.open(QIODevice::ReadOnly)) bytes = source.readAll();
-    const QString path = dir.filePath(QStringLiteral("war-and-peace-x14.txt"));
+    QString path = dir.filePath(QStringLiteral("war-and-peace-x14.txt"));
     QFile out(path);
     if (bytes.isEmpty() || !dir.isValid() || !out.open(QIODevice::WriteOnly)) {
         std::fprintf(stderr, "folvane-bench: cannot make the huge book\n");

@@ -281,7 +281,8 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
 
         print("rss_mb_empty", emptyMb);
         print("rss_mb_after_cut", cutMb);
-        const double keptAfterCut = w.pagination()->keptLayoutBytes() / 1048576.0;
+        const double keptAfterCut =
+            static_cast<double>(w.pagination()->keptLayoutBytes()) / 1048576.0;
         print("kept_mb_after_cut", keptAfterCut);
         print("rss_bytes_per_text_byte", (cutMb - emptyMb) * 1048576.0 / std::max(bookBytes, 1.0));
 
@@ -304,7 +305,8 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         const double recutMb = residentMb();
         print("rss_mb_after_recuts", recutMb);
         print("recut_growth_mb", recutMb - cutMb);
-        const double keptAfterRecuts = w.pagination()->keptLayoutBytes() / 1048576.0;
+        const double keptAfterRecuts =
+            static_cast<double>(w.pagination()->keptLayoutBytes()) / 1048576.0;
         print("kept_mb_after_recuts", keptAfterRecuts);
         print("recut_growth_beyond_kept_mb", recutMb - cutMb - (keptAfterRecuts - keptAfterCut));
         print("cache_bytes", static_cast<double>(w.pagination()->keptLayoutBytes()));
