@@ -15,9 +15,6 @@
 #include <QLabel>
 #include <QThread>
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 PaginationRun::PaginationRun(SpreadView& view, ReaderState& state, RichTextControl& rtfPage)
     : QObject(&view), view_(view), state_(state), rtfPage_(rtfPage),
@@ -25,10 +22,7 @@ PaginationRun::PaginationRun(SpreadView& view, ReaderState& state, RichTextContr
     layoutWorker_ = QThread::idealThreadCount() > 1;
 }
 
-PaginationRun::~PaginationRun() {
-    if (trimmer_.joinable()) trimmer_.join();
-    // The kept layouts stop their workers as they go.
-}
+PaginationRun::~PaginationRun() = default; // the kept layouts stop their workers
 
 void PaginationRun::stopLayoutWork() {
     kept_->stopWorkers();
@@ -70,12 +64,6 @@ void PaginationRun::LoadPageArray(PlaceTarget target) {
         state_.PageStarts.resize(count);
         state_.PageStarts.shrink_to_fit();
     }
-#ifdef __GLIBC__
-    // The page strings and line starts of the cut before, and what the threads of this one
-    // freed, go back to the system: else the reader's memory grows with every new size.
-    if (trimmer_.joinable()) trimmer_.join();
-    trimmer_ = std::thread([] { malloc_trim(0); }); // a big heap takes tens of milliseconds
-#endif
     running_ = false;
     // Only now, with no new run pending, may a command act on the pages: enabling the
     // buttons lets events run, and a resize among them starts a run of its own.

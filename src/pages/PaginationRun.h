@@ -12,7 +12,6 @@
 
 #include <QObject>
 #include <memory>
-#include <thread>
 
 class KeptLayouts;
 class PageLook;
@@ -97,5 +96,4 @@ class PaginationRun : public QObject {
     std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
     int pauseIntervalMs_ = 5;
     std::unique_ptr<KeptLayouts> kept_;
-    std::thread trimmer_; // gives the memory a cut freed back to the system
 };
