@@ -7,8 +7,8 @@
 // times over (44.8 MB), written to a temporary folder by the bench; --huge alone is --window.
 //
 // Loads BOOK as the reader's open command does (the kind of book by its extension; a markup,
-// EPUB, FictionBook or Kindle book converted to text first) and cuts it for a page box of 560 x 800 pixels in
-// DejaVu Sans 11 pt. Prints one "name: value" line for each figure:
+// EPUB, FictionBook or Kindle book converted to text first) and cuts it for a page box of 560 x 800
+// pixels in DejaVu Sans 11 pt. Prints one "name: value" line for each figure:
 //   book_chars              characters of the book text
 //   pages                   pages made
 //   pagination_s            time of a whole pagination run (median of the runs)
@@ -31,6 +31,8 @@
 //   pagination_bare_s, pagination_look_s   the times of the two cuts (medians)
 //   look_over_bare          median of the per-run ratios of the two
 //   first_spread_look_s     time until two pages exist, with the look
+//   pagination_smallcaps_s, smallcaps_over_bare   the cut and its ratio to the bare one with
+//                           the first word of every paragraph in small capitals as well
 // "folvane-bench --formats [BOOK]" gives the FictionBook and Kindle figures of
 // formats-bench.cpp alone: those books are made with calibre, which the other parts never
 // need.
@@ -214,6 +216,27 @@ void benchEpub(const QString& text) {
     print("epub_mb_per_cpu_s", bytes / 1e6 / median(cpuTimes));
 }
 
+// The look with the first word of every paragraph in small capitals as well (a play's
+// speakers, say): the most a book asks of the measurer's small capitals.
+BookLook withSmallCapsOpenings(const QString& source, const BookLook& look) {
+    BookLook caps = look;
+    caps.characters.clear();
+    auto kept = look.characters.begin();
+    const int end = static_cast<int>(source.size());
+    for (int from = 0; from < end;) {
+        const int to = TextMeasurer::findBreak(source, from, end);
+        qsizetype word = source.indexOf(QLatin1Char(' '), from);
+        if (word < 0 || word > to) word = to;
+        for (; kept != look.characters.end() && kept->start < from; ++kept)
+            caps.characters.push_back(*kept);
+        if (word > from && (kept == look.characters.end() || kept->start >= word))
+            caps.characters.push_back({from, word - from, CharacterStyle::SmallCaps});
+        from = to + TextMeasurer::breakLength(source, to, end);
+    }
+    caps.characters.insert(caps.characters.end(), kept, look.characters.end());
+    return validLook(std::move(caps), source.size());
+}
+
 // The cut with the book's look against the cut without it, on an EPUB book with emphasis.
 int benchLook(const QString& text) {
     QTemporaryDir dir;
@@ -237,28 +260,35 @@ int benchLook(const QString& text) {
     box.resize(560, 800);
     const PageFrame frame = pageFrameOf(box);
     const TextMeasurer measurer(frame.layout);
-    const PageLook look(source, lookOfPaginationSource(book.text, book.look), frame.layout.font);
-    std::vector<double> bare, looked, ratios, firstSpreads;
+    const BookLook moved = lookOfPaginationSource(book.text, book.look);
+    const PageLook look(source, moved, frame.layout.font);
+    const PageLook caps(source, withSmallCapsOpenings(source, moved), frame.layout.font);
+    std::vector<double> bare, looked, ratios, firstSpreads, capsTimes, capsRatios;
     int pagesBare = 0, pagesLook = 0;
     for (int run = 0; run < Runs; ++run) {
         const RunTimes off = paginate(measurer, frame, source);
         const RunTimes on = paginate(measurer, frame, source, &look);
+        const RunTimes capsOn = paginate(measurer, frame, source, &caps);
         pagesBare = off.pages;
         pagesLook = on.pages;
         bare.push_back(off.total);
         looked.push_back(on.total);
         ratios.push_back(on.total / off.total);
         firstSpreads.push_back(on.firstSpread);
+        capsTimes.push_back(capsOn.total);
+        capsRatios.push_back(capsOn.total / off.total);
     }
     std::printf("book_chars: %lld\n", static_cast<long long>(source.size()));
-    std::printf("look_runs: %lld\n",
-                static_cast<long long>(look.look().characters.size() + look.look().paragraphs.size()));
+    std::printf("look_runs: %lld\n", static_cast<long long>(look.look().characters.size() +
+                                                            look.look().paragraphs.size()));
     std::printf("pages_bare: %d\n", pagesBare);
     std::printf("pages_look: %d\n", pagesLook);
     print("pagination_bare_s", median(bare));
     print("pagination_look_s", median(looked));
     print("look_over_bare", median(ratios));
     print("first_spread_look_s", median(firstSpreads));
+    print("pagination_smallcaps_s", median(capsTimes));
+    print("smallcaps_over_bare", median(capsRatios));
     return 0;
 }
 
@@ -302,7 +332,7 @@ int main(int argc, char** argv) {
         // The open, then six cuts anew, each for a size not seen before.
         if (sizes.empty())
             sizes = {QSize(1280, 1024), QSize(1200, 960), QSize(1100, 900), QSize(1000, 800),
-                     QSize(900, 720), QSize(800, 600), QSize(1240, 1000)};
+                     QSize(900, 720),   QSize(800, 600),  QSize(1240, 1000)};
         return recutMemoryBench(path, sizes);
     }
     if (window || huge) {

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <algorithm>
 
 namespace {
@@ -13,6 +14,8 @@ constexpr int PreformattedKind = 4;
 
 // The scale of a heading of level 1, 2 and 3 over the display font.
 constexpr qreal HeadingScale[] = {1.6, 1.3, 1.15};
+// The room above a heading of level 1, 2 and 3, in lines of the display font.
+constexpr qreal HeadingSpace[] = {1.0, 0.75, 0.5};
 
 // Where each position of the text stands once its LF runs are collapsed (collapseLfRuns):
 // map[i] for every i from 0 to the text's length.
@@ -55,6 +58,9 @@ PageLook::PageLook(QString source, BookLook look, const QFont& body)
     : source_(std::move(source)), look_(validLook(std::move(look), source_.size())), body_(body) {
     // Two ems of the display font.
     indent_ = 2.0 * QFontInfo(body_).pixelSize();
+    const int line = QFontMetrics(body_).lineSpacing();
+    for (size_t level = 0; level < headingSpace_.size(); ++level)
+        headingSpace_[level] = std::max(0, qRound(line * HeadingSpace[level]));
     makeFormats();
 }
 
@@ -85,9 +91,7 @@ void PageLook::makeFormats() {
                 f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
             else if (bits & CharacterStyle::Subscript)
                 f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-            // Small capitals are left as the text has them: a layout that is not a
-            // document's takes no capitalization from its formats, so the measurer could
-            // not lay them out as the page box draws them.
+            if (bits & CharacterStyle::SmallCaps) f.setFontCapitalization(QFont::SmallCaps);
             formats_[static_cast<size_t>(kind)][static_cast<size_t>(bits)] = f;
         }
     }
@@ -138,7 +142,7 @@ bool PageLook::paragraphLook(int from, int to, ParagraphLook& out) const {
     // runs (none for the body), each run's format over its characters.
     int pos = from;
     const auto add = [&](int a, int b, std::uint8_t bits) {
-        // A range without properties (the body, or small capitals alone) is left out: it
+        // A range without properties (the body) is left out: it
         // would split the text's items where the page box's document does not.
         if (a >= b || formats[bits].propertyCount() == 0) return;
         QTextLayout::FormatRange range;
@@ -158,7 +162,10 @@ bool PageLook::paragraphLook(int from, int to, ParagraphLook& out) const {
     if (style == ParagraphStyle::Centred) look.alignment = Qt::AlignHCenter;
     if (style == ParagraphStyle::RightAligned) look.alignment = Qt::AlignRight;
     if (style == ParagraphStyle::Indented) look.indent = indent_;
-    if (look.formats.isEmpty() && look.indent == 0 && look.alignment == Qt::AlignLeft)
+    if (kind >= 1 && kind <= 3 && from == start)
+        look.spaceAbove = headingSpace_[static_cast<size_t>(kind) - 1];
+    if (look.formats.isEmpty() && look.indent == 0 && look.alignment == Qt::AlignLeft &&
+        look.spaceAbove == 0)
         return false;
     out = std::move(look);
     return true;
@@ -176,8 +183,14 @@ std::vector<BlockLook> PageLook::pageLooks(const QString& page, qsizetype start)
         const qsizetype to = std::min(start + (br - PageHeadLength), source_.size());
         BlockLook block;
         block.position = pos;
-        if (to > from && paragraphLook(static_cast<int>(from), static_cast<int>(to), block.look))
+        if (to > from && paragraphLook(static_cast<int>(from), static_cast<int>(to), block.look)) {
+            // A heading that opens the page, below nothing but blank lines, has no room
+            // above it.
+            if (std::all_of(page.begin() + PageHeadLength, page.begin() + pos,
+                            [](QChar c) { return c.isSpace(); }))
+                block.look.spaceAbove = 0;
             looks.push_back(std::move(block));
+        }
         if (br >= bodyEnd) break;
         pos = br + TextMeasurer::breakLength(page, br, bodyEnd);
     }

@@ -5,11 +5,11 @@
 // page whole at its real heights.
 //
 // The display font is the body. A heading of level 1, 2 or 3 is the display font 1.6, 1.3 or
-// 1.15 times as large and bold, its characters' own look on top; monospace characters and
-// preformatted paragraphs are in the system's fixed font at the body's size; italic, bold,
-// superscript and subscript are as the character formats draw them. Small capitals are
-// shown as the text has them (a bare text layout ignores a format's capitalization, so the
-// measurer could not match the box).
+// 1.15 times as large and bold, its characters' own look on top, with a line, three
+// quarters or half a line of the display font above it (none at the top of a page);
+// monospace characters and preformatted paragraphs are in the system's fixed font at the
+// body's size; italic, bold, superscript, subscript and small capitals are as the character
+// formats draw them.
 // Centred and right-aligned paragraphs are placed so; an indented block is set in by two
 // ems of the display font.
 //
@@ -49,7 +49,8 @@ class PageLook {
     bool paragraphLook(int from, int to, ParagraphLook& out) const;
 
     // The looks of the paragraphs of a page string whose text begins at position `start` of
-    // the source (PaginationRun keeps it for every page), for PageBox::setText.
+    // the source (PaginationRun keeps it for every page), for PageBox::setText. A heading
+    // below nothing but blank lines on the page has no room above it, as the cut counts it.
     std::vector<BlockLook> pageLooks(const QString& page, qsizetype start) const;
 
   private:
@@ -60,6 +61,7 @@ class PageLook {
     BookLook look_;
     QFont body_;
     qreal indent_ = 0;
+    std::array<int, 3> headingSpace_{}; // pixels above a heading of level 1, 2 and 3
     // The character format of each paragraph kind (body, heading 1 to 3, preformatted) and
     // set of character style bits.
     std::array<std::array<QTextCharFormat, CharacterStyle::All + 1>, 5> formats_;

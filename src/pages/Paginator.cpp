@@ -158,12 +158,22 @@ bool Paginator::endsWithBreak(int i) const {
     return TextMeasurer::isParagraphBreak(text_.at(next - 1));
 }
 
+// The box's first line is the page's.
+int Paginator::roomAbove(int i) const {
+    const DisplayLine& line = boxLines_[static_cast<size_t>(i)];
+    if (line.above == 0) return 0;
+    for (int p = boxStart_; p < line.start; ++p)
+        if (!text_.at(p).isSpace()) return line.above;
+    return 0;
+}
+
 int Paginator::bodyHeight(int n) const {
     if (n <= 0) return 0;
     int height = 0;
     for (int i = 0; i < n - 1; ++i)
-        height += boxLines_[static_cast<size_t>(i)].gap;
-    return height + boxLines_[static_cast<size_t>(n) - 1].height; // it ends a paragraph here
+        height += boxLines_[static_cast<size_t>(i)].gap + roomAbove(i);
+    // The last line ends a paragraph here.
+    return height + roomAbove(n - 1) + boxLines_[static_cast<size_t>(n) - 1].height;
 }
 
 // The head, and below the body a blank line (two when the body ends with its own line
@@ -178,9 +188,10 @@ int Paginator::linesThatFit(int most) const {
     const auto pageHeight = [this](int n, int body) { return pageHeightOf(n, body); };
     if (pageHeight(most, bodyHeight(most)) <= pageHeight_) return most;
     int best = 1;
-    int stacked = 0; // the gaps of the lines before line n - 1
+    int stacked = 0; // the gaps of the lines before line n - 1, and the room above them
     for (int n = 1; n < most; ++n) {
         const DisplayLine& last = boxLines_[static_cast<size_t>(n) - 1];
+        stacked += roomAbove(n - 1);
         if (stacked + last.height > pageHeight_) break;
         if (pageHeight(n, stacked + last.height) <= pageHeight_) best = n;
         stacked += last.gap;

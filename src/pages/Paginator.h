@@ -127,6 +127,9 @@ class Paginator {
     bool endsWithBreak(int i) const;
     // Height of the first n lines of the box stacked on a page, ending the page's body there.
     int bodyHeight(int n) const;
+    // The room line i of the box takes above it: none when only blank lines stand above it
+    // on the page (a heading that opens the page).
+    int roomAbove(int i) const;
     // How many of the box's first `most` lines a cut page can hold (at least 1).
     int linesThatFit(int most) const;
     // Height of a page whose body is the box's first n lines, head and foot included.

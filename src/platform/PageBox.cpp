@@ -89,6 +89,17 @@ void PageBox::setText(const QString& text) {
     }
     text_ = text;
     hasLook_ = false;
+    looks_.clear();
+    replaceText(text);
+}
+
+// Setting the text gives the whole of it the format at the caret: after a word of a heading
+// was selected (a hit of Find, a double-click), the next page would be set in the heading's
+// format. The caret goes to a fresh start without a format first.
+void PageBox::replaceText(const QString& text) {
+    QTextCursor cursor(document());
+    cursor.setCharFormat(QTextCharFormat());
+    setTextCursor(cursor);
     setPlainText(text);
 }
 
@@ -97,6 +108,7 @@ namespace {
 // alignment (the plain-text layout reads neither; layOutLookedBlocks does).
 constexpr int LookIndent = QTextFormat::UserProperty + 30;
 constexpr int LookAlignment = QTextFormat::UserProperty + 31;
+constexpr int LookSpaceAbove = QTextFormat::UserProperty + 32;
 } // namespace
 
 void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) {
@@ -105,8 +117,9 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) 
         return;
     }
     text_ = text;
-    setPlainText(text);
+    replaceText(text);
     hasLook_ = true;
+    looks_ = looks;
     QTextCursor cursor(document());
     const int end = static_cast<int>(text_.size());
     for (const BlockLook& block : looks) {
@@ -118,21 +131,25 @@ void PageBox::setText(const QString& text, const std::vector<BlockLook>& looks) 
             cursor.setPosition(documentPosition(to), QTextCursor::KeepAnchor);
             cursor.setCharFormat(range.format);
         }
-        if (block.look.indent == 0 && block.look.alignment == Qt::AlignLeft) continue;
+        if (block.look.indent == 0 && block.look.alignment == Qt::AlignLeft &&
+            block.look.spaceAbove <= 0)
+            continue;
         cursor.setPosition(documentPosition(std::clamp(block.position, 0, end)));
         QTextBlockFormat format = cursor.blockFormat();
         format.setProperty(LookIndent, block.look.indent);
         format.setProperty(LookAlignment, static_cast<int>(block.look.alignment));
+        format.setProperty(LookSpaceAbove, std::max(0, block.look.spaceAbove));
         cursor.setBlockFormat(format);
     }
     moveCursor(QTextCursor::Start);
     layOutLookedBlocks();
 }
 
-// The plain-text layout lays every block out at the whole width, aligned to the left. A block
-// with an indent or an alignment is laid out again as the measurer lays its paragraph out:
-// narrower by its indent, each line placed at the alignment; its height is that of its lines,
-// and the blocks below it follow it. Done before the box is drawn or measured, as the
+// The plain-text layout lays every block out at the whole width, aligned to the left, from
+// its top. A block with an indent, an alignment or room above it is laid out again as the
+// measurer lays its paragraph out: narrower by its indent, each line placed at the alignment,
+// the first that much lower; its height is the room and its lines, and the blocks below it
+// follow it. Done before the box is drawn or measured, as the
 // document lays a block out anew after every change.
 void PageBox::layOutLookedBlocks() {
     if (!hasLook_) return;
@@ -153,7 +170,7 @@ void PageBox::layOutLookedBlocks() {
         QTextLayout* lines = b.layout();
         const qreal width = available - indent;
         lines->beginLayout();
-        qreal y = 0;
+        qreal y = format.intProperty(LookSpaceAbove);
         for (;;) {
             QTextLine line = lines->createLine();
             if (!line.isValid()) break;
@@ -274,7 +291,16 @@ void PageBox::setJustified(bool on) {
     option.setAlignment(on ? Qt::AlignJustify : Qt::AlignLeft);
     document()->setDefaultTextOption(option); // lays the text out again, breaking as before
     // A stretched last line keeps its stretch in its block's layout: a new document drops it.
-    if (!on && !text_.isEmpty()) setPlainText(text_);
+    // The page is set again with its look, if it has one.
+    if (!on && !text_.isEmpty()) {
+        const QString text = text_;
+        if (hasLook_) {
+            const std::vector<BlockLook> looks = looks_;
+            setText(text, looks);
+        } else {
+            replaceText(text);
+        }
+    }
     viewport()->update();
 }
 

@@ -36,8 +36,9 @@ class PageBox : public QPlainTextEdit {
     // Shows the text; CR LF, a lone LF and a lone CR each break the line once.
     void setText(const QString& text);
     // Shows the text with its paragraphs set in their looks (a book shown with its own look):
-    // each block is laid out with its formats, narrower by its indent and placed at its
-    // alignment, exactly as TextMeasurer lays out a paragraph with that look. A paragraph
+    // each block is laid out with its formats, narrower by its indent, placed at its
+    // alignment and below its room above, exactly as TextMeasurer lays out a paragraph with
+    // that look (small capitals too: both draw them through a document's layout). A paragraph
     // given no look is set as setText sets it.
     void setText(const QString& text, const std::vector<BlockLook>& looks);
     // Whether the text on show was given looks.
@@ -129,6 +130,7 @@ class PageBox : public QPlainTextEdit {
 
   private:
     void applyPendingResize();
+    void replaceText(const QString& text);
     void alignRightToLeftParagraphs();
     void pinLastParagraphToFoot();
     void stretchRunningOnParagraph();
@@ -142,6 +144,7 @@ class PageBox : public QPlainTextEdit {
     bool justified_ = false;
     int margin_ = 0;
     bool hasLook_ = false;
+    std::vector<BlockLook> looks_; // the looks of the text on show, when it has them
     std::vector<TextMark> marks_;
     QPoint pressedAt_{-1, -1}; // where the left button went down, while it is down
 };

@@ -1,5 +1,8 @@
 #include "platform/TextMeasurer.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -7,6 +10,25 @@
 namespace {
 constexpr char16_t Cr = u'\r';
 constexpr char16_t Lf = u'\n';
+
+// The layout of the measurer's document for small capitals: it lays nothing out itself (a
+// document's own layout would lay the paragraph out again after every change); the measurer
+// lays out the block's text layout.
+class NoDocumentLayout : public QAbstractTextDocumentLayout {
+  public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter* /*painter*/, const PaintContext& /*context*/) override {}
+    int hitTest(const QPointF& /*point*/, Qt::HitTestAccuracy /*accuracy*/) const override {
+        return -1;
+    }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame* /*frame*/) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock& /*block*/) const override { return {}; }
+
+  protected:
+    void documentChanged(int /*from*/, int /*removed*/, int /*added*/) override {}
+};
 } // namespace
 
 bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
@@ -16,6 +38,12 @@ bool sameLayout(const MeasureConfig& a, const MeasureConfig& b) {
            x.wrapMode() == y.wrapMode() && x.flags() == y.flags() &&
            x.tabStopDistance() == y.tabStopDistance() && x.tabs() == y.tabs() &&
            x.textDirection() == y.textDirection() && x.useDesignMetrics() == y.useDesignMetrics();
+}
+
+bool hasSmallCaps(const ParagraphLook& look) {
+    return std::any_of(look.formats.begin(), look.formats.end(), [](const auto& range) {
+        return range.format.fontCapitalization() == QFont::SmallCaps;
+    });
 }
 
 qreal indentWithin(qreal lineWidth, qreal indent) {
@@ -113,10 +141,13 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
 // A paragraph in a look: its formats, and its lines narrower by its indent (PageBox lays a
 // block out the same way).
 int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphLook& look) const {
-    laidOut_ = lookLayout_.get();
-    QTextLayout& layout = *lookLayout_;
-    layout.setText(text.mid(from, to - from));
-    layout.setFormats(look.formats);
+    QTextLayout& layout =
+        hasSmallCaps(look) ? *smallCapsLayout(text.mid(from, to - from), look) : *lookLayout_;
+    if (&layout == lookLayout_.get()) {
+        layout.setText(text.mid(from, to - from));
+        layout.setFormats(look.formats);
+    }
+    laidOut_ = &layout;
     const qreal width = config_.lineWidth - indentWithin(config_.lineWidth, look.indent);
     layout.beginLayout();
     for (;;) {
@@ -127,6 +158,37 @@ int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphL
     }
     layout.endLayout();
     return layout.lineCount();
+}
+
+// A text layout given formats leaves their capitalization out; a document's block layout
+// draws it, as a page box's document does. The paragraph is made the one block of a
+// document with the box's font and option and its formats set on its characters as the box
+// sets them; the caller lays the block's layout out.
+QTextLayout* TextMeasurer::smallCapsLayout(const QString& paragraph,
+                                           const ParagraphLook& look) const {
+    if (!smallCapsDocument_) {
+        smallCapsDocument_ = std::make_unique<QTextDocument>();
+        QTextDocument& doc = *smallCapsDocument_;
+        doc.setDocumentLayout(new NoDocumentLayout(&doc));
+        doc.setUndoRedoEnabled(false);
+        doc.setDefaultFont(config_.font);
+        doc.setDefaultTextOption(config_.option);
+    }
+    QTextDocument& doc = *smallCapsDocument_;
+    doc.setPlainText(paragraph);
+    QTextCursor cursor(&doc);
+    const int end = static_cast<int>(paragraph.size());
+    for (const QTextLayout::FormatRange& range : look.formats) {
+        const int a = std::clamp(range.start, 0, end);
+        const int b = std::clamp(range.start + range.length, a, end);
+        if (a == b) continue;
+        cursor.setPosition(a);
+        cursor.setPosition(b, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(range.format);
+    }
+    QTextLayout* layout = doc.firstBlock().layout();
+    layout->setTextOption(config_.option);
+    return layout;
 }
 
 int TextMeasurer::lineTextStart(int line) const {

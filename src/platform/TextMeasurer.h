@@ -11,8 +11,10 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -26,22 +28,32 @@ struct MeasureConfig {
 // One display line as a page box places it. Lines of one paragraph are stacked at `gap`
 // from top to top (a font with a negative leading draws them closer than their height); the
 // last line of a paragraph takes its whole height, so its gap is its height. A line that
-// falls back to another font (CJK text in a Latin font, say) is taller than the rest.
+// falls back to another font (CJK text in a Latin font, say) is taller than the rest. The
+// first line of a heading has room above it, which it takes unless only blank lines stand
+// above it on its page.
 struct DisplayLine {
     int start = 0;            // position of the line's first character in the text
     std::uint16_t height = 0; // whole pixels, as the box rounds it
     std::uint16_t gap = 0;    // whole pixels from this line's top to the next line's top
+    std::uint16_t above = 0;  // whole pixels of room above the line, if not at a page's top
 };
 
 // How one paragraph is set when a book is shown with its own look: character formats over
 // its characters (positions from the paragraph's first character, in order, never
-// overlapping), a left indent in pixels and an alignment (left, centred or right). A
-// paragraph set as the body has no formats, no indent and is aligned to the left.
+// overlapping), a left indent in pixels, an alignment (left, centred or right) and the room
+// above its first line in whole pixels (a heading's; not taken at the top of a page). A
+// paragraph set as the body has no formats, no indent, no room above and is aligned to the
+// left. Formats may ask for small capitals: such a paragraph is laid out in a document of
+// its own, as a page box's document draws them (a bare text layout leaves them out).
 struct ParagraphLook {
     QList<QTextLayout::FormatRange> formats;
     qreal indent = 0;
     Qt::Alignment alignment = Qt::AlignLeft;
+    int spaceAbove = 0;
 };
+
+// True when one of the look's formats asks for small capitals.
+bool hasSmallCaps(const ParagraphLook& look);
 
 // The indent a paragraph's lines really take in a line of lineWidth pixels: the indent asked
 // for, but never more than a quarter of the line, so a narrow box still has room for text.
@@ -94,8 +106,12 @@ class TextMeasurer {
     void forEachLine(const QString& text, int from, int to, const ParagraphLook& look,
                      Add add) const {
         const int n = layOut(text, from, to, look);
-        for (int i = 0; i < n; ++i)
-            add(lineAt(i, from, i == n - 1));
+        for (int i = 0; i < n; ++i) {
+            DisplayLine line = lineAt(i, from, i == n - 1);
+            if (i == 0)
+                line.above = static_cast<std::uint16_t>(std::clamp(look.spaceAbove, 0, 65535));
+            add(line);
+        }
     }
 
   private:
@@ -103,9 +119,12 @@ class TextMeasurer {
     int layOut(const QString& text, int from, int to, const ParagraphLook& look) const;
     int lineTextStart(int line) const;
     DisplayLine lineAt(int line, int from, bool last) const;
+    QTextLayout* smallCapsLayout(const QString& paragraph, const ParagraphLook& look) const;
 
     MeasureConfig config_;
-    std::unique_ptr<QTextLayout> layout_;     // reused for every paragraph
-    std::unique_ptr<QTextLayout> lookLayout_; // for the paragraphs set in a look
+    std::unique_ptr<QTextLayout> layout_;          // reused for every paragraph
+    std::unique_ptr<QTextLayout> lookLayout_;      // for the paragraphs set in a look
     mutable const QTextLayout* laidOut_ = nullptr; // the one laid out last
+    // Holds a paragraph with small capitals, made when one is first laid out.
+    mutable std::unique_ptr<QTextDocument> smallCapsDocument_;
 };

@@ -122,27 +122,31 @@ TEST(ParagraphLayouts, WithALookTheWorkerGivesTheCuttersPages) {
     const auto m = measurerForBox(300);
     const QString text = awkwardText();
     BookLook look;
-    // Every tenth paragraph a heading or an indented block, a word in italic or monospace in
-    // the others.
+    // Every tenth paragraph a heading (of each level in turn) or an indented block, a word in
+    // italic, monospace or small capitals in the others.
+    const ParagraphStyle headings[] = {ParagraphStyle::Heading1, ParagraphStyle::Heading2,
+                                       ParagraphStyle::Heading3};
+    const std::uint8_t words[] = {CharacterStyle::Italic, CharacterStyle::Monospace,
+                                  CharacterStyle::SmallCaps};
     int paragraph = 0;
     for (qsizetype from = 0; from < text.size();) {
         qsizetype to = TextMeasurer::findBreak(text, int(from), int(text.size()));
         if (to > from) {
             if (paragraph % 10 == 0)
-                look.paragraphs.push_back({from, to - from, ParagraphStyle::Heading1});
+                look.paragraphs.push_back({from, to - from, headings[paragraph / 10 % 3]});
             else if (paragraph % 10 == 5)
                 look.paragraphs.push_back({from, to - from, ParagraphStyle::Indented});
             else if (to - from > 12)
-                look.characters.push_back({from + 3, 8,
-                                           paragraph % 2 ? CharacterStyle::Italic
-                                                         : CharacterStyle::Monospace});
+                look.characters.push_back({from + 3, 8, words[paragraph % 3]});
         }
         ++paragraph;
         from = to + 1;
     }
     const PageLook pageLook(text, look, m->config().font);
+    // Cut by height as well, so that the room above a heading counts.
+    const int height = 18 * m->lineSpacing();
     const auto cutWithLook = [&](ParagraphLayouts* table) {
-        Paginator paginator(*m, 20, QStringLiteral("  "));
+        Paginator paginator(*m, 20, QStringLiteral("  "), height);
         paginator.setLook(&pageLook);
         paginator.start(text, table);
         QStringList pages;

@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -125,6 +127,50 @@ TEST_F(PageBoxTest, DoubleClickSelectsAWord) {
     EXPECT_FALSE(box.textCursor().hasSelection());
     EXPECT_EQ(box.textCursor().position(), 0);
     EXPECT_EQ(box.toPlainText(), QStringLiteral("\nSwann stayed for dinner"));
+}
+
+// A page set after a word of a heading was selected (a hit of Find, a double-click) is in
+// its own formats only: the heading's does not spill over the next page, whether that page
+// has a look, has none, or is the same page shown again.
+TEST_F(PageBoxTest, ASelectionInAHeadingLeavesTheNextPageInTheBody) {
+    const QString page = QStringLiteral("\r\nSwann in Love\r\nTo admit you to the little nucleus");
+    QTextCharFormat heading;
+    heading.setFontPointSize(20);
+    heading.setFontWeight(QFont::Bold);
+    BlockLook look;
+    look.position = 2;
+    look.look.formats.append({0, 13, heading});
+    look.look.spaceAbove = 10;
+    // The point size a block's first characters are set in: 0 for the box's own font.
+    const auto pointSizeAt = [this](int block) {
+        const QTextBlock b = box.document()->findBlockByNumber(block);
+        return b.begin().fragment().charFormat().fontPointSize();
+    };
+    const QString next = QStringLiteral("\r\nthe little clan of the Verdurins\r\nwho met");
+    for (const bool nextHasLook : {true, false}) {
+        SCOPED_TRACE(nextHasLook ? "the next page has a look" : "the next page has none");
+        box.setText(page, {look});
+        box.selectText(5, 9); // "nn i"
+        ASSERT_EQ(box.textCursor().charFormat().fontPointSize(), 20);
+        if (nextHasLook)
+            box.setText(next, {BlockLook{2, ParagraphLook{{}, 20, Qt::AlignLeft, 0}}});
+        else
+            box.setText(next);
+        EXPECT_EQ(pointSizeAt(1), 0);
+        EXPECT_EQ(pointSizeAt(2), 0);
+    }
+    box.setText(page, {look});
+    box.selectText(5, 9);
+    box.setText(page, {look});
+    EXPECT_EQ(pointSizeAt(1), 20);
+    EXPECT_EQ(pointSizeAt(2), 0);
+    // Justified and back, the page is set anew in its own look too.
+    box.selectText(5, 9);
+    box.setJustified(true);
+    box.setJustified(false);
+    EXPECT_EQ(pointSizeAt(1), 20);
+    EXPECT_EQ(pointSizeAt(2), 0);
+    EXPECT_TRUE(box.hasLook());
 }
 
 } // namespace
