@@ -63,9 +63,11 @@ class PaginationRun : public QObject {
     // next run.
     void setOwnLook(bool on) { ownLook_ = on; }
     bool ownLook() const { return ownLook_; }
-    // How often, at most, a run pauses to let window events run and bring the page counter
-    // and the arrows up to date, in milliseconds; 0 pauses after every page.
+    // How often, at most, a run pauses to let window events run, in milliseconds; 0 pauses
+    // after every page. The page counter and the arrows are brought up to date at a pause
+    // at most every CounterIntervalMs.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
+    static constexpr int CounterIntervalMs = 20;
 
   signals:
     // A cut begins: no command may act on the pages until cutEnded.
