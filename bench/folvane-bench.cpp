@@ -6,6 +6,8 @@
 // folvane-bench --make-picture-books DIR: writes DIR/wp.epub, War and Peace as an EPUB, and
 // DIR/wp-pictures.epub, the same with a picture after every chapter heading, for the window
 // bench of a picture book.
+// With --huge and no BOOK, the book of --window and --recut-memory is War and Peace fourteen
+// times over (44.8 MB), written to a temporary folder by the bench; --huge alone is --window.
 //
 // Loads BOOK as the reader's open command does (the kind of book by its extension; a markup,
 // EPUB, FictionBook or Kindle book converted to text first) and cuts it for a page box of 560 x 800
@@ -99,6 +101,24 @@ RunTimes paginate(const TextMeasurer& measurer, const PageFrame& frame, const QS
 
 QString defaultBook() {
     return QDir::cleanPath(QStringLiteral(FOLVANE_DEFAULT_BOOK));
+}
+
+// War and Peace fourteen times over, one copy after another, written into dir as it is on
+// disk (Windows-1252): 44.8 MB. Empty when it cannot be written.
+QString makeHugeBook(const QTemporaryDir& dir) {
+    constexpr int Copies = 14;
+    QFile source(defaultBook());
+    QByteArray bytes;
+    if (source.open(QIODevice::ReadOnly)) bytes = source.readAll();
+    QString path = dir.filePath(QStringLiteral("war-and-peace-x14.txt"));
+    QFile out(path);
+    if (bytes.isEmpty() || !dir.isValid() || !out.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "folvane-bench: cannot make the huge book\n");
+        return QString();
+    }
+    for (int i = 0; i < Copies; ++i)
+        if (out.write(bytes) != bytes.size()) return QString();
+    return path;
 }
 
 } // namespace
@@ -314,6 +334,7 @@ int main(int argc, char** argv) {
     const bool recutMemory = args.removeAll(QStringLiteral("--recut-memory")) > 0;
     const bool lookOnly = args.removeAll(QStringLiteral("--look")) > 0;
     const bool makePictureBooks = args.removeAll(QStringLiteral("--make-picture-books")) > 0;
+    const bool huge = args.removeAll(QStringLiteral("--huge")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
     for (int i = 0; i + 1 < args.size();) {
@@ -328,7 +349,12 @@ int main(int argc, char** argv) {
         }
         args.remove(i, 2);
     }
-    const QString path = !args.isEmpty() ? args.first() : defaultBook();
+    QString path = !args.isEmpty() ? args.first() : defaultBook();
+    const QTemporaryDir hugeDir;
+    if (huge && args.isEmpty()) {
+        path = makeHugeBook(hugeDir);
+        if (path.isEmpty()) return 1;
+    }
     if (makePictureBooks) {
         // War and Peace as an EPUB with a picture every chapter and the same without, for the
         // window bench: folvane-bench --window BOOK on each.
@@ -357,7 +383,7 @@ int main(int argc, char** argv) {
                      QSize(900, 720),   QSize(800, 600),  QSize(1240, 1000)};
         return recutMemoryBench(path, sizes);
     }
-    if (window) {
+    if (window || huge) {
         // 1280 x 1024 and the window's normal size (9270 x 6480 twips).
         if (sizes.empty()) sizes = {QSize(1280, 1024), QSize(618, 432)};
         return windowBench(path, sizes, rounds);

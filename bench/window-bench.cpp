@@ -15,6 +15,14 @@
 //   window_first_spread_ms  open command to the first spread painted (median)
 //   recut_cached_ms         a resize back to a size cut before, to the last page cut (median)
 //   cache_bytes             memory of the line starts kept then
+//   rss_mb_empty            the process's resident memory with the reader up and no book open
+//   rss_mb_after_cut        the same with the book open and cut at the size (worker on)
+//   rss_bytes_per_text_byte (rss_mb_after_cut - rss_mb_empty) over the book file's bytes
+//   kept_mb_after_cut       the line starts kept then (the one size cut)
+//   rss_mb_after_recuts     after the ten re-cuts that follow (`recuts`), five away and five
+//                           back, with `recut_growth_mb` the growth since the cut, and
+//                           `recut_growth_beyond_kept_mb` that less the growth of the line
+//                           starts kept (kept_mb_after_recuts: both sizes)
 //
 // folvane-bench --recut-memory [--size WxH]... [BOOK]: the book opened in the window at the
 // first size, then cut anew for each size after it in turn; after the open and after each
@@ -34,6 +42,7 @@
 #include "shell/Geometry.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -127,14 +136,35 @@ bool resizeAndWait(BookMain& w, QSize outer) {
     return finished;
 }
 
-std::vector<QString> pagesOf(const ReaderState& s) {
-    return std::vector<QString>(s.Pages.begin(), s.Pages.begin() + s.PageCount);
+// The pages, told apart by their SHA-1 (each page with its length), so that the bench holds
+// no copy of them while it measures the reader's memory.
+struct PagesDigest {
+    int count = 0;
+    QByteArray sha1;
+    bool operator==(const PagesDigest&) const = default;
+};
+
+template <typename It> PagesDigest digestOf(It begin, It end) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    PagesDigest d;
+    for (It it = begin; it != end; ++it, ++d.count) {
+        const qint64 length = it->size();
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(it->constData()),
+                                    it->size() * qsizetype{2}));
+    }
+    d.sha1 = hash.result();
+    return d;
+}
+
+PagesDigest pagesOf(const ReaderState& s) {
+    return digestOf(s.Pages.begin(), s.Pages.begin() + s.PageCount);
 }
 
 // A cut without any kept layout or worker, for the window's present page size.
-std::vector<QString> freshCut(BookMain& w) {
+PagesDigest freshCut(BookMain& w) {
     const QStringList pages = cutPages(*w.spread()->page(2), w.rtfPage().text());
-    return std::vector<QString>(pages.begin(), pages.end());
+    return digestOf(pages.begin(), pages.end());
 }
 
 // The resident memory of the process, in megabytes.
@@ -183,6 +213,13 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("nproc: %d\n", QThread::idealThreadCount());
     std::printf("load_average_before: %s\n", qPrintable(loadAverage()));
+    w.CloseCurrentBook(true);
+    settle();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    const double emptyMb = residentMb();
+    const double bookBytes = static_cast<double>(QFileInfo(bookPath).size());
     for (const QSize& size : sizes) {
         w.CloseCurrentBook(true);
         w.resize(size - (w.frameGeometry().size() - w.size())); // no book: nothing to cut
@@ -192,9 +229,9 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
             layouts;
         double stall = 0, twoStall = 0, afterLoad = 0;
         bool samePages = true;
-        std::vector<QString> onePages;
+        PagesDigest onePages;
         for (int round = 0; round < rounds; ++round) {
-            std::vector<QString> pages[2];
+            PagesDigest pages[2];
             RunFigures figures[2];
             for (const bool worker : {false, true}) {
                 w.CloseCurrentBook(true);
@@ -226,7 +263,8 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
                 std::max({afterLoad, figures[0].stallAfterLoadMs, figures[1].stallAfterLoadMs});
             twoStall = std::max(twoStall, figures[1].maxStallMs);
         }
-        std::printf("pages: %d\n", static_cast<int>(onePages.size()));
+        const double cutMb = residentMb(); // before the fresh cut below adds its own pages
+        std::printf("pages: %d\n", onePages.count);
         std::printf("lines_per_page: %d\n", state.LinesPerPage);
         print("layout_pass_s", median(layouts));
         print("window_run_s", median(oneRun));
@@ -241,12 +279,21 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         std::printf("two_core_same_pages: %s\n", samePages ? "yes" : "NO");
         std::printf("fresh_cut_same_pages: %s\n", onePages == freshCut(w) ? "yes" : "NO");
 
+        print("rss_mb_empty", emptyMb);
+        print("rss_mb_after_cut", cutMb);
+        const double keptAfterCut =
+            static_cast<double>(w.pagination()->keptLayoutBytes()) / 1048576.0;
+        print("kept_mb_after_cut", keptAfterCut);
+        print("rss_bytes_per_text_byte", (cutMb - emptyMb) * 1048576.0 / std::max(bookBytes, 1.0));
+
         // Away to another size and back: the second cut at this size reads the kept starts.
+        // Ten re-cuts at least, for the memory they leave behind.
         const QSize here = w.frameGeometry().size();
         const QSize other = here.width() > 800 ? QSize(618, 432) : QSize(1000, 800);
         w.pagination()->setLayoutWorker(true);
         std::vector<double> recuts;
-        for (int round = 0; round < rounds; ++round) {
+        const int recutRounds = std::max(rounds, 5);
+        for (int round = 0; round < recutRounds; ++round) {
             resizeAndWait(w, other);
             QElapsedTimer t;
             t.start();
@@ -254,6 +301,14 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
             recuts.push_back(back ? t.nsecsElapsed() / 1e6 : -1);
         }
         print("recut_cached_ms", median(recuts));
+        std::printf("recuts: %d\n", 2 * recutRounds);
+        const double recutMb = residentMb();
+        print("rss_mb_after_recuts", recutMb);
+        print("recut_growth_mb", recutMb - cutMb);
+        const double keptAfterRecuts =
+            static_cast<double>(w.pagination()->keptLayoutBytes()) / 1048576.0;
+        print("kept_mb_after_recuts", keptAfterRecuts);
+        print("recut_growth_beyond_kept_mb", recutMb - cutMb - (keptAfterRecuts - keptAfterCut));
         print("cache_bytes", static_cast<double>(w.pagination()->keptLayoutBytes()));
         std::printf("kept_sizes: %d\n", w.pagination()->keptLayoutCount());
         std::printf("recut_same_pages: %s\n", pagesOf(state) == freshCut(w) ? "yes" : "NO");

@@ -25,7 +25,6 @@ constexpr int NumberedRanks = 4; // Volume .. Chapter
 struct Line {
     qsizetype start = 0;  // first character that is not white space
     qsizetype length = 0; // characters from start to the line's end
-    QString text;         // white space made single, trimmed; empty for a line too long
     bool blank = true;
 };
 
@@ -44,10 +43,7 @@ std::vector<Line> linesOf(const QString& text) {
         line.start = first;
         line.blank = first == end;
         line.length = end - first;
-        // A long line cannot be a heading: its text is not needed.
-        if (!line.blank && line.length <= MaxHeadingLength)
-            line.text = QStringView(text).sliced(first, line.length).toString().simplified();
-        lines.push_back(std::move(line));
+        lines.push_back(line);
         if (end >= n) break;
         i = end + ((text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ? 2 : 1);
     }
@@ -71,7 +67,8 @@ std::optional<Kind> kindOfWord(const QString& word) {
 }
 
 int romanValue(const QString& word) {
-    static const QRegularExpression roman(
+    // One of each expression a thread: the headings of two books may be looked for at once.
+    static thread_local const QRegularExpression roman(
         QStringLiteral("^M{0,3}(CM|CD|D?C{0,3})(XC|XL|L?X{0,3})(IX|IV|V?I{0,3})$"));
     if (word.isEmpty() || (word != word.toUpper() && word != word.toLower())) return 0;
     const QString upper = word.toUpper();
@@ -198,12 +195,14 @@ const QString& TitleTail() {
 }
 
 std::optional<Heading> numberedHeading(const QString& line) {
-    static const QRegularExpression wordThenNumber(
+    // One of each expression a thread, as above.
+    static thread_local const QRegularExpression wordThenNumber(
         QStringLiteral("^(?<kind>[A-Za-z]+)\\s+(?<number>[0-9]+|[A-Za-z]+(?:-[A-Za-z]+)?)") +
         TitleTail());
-    static const QRegularExpression numberThenWord(
+    static thread_local const QRegularExpression numberThenWord(
         QStringLiteral("^(?<number>[A-Za-z]+(?:-[A-Za-z]+)?)\\s+(?<kind>[A-Za-z]+)") + TitleTail());
-    static const QRegularExpression bare(QStringLiteral("^(?<kind>[A-Za-z]+)") + TitleTail());
+    static thread_local const QRegularExpression bare(QStringLiteral("^(?<kind>[A-Za-z]+)") +
+                                                      TitleTail());
     for (const QRegularExpression* re : {&wordThenNumber, &numberThenWord, &bare}) {
         const QRegularExpressionMatch m = re->match(line);
         if (!m.hasMatch()) continue;
@@ -251,7 +250,7 @@ int rankOf(Kind kind) {
 }
 
 // The heading candidates: lines standing alone between blank lines.
-std::vector<Heading> candidatesOf(const std::vector<Line>& lines) {
+std::vector<Heading> candidatesOf(const QString& text, const std::vector<Line>& lines) {
     std::vector<Heading> found;
     for (qsizetype i = 0; i < static_cast<qsizetype>(lines.size()); ++i) {
         const Line& line = lines[static_cast<size_t>(i)];
@@ -260,8 +259,12 @@ std::vector<Heading> candidatesOf(const std::vector<Line>& lines) {
         const bool blankAfter = i + 1 == static_cast<qsizetype>(lines.size()) ||
                                 lines[static_cast<size_t>(i) + 1].blank;
         if (!blankBefore || !blankAfter) continue;
-        std::optional<Heading> h = numberedHeading(line.text);
-        if (!h && isCapitalsLine(line.text)) h = Heading{0, Kind::Capitals, 0, line.text, 0};
+        // Its text with white space made single, trimmed: made only for a line that stands
+        // alone, so that a book of a million lines makes a few thousand strings.
+        const QString single =
+            QStringView(text).sliced(line.start, line.length).toString().simplified();
+        std::optional<Heading> h = numberedHeading(single);
+        if (!h && isCapitalsLine(single)) h = Heading{0, Kind::Capitals, 0, single, 0};
         if (!h) continue;
         h->line = i;
         h->offset = line.start;
@@ -389,7 +392,7 @@ std::vector<ContentsEntry> capitalsContents(const std::vector<Line>& lines,
 
 std::vector<ContentsEntry> findHeadings(const QString& text) {
     const std::vector<Line> lines = linesOf(text);
-    const std::vector<Heading> headings = runTails(lines, candidatesOf(lines));
+    const std::vector<Heading> headings = runTails(lines, candidatesOf(text, lines));
     const bool anyNumbered = std::any_of(headings.cbegin(), headings.cend(),
                                          [](const Heading& h) { return h.kind != Kind::Capitals; });
     if (anyNumbered && makeSequence(headings)) return numberedContents(headings);

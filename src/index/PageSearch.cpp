@@ -19,14 +19,16 @@ void PageSearch::clear() {
     textPages_.clear();
 }
 
-void PageSearch::catchUp(const ReaderState& state) {
+bool PageSearch::catchUp(const ReaderState& state, const std::function<void()>& between) {
     const size_t count = pagesIn(state);
     if (!valid_ || generation_ != state.PagesGeneration || pageStarts_.size() > count) {
         clear();
         generation_ = state.PagesGeneration;
         valid_ = true;
     }
-    // Within one pagination pages are only added at the end, never changed.
+    // Within one pagination pages are only added at the end, never changed. Events may run
+    // between two pages only, after every slice of characters.
+    qsizetype slice = 0;
     while (pageStarts_.size() < count) {
         const QString& page = state.Pages[pageStarts_.size()];
         pageStarts_.push_back(upper_.size());
@@ -37,13 +39,24 @@ void PageSearch::catchUp(const ReaderState& state) {
             textPages_.push_back(static_cast<int>(pageStarts_.size()) - 1);
         }
         upper_.push_back('\0');
+        slice += page.size();
+        if (between && slice >= SliceChars && pageStarts_.size() < count) {
+            slice = 0;
+            const unsigned generation = state.PagesGeneration;
+            between();
+            if (state.PagesGeneration != generation || pagesIn(state) < count) return false;
+        }
     }
+    return true;
 }
 
 PageHits PageSearch::pagesContaining(const ReaderState& state, const QString& word,
                                      const std::function<void()>& afterHit) {
     PageHits hits;
-    catchUp(state);
+    if (!catchUp(state, afterHit)) {
+        hits.interrupted = true;
+        return hits;
+    }
     const QString wanted = word.toUpper();
     const size_t count = pageStarts_.size();
     std::vector<int>& found = hits.pages;

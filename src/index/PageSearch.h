@@ -32,16 +32,22 @@ struct PageHits {
 class PageSearch {
   public:
     // The pages among the first PageCount whose upper-cased text contains the upper-cased
-    // word. afterHit runs after each page found (the reader lets events run there); when the
-    // page store has been cut anew or closed by then, the search stops, interrupted.
+    // word. afterHit runs after each page found (the reader lets events run there), and
+    // while pages not upper-cased yet are made ready, after every SliceChars characters of
+    // them; when the page store has been cut anew or closed by then, the search stops,
+    // interrupted (the pages made ready so far are kept while the pagination lasts).
     PageHits pagesContaining(const ReaderState& state, const QString& word,
                              const std::function<void()>& afterHit = {});
+
+    // About a few milliseconds of upper-casing.
+    static constexpr qsizetype SliceChars = 100000;
 
     // Drops the upper-cased pages.
     void clear();
 
   private:
-    void catchUp(const ReaderState& state);
+    // False when the pages changed while between let events run.
+    bool catchUp(const ReaderState& state, const std::function<void()>& between);
 
     unsigned generation_ = 0;
     bool valid_ = false;

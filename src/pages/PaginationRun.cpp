@@ -158,8 +158,9 @@ void PaginationRun::runOnce(PlaceTarget& target) {
     cutter.start(source, &layouts);
     // Window events run, and the counter and the arrows follow the page count, every few
     // milliseconds rather than after every page: cutting a page takes far less.
-    QElapsedTimer sincePause;
+    QElapsedTimer sincePause, sinceCounter;
     sincePause.start();
+    sinceCounter.start();
     QString page;
     while (cutter.nextPage(page)) {
         const bool last = cutter.finished();
@@ -209,9 +210,11 @@ void PaginationRun::runOnce(PlaceTarget& target) {
             view_.pageLabel()->show();
         } else if (sincePause.elapsed() < pauseIntervalMs_) {
             continue;
-        } else if (state_.PageCount > 2) {
+        } else if (state_.PageCount > 2 && sinceCounter.elapsed() >= CounterIntervalMs) {
+            // The counter and the arrows are drawn anew less often than events run.
             view_.setArrowsFor(state_.CurrentPage);
             view_.setPageLabel();
+            sinceCounter.restart();
         }
         emit pagesHandedOver();
         QCoreApplication::processEvents();

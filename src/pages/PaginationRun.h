@@ -70,9 +70,11 @@ class PaginationRun : public QObject {
     // without it.
     void setHyphenate(bool on) { hyphenate_ = on; }
     bool hyphenate() const { return hyphenate_; }
-    // How often, at most, a run pauses to let window events run and bring the page counter
-    // and the arrows up to date, in milliseconds; 0 pauses after every page.
+    // How often, at most, a run pauses to let window events run, in milliseconds; 0 pauses
+    // after every page. The page counter and the arrows are brought up to date at a pause
+    // at most every CounterIntervalMs.
     void setPauseInterval(int ms) { pauseIntervalMs_ = ms; }
+    static constexpr int CounterIntervalMs = 20;
 
   signals:
     // A cut begins: no command may act on the pages until cutEnded.
@@ -104,6 +106,6 @@ class PaginationRun : public QObject {
     std::shared_ptr<const Hyphenator> hyphenator_; // for the text of hyphenText_
     QString hyphenText_;
     std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
-    int pauseIntervalMs_ = 10;
+    int pauseIntervalMs_ = 5;
     std::unique_ptr<KeptLayouts> kept_;
 };

@@ -31,9 +31,17 @@ char16_t windows1252Char(unsigned char byte) {
 }
 
 QString decodeWindows1252(QByteArrayView bytes) {
+    // One look-up a byte in a table of all 256: a big book decodes in a few milliseconds.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = windows1252Char(static_cast<unsigned char>(b));
+        return t;
+    }();
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (char ch : bytes)
-        *out++ = QChar(windows1252Char(static_cast<unsigned char>(ch)));
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        out[i] = table[in[i]];
     return text;
 }

@@ -362,6 +362,7 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     state_.CurrentBookOwnTitle.clear();
     state_.CurrentBookOwnAuthor.clear();
     rtfPage_.setText(QString());
+    headingsAside_.forget();
     contentsForm_->setContents({});
     followContents();
     pagination_->forgetKeptLayouts(); // the line starts of a closed book are of no more use

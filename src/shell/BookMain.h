@@ -1,6 +1,7 @@
 #pragma once
 // The reader's main window: it builds the controls, runs the start-up and the shut-down,
 // and wires the toolbar commands to the folders that do the work.
+#include "contents/HeadingsAside.h"
 #include "core/ReaderHost.h"
 #include "formats/RichTextControl.h"
 #include "pages/Bookmark.h"
@@ -19,6 +20,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QTimer;
 class QToolBar;
 class PaginationRun;
 class SpreadView;
@@ -200,6 +202,9 @@ class BookMain : public QWidget, public ReaderHost {
     void SetUpContents();
     void ShowContents();
     void followContents();
+    // The headings of a big book come from a thread of their own: they are taken in when
+    // they are ready (or at once, waiting for them, when the cut needs them).
+    void takeHeadingsAside(bool wait = false);
     // The highlights (BookMainHighlights.cpp): their commands, their part of the page menu,
     // the book and its text they follow.
     void SetUpHighlights();
@@ -246,6 +251,8 @@ class BookMain : public QWidget, public ReaderHost {
     class PictureWindow* pictureWindow_ = nullptr; // a picture shown whole, once one was
     ContentsForm* contentsForm_ = nullptr;
     ContentsTicks* contentsTicks_ = nullptr;
+    HeadingsAside headingsAside_;
+    QTimer* headingsWait_ = nullptr; // looks for them while they are being found
     PageHighlights* highlights_ = nullptr;
     int LastFormWidth = 0;
     int LastFormHeight = 0;

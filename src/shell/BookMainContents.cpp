@@ -7,6 +7,7 @@
 #include "shell/BookMain.h"
 
 #include <QAction>
+#include <QTimer>
 
 // The contents window lives as long as this one and stays above it, like the index window.
 void BookMain::SetUpContents() {
@@ -16,6 +17,9 @@ void BookMain::SetUpContents() {
     connect(pagination_, &PaginationRun::runFinished, contentsForm_,
             &ContentsForm::RefreshAfterPagination);
     connect(spread_, &SpreadView::spreadShown, contentsForm_, &ContentsForm::FollowSpread);
+    headingsWait_ = new QTimer(this);
+    headingsWait_->setInterval(15);
+    connect(headingsWait_, &QTimer::timeout, this, [this] { takeHeadingsAside(); });
     connect(contentsForm_, &ContentsForm::pagesChanged, this, [this] {
         // A tick where each top-level entry starts.
         std::vector<int> top;
@@ -42,4 +46,19 @@ void BookMain::followContents() {
     const bool any = state_.BookIsOpen && contentsForm_->hasContents();
     if (QAction* a = commandAction(ReaderCommand::Contents)) a->setEnabled(any);
     if (!any) contentsForm_->hide();
+}
+
+void BookMain::takeHeadingsAside(bool wait) {
+    if (!headingsAside_.wanted()) {
+        headingsWait_->stop();
+        return;
+    }
+    std::vector<ContentsEntry> entries;
+    if (!headingsAside_.take(entries, wait)) return;
+    headingsWait_->stop();
+    contentsForm_->setContents(std::move(entries));
+    followContents();
+    // The pages the entries start on: now, when the book is cut already; else once it is.
+    if (!pagination_->isRunning() && state_.BookIsOpen && state_.PageCount > 0)
+        contentsForm_->RefreshAfterPagination();
 }

@@ -134,6 +134,7 @@ void BookMain::SetKeepHeadingsWithText(bool on) {
     if (settings_.keepHeadingsWithText() == on) return;
     settings_.setKeepHeadingsWithText(on);
     SaveSettings();
+    if (on) takeHeadingsAside(true); // the cut needs the headings of a big book found aside
     followHeadings();
     recutKeepingPlace();
 }

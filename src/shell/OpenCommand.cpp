@@ -133,9 +133,21 @@ void BookMain::abandonBook(const QString& message) {
 
 bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType) {
     QCoreApplication::processEvents();
-    // A big book takes a while to read and decode: the window stays alive meanwhile.
+    // A big book takes a while to read and decode, and its headings a while to find: the
+    // window stays alive meanwhile. The headings are found in the text as loaded, before a
+    // short one loses its blank lines. Those of a big book are found while its pages are
+    // cut, unless the cut keeps headings with their text and so needs them first.
+    headingsAside_.forget();
+    const bool headingsFirst = settings_.keepHeadingsWithText();
+    const auto aside = [headingsFirst](const QString& text) {
+        return !headingsFirst && text.size() >= HeadingsAside::BigText;
+    };
     RichTextControl::Reading reading;
-    runWhileEventsRun([&] { reading = RichTextControl::readFile(path, fileType); });
+    std::vector<ContentsEntry> contents;
+    runWhileEventsRun([&] {
+        reading = RichTextControl::readFile(path, fileType);
+        if (reading.text && !aside(*reading.text)) contents = contentsOfBook(path, *reading.text);
+    });
     if (!rtfPage_.take(std::move(reading))) {
         // Nothing of the book that was open before may be cut again as this one.
         rtfPage_.setText(QString());
@@ -145,8 +157,11 @@ bool BookMain::SuccessfullyOpenedFile(const QString& path, BookLoadType fileType
         return false;
     }
     state_.BookIsOpen = true;
-    // The headings are found in the text as loaded, before a short one loses its blank lines.
-    contentsForm_->setContents(contentsOfBook(path, rtfPage_.text()));
+    contentsForm_->setContents(std::move(contents));
+    if (aside(rtfPage_.text())) {
+        headingsAside_.start(path, rtfPage_.text());
+        headingsWait_->start();
+    }
     followContents();
     return true;
 }

@@ -1,11 +1,13 @@
 // The headings of a plain text: what makes one, the levels, the table of contents at the
 // start of a book left out, and texts that get no contents.
 #include "contents/Headings.h"
+#include "contents/HeadingsAside.h"
 #include "pages/Paginator.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -235,4 +237,52 @@ TEST(Headings, SharedBooks) {
     EXPECT_EQ(titles, QStringList({QStringLiteral("OVERTURE"), QStringLiteral("COMBRAY"),
                                    QStringLiteral("SWANN IN LOVE"),
                                    QStringLiteral("PLACE-NAMES: THE NAME")}));
+}
+
+// The headings of a big book found on a thread of their own are those found at once; the
+// search asked for last is the one taken, and a forgotten one is never taken.
+TEST(Headings, FoundAsideAsAtOnce) {
+    const QString first =
+        bookOf({QStringLiteral("CHAPTER I"), paragraph(3), QStringLiteral("CHAPTER II"),
+                paragraph(3), QStringLiteral("CHAPTER III"), paragraph(3)});
+    const QString second = bookOf(
+        {QStringLiteral("BOOK ONE"), paragraph(2), QStringLiteral("CHAPTER 1"), paragraph(2),
+         QStringLiteral("BOOK TWO"), paragraph(2), QStringLiteral("CHAPTER 1"), paragraph(2)});
+    const auto same = [](const std::vector<ContentsEntry>& a, const std::vector<ContentsEntry>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].level != b[i].level || a[i].title != b[i].title || a[i].offset != b[i].offset)
+                return false;
+        return true;
+    };
+    const QString noFile = QStringLiteral("/nonexistent/book.txt");
+    ASSERT_EQ(contentsOf(first).size(), 3U);
+    ASSERT_EQ(contentsOf(second).size(), 4U);
+
+    HeadingsAside aside;
+    std::vector<ContentsEntry> entries;
+    EXPECT_FALSE(aside.wanted());
+    EXPECT_FALSE(aside.take(entries, true)); // nothing asked for
+
+    aside.start(noFile, first);
+    aside.start(noFile, second); // another book before the first one's came
+    EXPECT_TRUE(aside.wanted());
+    ASSERT_TRUE(aside.take(entries, true));
+    EXPECT_TRUE(same(entries, contentsOf(second)));
+    EXPECT_FALSE(aside.wanted());
+    EXPECT_FALSE(aside.take(entries, true)); // taken once only
+
+    aside.start(noFile, first);
+    aside.forget(); // the book closed
+    EXPECT_FALSE(aside.wanted());
+    entries.clear();
+    EXPECT_FALSE(aside.take(entries, true));
+    EXPECT_TRUE(entries.empty());
+
+    // Without waiting: not taken before it is found, then taken as found.
+    aside.start(noFile, first);
+    std::vector<ContentsEntry> later;
+    while (!aside.take(later))
+        std::this_thread::yield();
+    EXPECT_TRUE(same(later, contentsOf(first)));
 }

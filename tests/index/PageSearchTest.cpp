@@ -99,6 +99,49 @@ TEST(PageSearch, StopsWhenThePagesChangeWhileEventsRun) {
     EXPECT_EQ(search.pagesContaining(s, QStringLiteral("cat")).pages, std::vector<int>());
 }
 
+// A big book's pages are made ready in slices with events between them: none of them
+// longer than a slice and one more page, every page still searched; a new pagination that
+// comes in meanwhile stops the search, and the next one searches the new pages.
+TEST(PageSearch, PreparesABigBookInSlicesWithEventsBetween) {
+    QStringList pages;
+    const QString filler = QString(3000, QLatin1Char('x')) + QStringLiteral(" word ");
+    for (int n = 1; n <= 400; ++n)
+        pages << QStringLiteral("\r\nPage %1 ").arg(n) + filler +
+                     (n % 50 == 0 ? QStringLiteral("Needle") : QString());
+    ReaderState s = stateOf(pages);
+    qsizetype total = 0;
+    for (const QString& p : pages)
+        total += p.size();
+    ASSERT_GT(total, 10 * PageSearch::SliceChars);
+
+    PageSearch search;
+    int events = 0;
+    const PageHits found = search.pagesContaining(s, QStringLiteral("needle"), [&] { ++events; });
+    EXPECT_FALSE(found.interrupted);
+    EXPECT_EQ(found.pages, std::vector<int>({50, 100, 150, 200, 250, 300, 350, 400}));
+    // Events ran between the slices, then after each of the eight pages found.
+    EXPECT_GE(events, static_cast<int>(total / (PageSearch::SliceChars + 3100)) + 8);
+    // Made ready once: the next word takes no slices, only its hits.
+    events = 0;
+    EXPECT_EQ(search.pagesContaining(s, QStringLiteral("page 399 "), [&] { ++events; }).pages,
+              std::vector<int>({399}));
+    EXPECT_EQ(events, 1);
+
+    // A new pagination while the pages are made ready.
+    PageSearch fresh;
+    events = 0;
+    const PageHits stopped = fresh.pagesContaining(s, QStringLiteral("needle"), [&] {
+        if (++events == 2) {
+            s.Pages = {QStringLiteral("a needle"), QStringLiteral("none")};
+            s.PageCount = 2;
+            ++s.PagesGeneration;
+        }
+    });
+    EXPECT_TRUE(stopped.interrupted);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(fresh.pagesContaining(s, QStringLiteral("needle")).pages, std::vector<int>({1}));
+}
+
 TEST(PageSearch, ABookOfMoreThan32767PagesIndexesWhole) {
     QStringList pages;
     for (int n = 1; n <= 40000; ++n)

@@ -1,3 +1,4 @@
+#include "platform/TextBytes.h"
 #include "platform/TextFile.h"
 #include "support/TestFiles.h"
 
@@ -40,6 +41,25 @@ TEST(TextFile, DecodesUtf8ElseWindows1252) {
               QStringLiteral("Caf\u00E9 \u20AC \u201Cx\u201D \u0081"));
     // A cut multi-byte sequence at the end is not UTF-8 either.
     EXPECT_EQ(decodeTextFile("ab\xC3"), QStringLiteral("ab\u00C3"));
+}
+
+// Every byte, at every place of a long text, is the character the code page gives it: the
+// euro sign and the curly quotes at 0x80 to 0x9F, the five free bytes and Latin-1 as they are.
+TEST(TextFile, Windows1252GivesEveryByteItsCharacter) {
+    EXPECT_EQ(decodeWindows1252(QByteArrayView()), QString());
+    QByteArray bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            bytes.append(static_cast<char>(b));
+    const QString text = decodeWindows1252(bytes);
+    ASSERT_EQ(text.size(), bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(text[i].unicode(), windows1252Char(static_cast<unsigned char>(bytes[i]))) << i;
+    EXPECT_EQ(text[0x80].unicode(), 0x20AC);
+    EXPECT_EQ(text[0x93].unicode(), 0x201C);
+    EXPECT_EQ(text[0x81].unicode(), 0x0081);
+    EXPECT_EQ(text[0xE9].unicode(), 0x00E9);
+    EXPECT_EQ(text[0x41].unicode(), u'A');
 }
 
 TEST(TextFile, ReadsUtf16AndRefusesWhatIsNoText) {

@@ -3,6 +3,7 @@
 // book that has no contents.
 #include "ReaderFixture.h"
 #include "contents/ContentsForm.h"
+#include "contents/HeadingsAside.h"
 #include "formats/BookContents.h"
 #include "open/OpenPipeline.h"
 #include "pages/Navigation.h"
@@ -150,6 +151,57 @@ TEST_F(ContentsInWindow, DoubleClickAndEnterTurnToTheEntry) {
     spread()->DisplayPages(spreadFor(pages[2]));
     EXPECT_EQ(form()->markedEntry(), pages[3] <= spreadFor(pages[2]) + 1 ? 3 : 2);
     EXPECT_TRUE(itemOf(form()->markedEntry())->font(0).bold());
+}
+
+// A big book's headings are found while its pages are cut: the entries come, with their
+// pages, once the window has run its events; the same as those of its text found at once.
+// With headings kept with their text, the cut waits for them.
+TEST_F(ContentsInWindow, ABigBooksHeadingsComeWhileItIsCut) {
+    startActive();
+    QString text;
+    for (int part = 1; part <= 2; ++part) {
+        text += QStringLiteral("PART %1\n\n").arg(part);
+        for (int chapter = 1; chapter <= 3; ++chapter) {
+            text += QStringLiteral("Chapter %1. Part %2, chapter %1\n\n").arg(chapter).arg(part);
+            for (int line = 0; line < 2300; ++line)
+                text += QStringLiteral("A line of the chapter, long enough to wrap at times "
+                                       "in a page box of the usual size.\n");
+            text += QStringLiteral("\n");
+        }
+    }
+    ASSERT_GE(text.size(), HeadingsAside::BigText);
+    const QString file = path(QStringLiteral("books/big.txt"));
+    writeBytes(file, text.toUtf8());
+    const std::vector<ContentsEntry> expected = contentsOf(text);
+    ASSERT_EQ(expected.size(), 8U);
+
+    ASSERT_TRUE(openBook(file));
+    ASSERT_FALSE(pagination()->isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form()->pages().size() == 8; }, 60000));
+    ASSERT_EQ(form()->entries().size(), 8U);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(form()->entries()[i].title, expected[i].title);
+        EXPECT_EQ(form()->entries()[i].offset, expected[i].offset);
+    }
+    EXPECT_TRUE(command()->isEnabled());
+    expectPagesRight();
+    EXPECT_EQ(w->contentsTicks()->pages(), std::vector<int>({1, form()->pages()[4]}));
+
+    // Another book opened before they come has its own entries (the search for the big
+    // book's is forgotten), and the pages of its own.
+    ASSERT_TRUE(openBook(file));
+    ASSERT_TRUE(openBook(chaptersBook()));
+    EXPECT_EQ(list()->topLevelItemCount(), 8);
+    EXPECT_EQ(form()->entries()[0].title, QStringLiteral("PART ONE"));
+    expectPagesRight();
+
+    // Headings kept with their text: the big book's are there as the cut begins.
+    w->SetKeepHeadingsWithText(true);
+    ASSERT_TRUE(openBook(file));
+    EXPECT_EQ(form()->entries().size(), 8U);
+    EXPECT_EQ(pagination()->cutOptions().headings.size(), 8U);
+    expectPagesRight();
+    w->SetKeepHeadingsWithText(false);
 }
 
 TEST_F(ContentsInWindow, ANewPaginationGivesNewPages) {
