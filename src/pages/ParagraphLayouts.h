@@ -113,10 +113,11 @@ class ParagraphLayouts {
 // page box size already seen cuts the book without laying it out again. Holds the tables
 // of one text, the most recently used first: at most `capacity` of them, and beside the one
 // in use only as many as fit in `budget` bytes with it, so a big book never keeps more than
-// the table of its size and what the budget leaves room for.
+// the table of its size and what the budget leaves room for. The budget holds two sizes of
+// a book of 45 MB (its tables take 24 and 32 MB with a line's room above it counted).
 class KeptLayouts {
   public:
-    static constexpr size_t DefaultBudget = size_t{48} << 20;
+    static constexpr size_t DefaultBudget = size_t{64} << 20;
     explicit KeptLayouts(int capacity = 2, size_t budget = DefaultBudget)
         : capacity_(capacity), budget_(budget) {}
     // The table for this text and layout: a kept one, or a new empty one (which may push
