@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
                                  ? QStringLiteral("/dev/shm/fuzz_bookfile-XXXXXX")
                                  : QDir::tempPath() + QStringLiteral("/fuzz_bookfile-XXXXXX"));
+    // Each run starts from an empty book directory: a converted text of another book's bytes
+    // would take a free name beside the earlier ones, and thousands of them slow every run.
     const QString work = dir.path() + QStringLiteral("/work");
-    if (!QDir().mkpath(work)) std::abort();
+    if (!QDir(work).removeRecursively() || !QDir().mkpath(work)) std::abort();
     for (const BookFormat& format : BookFormats()) {
         const QString path = dir.path() + QStringLiteral("/book.") + format.extensions.first();
         QFile file(path);
