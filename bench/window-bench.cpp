@@ -17,12 +17,18 @@
 //   cache_bytes             memory of the line starts kept then
 //   rss_mb_empty            the process's resident memory with the reader up and no book open
 //   rss_mb_after_cut        the same with the book open and cut at the size (worker on)
+//   heap_in_use_mb_after_cut, heap_free_mb_after_cut   the allocator's own count then: the
+//                           blocks in use (in the heap and mapped apart) and the room free
+//                           inside the heap that the process holds all the same
 //   rss_bytes_per_text_byte (rss_mb_after_cut - rss_mb_empty) over the book file's bytes
 //   kept_mb_after_cut       the line starts kept then (the one size cut)
 //   rss_mb_after_recuts     after the ten re-cuts that follow (`recuts`), five away and five
 //                           back, with `recut_growth_mb` the growth since the cut, and
 //                           `recut_growth_beyond_kept_mb` that less the growth of the line
-//                           starts kept (kept_mb_after_recuts: both sizes)
+//                           starts kept (kept_mb_after_recuts: both sizes); the allocator's
+//                           count then in heap_in_use_mb_after_recuts, heap_free_mb_after_recuts
+// and at the end, malloc_trim_ms, how long the allocator takes to give back all the free room
+// it can, and rss_mb_after_malloc_trim, what is left then.
 //
 // folvane-bench --recut-memory [--size WxH]... [BOOK]: the book opened in the window at the
 // first size, then cut anew for each size after it in turn; after the open and after each
@@ -56,6 +62,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +183,18 @@ double residentMb() {
     return -1;
 }
 
+// The allocator's own count, in MB: the blocks in use (heap and mapped apart), and the room
+// free inside the heap that the process holds all the same.
+std::pair<double, double> heapMb() {
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return {static_cast<double>(info.uordblks + info.hblkhd) / 1048576.0,
+            static_cast<double>(info.fordblks) / 1048576.0};
+#else
+    return {-1, -1};
+#endif
+}
+
 QString loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("unknown");
@@ -264,6 +283,7 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
             twoStall = std::max(twoStall, figures[1].maxStallMs);
         }
         const double cutMb = residentMb(); // before the fresh cut below adds its own pages
+        const std::pair<double, double> cutHeap = heapMb();
         std::printf("pages: %d\n", onePages.count);
         std::printf("lines_per_page: %d\n", state.LinesPerPage);
         print("layout_pass_s", median(layouts));
@@ -281,6 +301,8 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
 
         print("rss_mb_empty", emptyMb);
         print("rss_mb_after_cut", cutMb);
+        print("heap_in_use_mb_after_cut", cutHeap.first);
+        print("heap_free_mb_after_cut", cutHeap.second);
         const double keptAfterCut =
             static_cast<double>(w.pagination()->keptLayoutBytes()) / 1048576.0;
         print("kept_mb_after_cut", keptAfterCut);
@@ -304,6 +326,9 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
         std::printf("recuts: %d\n", 2 * recutRounds);
         const double recutMb = residentMb();
         print("rss_mb_after_recuts", recutMb);
+        const std::pair<double, double> recutHeap = heapMb();
+        print("heap_in_use_mb_after_recuts", recutHeap.first);
+        print("heap_free_mb_after_recuts", recutHeap.second);
         print("recut_growth_mb", recutMb - cutMb);
         const double keptAfterRecuts =
             static_cast<double>(w.pagination()->keptLayoutBytes()) / 1048576.0;
@@ -324,7 +349,12 @@ int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int ro
     print("load_decode_ms", median(loads));
     std::printf("load_average_after: %s\n", qPrintable(loadAverage()));
 #ifdef __GLIBC__
-    malloc_trim(0); // what is left when the allocator gives back all it can
+    {
+        QElapsedTimer trim;
+        trim.start();
+        malloc_trim(0); // what is left when the allocator gives back all it can
+        print("malloc_trim_ms", static_cast<double>(trim.nsecsElapsed()) / 1e6);
+    }
     std::printf("rss_mb_after_malloc_trim: %.1f\n", residentMb());
 #endif
     w.pagination()->stopLayoutWork();

@@ -356,6 +356,9 @@ void BookMain::CloseCurrentBook(bool dontAsk) {
     keepStoppedPlace();
     stoppedBook_.clear();
     state_.PageCount = 0;
+    // The page strings hold the book's text again: a closed book gives them back.
+    std::vector<QString>().swap(state_.Pages);
+    std::vector<qint64>().swap(state_.PageStarts);
     ++state_.PagesGeneration;
     state_.CurrentPage = 0;
     state_.BookIsOpen = false;

@@ -231,9 +231,11 @@ TEST_F(PagesInWindow, SizeSeenBeforeIsCutFromTheKeptLineStarts) {
     EXPECT_EQ(pagination()->keptLayoutCount(), 2); // two sizes kept: the oldest went
     EXPECT_EQ(std::vector<QString>(state.Pages.begin(), state.Pages.begin() + state.PageCount),
               freshCut());
-    // A closed book keeps nothing.
+    // A closed book keeps nothing: no line starts, no page strings, no page starts.
     w->CloseCurrentBook(true);
     EXPECT_EQ(pagination()->keptLayoutCount(), 0);
+    EXPECT_EQ(state.Pages.capacity(), 0U);
+    EXPECT_EQ(state.PageStarts.capacity(), 0U);
 }
 
 TEST_F(PagesInWindow, FilesThatCannotBeLoaded) {
