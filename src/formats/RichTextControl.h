@@ -22,6 +22,8 @@ class RichTextControl {
         // A converted text's pictures kept beside it (BookPictures.h), read back without their
         // bytes: each names its file.
         std::vector<BookPicture> pictures;
+        // The language a converted text's book names (kept with its source); empty when none.
+        QString language;
     };
     // Reads a book file as loadFile does without touching any control, so it may run on
     // any thread; take() then gives its result to the control.
@@ -34,11 +36,15 @@ class RichTextControl {
     // The pictures kept beside the plain text loaded last, when they belong to exactly it.
     const std::vector<BookPicture>& pictures() const { return pictures_; }
     void setPictures(std::vector<BookPicture> pictures) { pictures_ = std::move(pictures); }
-    // A text other than the one held takes no look and no pictures.
+    // The language the book of the plain text loaded last names, when it is a converted text
+    // whose kept source belongs to exactly it ("de-CH"); empty when it names none.
+    const QString& language() const { return language_; }
+    // A text other than the one held takes no look, no pictures and no language.
     void setText(QString text) {
         if (text != text_) {
             look_ = {};
             pictures_ = {};
+            language_.clear();
         }
         text_ = std::move(text);
     }
@@ -54,5 +60,6 @@ class RichTextControl {
     QString text_;
     BookLook look_;
     std::vector<BookPicture> pictures_;
+    QString language_;
     QString error_;
 };
