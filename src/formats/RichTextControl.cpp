@@ -42,9 +42,10 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
     }
     if (fileType == BookLoadType::RichText) {
         BookLook look;
-        std::optional<QString> text = rtfToPlainText(read.bytes, &look);
+        QString language;
+        std::optional<QString> text = rtfToPlainText(read.bytes, &look, &language);
         if (!text) return failed(QStringLiteral("The file is not a rich-text (RTF) file."));
-        return Reading{std::move(text), QString(), std::move(look), {}, {}};
+        return Reading{std::move(text), QString(), std::move(look), {}, std::move(language)};
     }
     std::optional<QString> text = decodePlainBook(read.bytes);
     if (!text) return failed(QStringLiteral("The file holds binary data, not text."));

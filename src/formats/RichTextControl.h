@@ -22,7 +22,8 @@ class RichTextControl {
         // A converted text's pictures kept beside it (BookPictures.h), read back without their
         // bytes: each names its file.
         std::vector<BookPicture> pictures;
-        // The language a converted text's book names (kept with its source); empty when none.
+        // The language the book names: an RTF file's own, a converted text's kept with its
+        // source; empty when it names none.
         QString language;
     };
     // Reads a book file as loadFile does without touching any control, so it may run on
@@ -36,8 +37,8 @@ class RichTextControl {
     // The pictures kept beside the plain text loaded last, when they belong to exactly it.
     const std::vector<BookPicture>& pictures() const { return pictures_; }
     void setPictures(std::vector<BookPicture> pictures) { pictures_ = std::move(pictures); }
-    // The language the book of the plain text loaded last names, when it is a converted text
-    // whose kept source belongs to exactly it ("de-CH"); empty when it names none.
+    // The language the book loaded last names ("de-CH"): an RTF file's own, or for a plain
+    // text the one kept with its source when that belongs to exactly it; empty when none.
     const QString& language() const { return language_; }
     // A text other than the one held takes no look, no pictures and no language.
     void setText(QString text) {

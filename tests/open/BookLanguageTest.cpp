@@ -119,6 +119,31 @@ TEST(BookLanguage, EachKindOfBookGivesTheLanguageItNames) {
     }
 }
 
+// An RTF file is read as it stands: its \deflang (a Windows language id), else the first \lang
+// of its text.
+TEST(BookLanguage, AnRtfFileGivesTheLanguageItNames) {
+    const struct Case {
+        const char* rtf;
+        const char* language;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\deflang1031 Text.}", "de"},
+        {"{\\rtf1\\ansi\\deflang2055\\lang1033 Text.}", "de-CH"},
+        {"{\\rtf1\\ansi{\\stylesheet{\\lang1049 Normal;}}\\lang2057 Text.}", "en-GB"},
+        {"{\\rtf1\\ansi\\deflang1041 Text.}", "ja"},
+        {"{\\rtf1\\ansi\\deflang1024 Text.}", ""}, // no language
+        {"{\\rtf1\\ansi Text.}", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        QTemporaryDir dir;
+        const RichTextControl::Reading reading =
+            RichTextControl::readFile(writeIn(dir, S("a.rtf"), c.rtf), BookLoadType::RichText);
+        ASSERT_TRUE(reading.text.has_value());
+        EXPECT_EQ(*reading.text, S("Text."));
+        EXPECT_EQ(reading.language, S(c.language));
+    }
+}
+
 // The language is kept with the text: opening the listed book from its text gives it again,
 // and so does converting the same file anew; a text of other words does not take it.
 TEST(BookLanguage, TheKeptLanguageSurvivesAReopenAndHoldsOnlyForItsText) {
