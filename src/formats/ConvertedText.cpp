@@ -60,7 +60,8 @@ struct KeptBeside {
 };
 
 QString writeSource(const QString& textPath, const ConvertedBook& book, const SourceFile& source) {
-    return ReplaceFileContents(sourceFileOf(textPath), sourceFileText(book.text, source, book.language).toUtf8())
+    return ReplaceFileContents(sourceFileOf(textPath),
+                               sourceFileText(book.text, source, book.language).toUtf8())
         .message();
 }
 
@@ -90,8 +91,7 @@ std::optional<SourceFile> sourceOf(const QString& textPath, const QString& text)
     const FileBytes file = readRegularFile(sourceFileOf(textPath), MaxSourceFileBytes);
     if (file.status != ReadStatus::Ok) return std::nullopt;
     const QStringList lines = QString::fromUtf8(file.bytes).split(QLatin1Char('\n'));
-    if (lines.size() < 4 || lines[0] != SourceFirstLine ||
-        lines[1] != textBindingLine(text))
+    if (lines.size() < 4 || lines[0] != SourceFirstLine || lines[1] != textBindingLine(text))
         return std::nullopt;
     const QStringList bytes = lines[2].split(QLatin1Char(' '));
     if (bytes.size() != 3 || bytes[0] != u"bytes" || !lines[3].startsWith(QLatin1String("path ")))
@@ -146,7 +146,7 @@ bool isOwnText(const QString& path, const SourceFile& source, const QByteArray& 
 } // namespace
 
 QString languageTag(const QString& given) {
-    const QString tag = given.trimmed();
+    QString tag = given.trimmed();
     if (tag.isEmpty() || tag.size() > 35 || !tag[0].isLetter()) return {};
     for (const QChar c : tag)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_') return {};

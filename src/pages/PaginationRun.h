@@ -105,7 +105,7 @@ class PaginationRun : public QObject {
     bool hyphenate_ = false;
     std::shared_ptr<const Hyphenator> hyphenator_; // for hyphenText_ and hyphenLanguage_
     QString hyphenText_;
-    QString hyphenLanguage_; // the language its book names, when it names one
+    QString hyphenLanguage_;               // the language its book names, when it names one
     std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
     int pauseIntervalMs_ = 5;
     std::unique_ptr<KeptLayouts> kept_;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <hyphen.h>
 #include <map>
 #include <mutex>
-#include <hyphen.h>
 
 namespace {
 const QString PatternFolder = QStringLiteral("/usr/share/hyphen/");
@@ -60,11 +60,14 @@ QStringList patternFilesFor(const QString& tag) {
         tag.trimmed().split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts);
     if (parts.isEmpty()) return {};
     // A language named by three letters (ISO 639-2) as by its two.
-    static const QHash<QString, QString> twoLetters{
-        {QStringLiteral("eng"), QStringLiteral("en")}, {QStringLiteral("ger"), QStringLiteral("de")},
-        {QStringLiteral("deu"), QStringLiteral("de")}, {QStringLiteral("fre"), QStringLiteral("fr")},
-        {QStringLiteral("fra"), QStringLiteral("fr")}, {QStringLiteral("spa"), QStringLiteral("es")},
-        {QStringLiteral("ita"), QStringLiteral("it")}, {QStringLiteral("rus"), QStringLiteral("ru")}};
+    static const QHash<QString, QString> twoLetters{{QStringLiteral("eng"), QStringLiteral("en")},
+                                                    {QStringLiteral("ger"), QStringLiteral("de")},
+                                                    {QStringLiteral("deu"), QStringLiteral("de")},
+                                                    {QStringLiteral("fre"), QStringLiteral("fr")},
+                                                    {QStringLiteral("fra"), QStringLiteral("fr")},
+                                                    {QStringLiteral("spa"), QStringLiteral("es")},
+                                                    {QStringLiteral("ita"), QStringLiteral("it")},
+                                                    {QStringLiteral("rus"), QStringLiteral("ru")}};
     const QString lang = twoLetters.value(parts[0].toLower(), parts[0].toLower());
     static const QHash<QString, QString> usual{
         {QStringLiteral("en"), QStringLiteral("en_US")}, {QStringLiteral("de"), QStringLiteral("de_DE")},

@@ -199,8 +199,8 @@ TEST(BookLanguage, TheNamedLanguageChoosesThePatternsBeforeAnyGuess) {
         const char* language;
         const char* patterns; // empty: none
     } rows[] = {
-        {"de-CH", "de"}, {"en-GB", "en"}, {"ru", "ru"}, {"fr_FR", "fr"}, {"deu", "de"},
-        {"ja", ""},      {"ar", ""},      {"zh-Hans", ""}, {"pt-BR", ""}, {"", "en"},
+        {"de-CH", "de"}, {"en-GB", "en"}, {"ru", "ru"},    {"fr_FR", "fr"}, {"deu", "de"},
+        {"ja", ""},      {"ar", ""},      {"zh-Hans", ""}, {"pt-BR", ""},   {"", "en"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.language);

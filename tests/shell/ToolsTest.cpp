@@ -79,7 +79,8 @@ TEST(Tools, WebPageReadsMarkupAsAWebPage) {
               QByteArray("<p>as &amp; is</p>"));
     const ToolRun usage = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--web-page")});
     EXPECT_EQ(usage.status, 1);
-    EXPECT_EQ(usage.err, QByteArray("usage: folvane-text [--web-page] [--look | --language] BOOK\n"));
+    EXPECT_EQ(usage.err,
+              QByteArray("usage: folvane-text [--web-page] [--look | --language] BOOK\n"));
 
     const ToolRun pages =
         run(FOLVANE_PAGES_TOOL,
@@ -141,7 +142,8 @@ TEST(Tools, EveryToolAnswersHelpAndVersion) {
         const char* usage;
     };
     const Case cases[] = {
-        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text [--web-page] [--look | --language] BOOK"},
+        {FOLVANE_TEXT_TOOL, "folvane-text",
+         "usage: folvane-text [--web-page] [--look | --language] BOOK"},
         {FOLVANE_PAGES_TOOL, "folvane-pages",
          "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page] "
          "[--look]"},

@@ -290,8 +290,8 @@ TEST_F(TypographyInWindow, HyphenateTakesTheLanguageTheBookNames) {
             c.language ? "<dc:language>" + QByteArray(c.language) + "</dc:language>" : QByteArray();
         const QString epub = path(QString::fromLatin1(c.name) + QStringLiteral(".epub"));
         ASSERT_EQ(writeZip(epub, simpleEpub({body.toUtf8()}, metadata)), QString());
-        const BookToLoad book = PrepareBook(epub, path(QStringLiteral("books")),
-                                            BookLoadType::RichText);
+        const BookToLoad book =
+            PrepareBook(epub, path(QStringLiteral("books")), BookLoadType::RichText);
         ASSERT_EQ(book.error, QString());
         ASSERT_TRUE(openBook(book.path, book.type));
         const auto* h = spread()->page(2)->hyphenator().get();

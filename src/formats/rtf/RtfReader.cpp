@@ -66,13 +66,13 @@ enum class Kw : std::uint8_t {
     Mac,
     Pc,
     Pca,
-    AnsiCodePage, // \ansicpgN
+    AnsiCodePage,    // \ansicpgN
     DefaultLanguage, // \deflangN
     Language,        // \langN
-    Unicode,      // \uN
-    UnicodeSkip,  // \ucN
-    Bin,          // \binN
-    Break,        // \par \sect \page \line \column
+    Unicode,         // \uN
+    UnicodeSkip,     // \ucN
+    Bin,             // \binN
+    Break,           // \par \sect \page \line \column
     Cell,
     Row,
     Char, // a word that stands for one character
@@ -107,11 +107,16 @@ struct Keyword {
 // "no language", among them).
 QString languageOfId(int id) {
     switch (id) {
-    case 2055: return QStringLiteral("de-CH");
-    case 3079: return QStringLiteral("de-AT");
-    case 2057: return QStringLiteral("en-GB");
-    case 1033: return QStringLiteral("en-US");
-    default: break;
+    case 2055:
+        return QStringLiteral("de-CH");
+    case 3079:
+        return QStringLiteral("de-AT");
+    case 2057:
+        return QStringLiteral("en-GB");
+    case 1033:
+        return QStringLiteral("en-US");
+    default:
+        break;
     }
     if (id <= 0 || id > 0xFFFF) return {};
     static const std::unordered_map<int, const char*> languages{
