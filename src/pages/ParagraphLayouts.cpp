@@ -6,10 +6,6 @@
 #include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
-#include <new>
-#include <sys/mman.h>
 
 namespace {
 
@@ -80,11 +76,8 @@ void ParagraphLayouts::finish(int k) {
 bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer, const PageLook* look,
                                    const std::atomic<bool>* stop) {
     Block& block = blocks_[k];
-    // Laid out here, then copied to the room at their exact size.
-    thread_local std::vector<Paragraph> paragraphs;
-    thread_local std::vector<DisplayLine> lines;
-    paragraphs.clear();
-    lines.clear();
+    block.paragraphs.clear();
+    block.lines.clear();
     const int end = static_cast<int>(text_.size());
     const int blockEnd = std::min(end, (k + 1) * BlockChars);
     // The first paragraph that begins in the block: at its start, or after the first break
@@ -106,34 +99,22 @@ bool ParagraphLayouts::layOutBlock(int k, const TextMeasurer& measurer, const Pa
         const int to = TextMeasurer::findBreak(text_, from, end);
         // A paragraph longer than a chunk is never measured whole; skip its layout.
         if (to - from <= ChunkSize) {
-            Paragraph p{from, to, static_cast<int>(lines.size()), 0};
-            const auto push = [](const DisplayLine& line) { lines.push_back(line); };
+            Paragraph p{from, to, static_cast<int>(block.lines.size()), 0};
+            const auto push = [&block](const DisplayLine& line) { block.lines.push_back(line); };
             ParagraphLook styled;
             if (look && look->paragraphLook(from, to, styled))
                 measurer.forEachLine(text_, from, to, styled, push);
             else
                 measurer.forEachLine(text_, from, to, push);
-            p.count = static_cast<int>(lines.size()) - p.first;
-            paragraphs.push_back(p);
+            p.count = static_cast<int>(block.lines.size()) - p.first;
+            block.paragraphs.push_back(p);
         }
         if (to == end) break;
         from = to + TextMeasurer::breakLength(text_, to, end);
     }
     // Kept for as long as the size is among the recent ones: no room to spare.
-    const size_t paragraphBytes = paragraphs.size() * sizeof(Paragraph);
-    const size_t lineBytes = lines.size() * sizeof(DisplayLine);
-    if (paragraphBytes > 0) {
-        void* to = room_.take(paragraphBytes);
-        std::memcpy(to, paragraphs.data(), paragraphBytes);
-        block.paragraphs = static_cast<const Paragraph*>(to);
-    }
-    if (lineBytes > 0) {
-        void* to = room_.take(lineBytes);
-        std::memcpy(to, lines.data(), lineBytes);
-        block.lines = static_cast<const DisplayLine*>(to);
-    }
-    block.paragraphCount = static_cast<int>(paragraphs.size());
-    block.lineCount = static_cast<int>(lines.size());
+    block.paragraphs.shrink_to_fit();
+    block.lines.shrink_to_fit();
     return true;
 }
 
@@ -163,11 +144,10 @@ const ParagraphLayouts::Paragraph* ParagraphLayouts::paragraph(int from, int to,
             done_.wait(lock, [&] { return block.state.load(std::memory_order_acquire) != Busy; });
         }
     }
-    const Paragraph* end = block.paragraphs + block.paragraphCount;
-    const Paragraph* it = std::lower_bound(block.paragraphs, end, from,
-                                           [](const Paragraph& p, int pos) { return p.from < pos; });
-    if (it == end || it->from != from || it->to != to) return nullptr;
-    return it;
+    const auto it = std::lower_bound(block.paragraphs.begin(), block.paragraphs.end(), from,
+                                     [](const Paragraph& p, int pos) { return p.from < pos; });
+    if (it == block.paragraphs.end() || it->from != from || it->to != to) return nullptr;
+    return &*it;
 }
 
 void ParagraphLayouts::work() {
@@ -219,36 +199,13 @@ bool ParagraphLayouts::complete() const {
 }
 
 size_t ParagraphLayouts::bytes() const {
-    return sizeof(*this) + sizeof(Block) * static_cast<size_t>(std::max(blockCount_, 1)) +
-           room_.bytes();
-}
-
-ParagraphLayouts::Room::~Room() {
-    for (const auto& [map, size] : maps_)
-        munmap(map, size);
-}
-
-void* ParagraphLayouts::Room::take(size_t bytes) {
-    constexpr size_t Align = alignof(std::max_align_t);
-    bytes = (bytes + Align - 1) / Align * Align;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (maps_.empty() || maps_.back().second - used_ < bytes) {
-        const size_t size = std::max(bytes, MapBytes);
-        void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED) throw std::bad_alloc();
-        maps_.emplace_back(map, size);
-        used_ = 0;
+    size_t total = sizeof(*this) + sizeof(Block) * static_cast<size_t>(std::max(blockCount_, 1));
+    for (int k = 0; k < blockCount_; ++k) {
+        if (blocks_[k].state.load(std::memory_order_acquire) != Done) continue;
+        total += blocks_[k].paragraphs.capacity() * sizeof(Paragraph) +
+                 blocks_[k].lines.capacity() * sizeof(DisplayLine);
     }
-    void* at = static_cast<char*>(maps_.back().first) + used_;
-    used_ += bytes;
-    taken_ += bytes;
-    return at;
-}
-
-size_t ParagraphLayouts::Room::bytes() const {
-    // The pages of a map not reached yet take no memory.
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return taken_ + maps_.capacity() * sizeof(maps_.front());
+    return total;
 }
 
 ParagraphLayouts& KeptLayouts::tableFor(const QString& text, const MeasureConfig& config,

@@ -62,9 +62,9 @@ class ParagraphLayouts {
     template <typename Add> bool lines(int from, int to, const TextMeasurer& own, Add add) {
         const Paragraph* p = paragraph(from, to, own);
         if (!p) return false;
-        const DisplayLine* lines = blocks_[blockOf(from)].lines;
+        const std::vector<DisplayLine>& lines = blocks_[blockOf(from)].lines;
         for (int i = p->first; i < p->first + p->count; ++i)
-            add(lines[i]);
+            add(lines[static_cast<size_t>(i)]);
         return true;
     }
 
@@ -79,35 +79,10 @@ class ParagraphLayouts {
         int from, to;     // the paragraph's characters, without its break
         int first, count; // its lines in the block's lines
     };
-    // A laid-out block's paragraphs and lines, in the table's room (set before it is Done).
     struct Block {
         std::atomic<int> state{Free};
-        const Paragraph* paragraphs = nullptr;
-        int paragraphCount = 0;
-        const DisplayLine* lines = nullptr;
-        int lineCount = 0;
-    };
-    // Where the blocks' paragraphs and lines are kept: pages mapped for this table alone,
-    // filled one after the other and given back to the system whole with the table. Kept
-    // in the heap, thousands of small tables would stand between the page strings of a cut
-    // and hold the room those leave when the next cut drops them.
-    class Room {
-      public:
-        Room() = default;
-        Room(const Room&) = delete;
-        Room& operator=(const Room&) = delete;
-        ~Room();
-        // bytes of fresh room, aligned for any of the table's records; any thread.
-        void* take(size_t bytes);
-        // The room taken so far.
-        size_t bytes() const;
-
-      private:
-        static constexpr size_t MapBytes = size_t{1} << 20;
-        mutable std::mutex mutex_;
-        std::vector<std::pair<void*, size_t>> maps_;
-        size_t used_ = 0;  // of the last map
-        size_t taken_ = 0; // of all of them
+        std::vector<Paragraph> paragraphs;
+        std::vector<DisplayLine> lines;
     };
 
     int blockOf(int pos) const { return pos / BlockChars; }
@@ -128,7 +103,6 @@ class ParagraphLayouts {
     std::pair<qreal, qreal> measures_; // the page box font's measures of a sample
     int blockCount_ = 0;
     std::unique_ptr<Block[]> blocks_;
-    Room room_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
