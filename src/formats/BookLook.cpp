@@ -129,6 +129,11 @@ QString writeLookFile(const QString& textPath, const QString& text, const BookLo
 }
 
 std::optional<BookLook> readLookFile(const QString& textPath, const QString& text) {
+    return readLookFile(textPath, TextBinding(text));
+}
+
+std::optional<BookLook> readLookFile(const QString& textPath, const TextBinding& binding) {
+    const QString& text = binding.text();
     QFile f;
     if (openRegularFile(f, lookFileOf(textPath)) != ReadStatus::Ok) return std::nullopt;
     if (f.size() > MaxLookFileBytes) return std::nullopt;
@@ -145,7 +150,7 @@ std::optional<BookLook> readLookFile(const QString& textPath, const QString& tex
             continue;
         }
         if (lineNo == 2) {
-            if (line != textBindingLine(text)) return std::nullopt;
+            if (line != binding.line()) return std::nullopt;
             continue;
         }
         std::array<QStringView, 4> parts;

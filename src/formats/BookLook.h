@@ -13,6 +13,8 @@
 // length and SHA-1 exactly as its contents are (BookContents.h). The file is UTF-8 text: the
 // line "Folvane look 1", the binding line, then a run a line: "c" or "p", tab, start, tab,
 // length, tab, the style's name (characterStyleName, paragraphStyleName).
+#include "formats/BookContents.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -90,3 +92,4 @@ QString writeLookFile(const QString& textPath, const QString& text, const BookLo
 // belongs to exactly this text (its length and SHA-1); nothing otherwise. Lines that do not
 // read as runs, and runs that do not hold for the text, are left out; the rest are kept.
 std::optional<BookLook> readLookFile(const QString& textPath, const QString& text);
+std::optional<BookLook> readLookFile(const QString& textPath, const TextBinding& text);

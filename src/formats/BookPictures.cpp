@@ -248,6 +248,12 @@ QString writePicturesFolder(const QString& textPath, const QString& text,
 
 std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPath,
                                                            const QString& text) {
+    return readPicturesFolder(textPath, TextBinding(text));
+}
+
+std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPath,
+                                                           const TextBinding& binding) {
+    const QString& text = binding.text();
     const QString folder = picturesFolderOf(textPath);
     if (!isPlainFolder(folder)) return std::nullopt;
     const FileBytes file = readRegularFile(picturesIndexOf(textPath), MaxIndexBytes);
@@ -266,7 +272,7 @@ std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPa
             continue;
         }
         if (lineNo == 2) {
-            if (line != textBindingLine(text)) return std::nullopt;
+            if (line != binding.line()) return std::nullopt;
             continue;
         }
         const QList<QStringView> parts = line.split(u'\t');
