@@ -53,6 +53,8 @@ QString contentsFileOf(const QString& textPath);
 // file when there are none. The reason when that failed, else empty.
 QString writeContentsFile(const QString& textPath, const QString& text,
                           const std::vector<BookContentsEntry>& entries);
+QString writeContentsFile(const QString& textPath, const TextBinding& text,
+                          const std::vector<BookContentsEntry>& entries);
 
 // The contents kept for the text file, when its contents file is there, reads well and
 // belongs to exactly this text; nothing otherwise. A contents file out of all proportion to

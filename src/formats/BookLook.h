@@ -87,6 +87,7 @@ QString lookFileOf(const QString& textPath);
 // Writes the look of `text` for the text file textPath in one step; removes the look file
 // when the look is empty. The reason when that failed, else empty.
 QString writeLookFile(const QString& textPath, const QString& text, const BookLook& look);
+QString writeLookFile(const QString& textPath, const TextBinding& text, const BookLook& look);
 
 // The look kept for the text file, when its look file is there, is not too large and
 // belongs to exactly this text (its length and SHA-1); nothing otherwise. Lines that do not

@@ -217,12 +217,18 @@ bool removePicturesFolder(const QString& folder) {
 
 QString writePicturesFolder(const QString& textPath, const QString& text,
                             const std::vector<BookPicture>& pictures) {
+    return writePicturesFolder(textPath, TextBinding(text), pictures);
+}
+
+QString writePicturesFolder(const QString& textPath, const TextBinding& binding,
+                            const std::vector<BookPicture>& pictures) {
+    const QString& text = binding.text();
     const QString folder = picturesFolderOf(textPath);
     const std::vector<BookPicture> valid = validPictures(pictures, text.size());
     if (!removePicturesFolder(folder)) return folder + QStringLiteral(": cannot be replaced");
     if (valid.empty()) return {};
     if (!QDir().mkdir(folder)) return folder + QStringLiteral(": cannot be made");
-    QString index = FirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n');
+    QString index = FirstLine + QLatin1Char('\n') + binding.line() + QLatin1Char('\n');
     QByteArray pack;
     qsizetype total = 0;
     for (const BookPicture& p : valid)

@@ -88,6 +88,8 @@ QString picturesIndexOf(const QString& textPath);
 // removes the folder when there are none. The reason when that failed, else empty.
 QString writePicturesFolder(const QString& textPath, const QString& text,
                             const std::vector<BookPicture>& pictures);
+QString writePicturesFolder(const QString& textPath, const TextBinding& text,
+                            const std::vector<BookPicture>& pictures);
 
 // Removes a folder of pictures: its index and its pictures, then the folder when nothing else
 // is in it. False when something of the reader's could not be removed.

@@ -37,8 +37,8 @@ QString decodePath(const QString& line) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(line.toUtf8()));
 }
 
-QString sourceFileText(const QString& text, const SourceFile& source) {
-    return SourceFirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n') +
+QString sourceFileText(const TextBinding& text, const SourceFile& source) {
+    return SourceFirstLine + QLatin1Char('\n') + text.line() + QLatin1Char('\n') +
            QStringLiteral("bytes %1 ").arg(source.size) + QString::fromLatin1(source.sha1) +
            QLatin1Char('\n') + QStringLiteral("path ") + encodePath(source.path) +
            QLatin1Char('\n');
@@ -48,24 +48,29 @@ QString sourceFileText(const QString& text, const SourceFile& source) {
 // it, and removed when the new book has none of it. The reason when a write failed, else
 // empty; a failure costs the book only what it keeps there.
 struct KeptBeside {
-    QString (*write)(const QString& textPath, const ConvertedBook& book, const SourceFile& source);
+    QString (*write)(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                     const SourceFile& source);
 };
 
-QString writeSource(const QString& textPath, const ConvertedBook& book, const SourceFile& source) {
-    return ReplaceFileContents(sourceFileOf(textPath), sourceFileText(book.text, source).toUtf8())
+QString writeSource(const QString& textPath, const ConvertedBook&, const TextBinding& text,
+                    const SourceFile& source) {
+    return ReplaceFileContents(sourceFileOf(textPath), sourceFileText(text, source).toUtf8())
         .message();
 }
 
-QString writeContents(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
-    return writeContentsFile(textPath, book.text, book.contents);
+QString writeContents(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                      const SourceFile&) {
+    return writeContentsFile(textPath, text, book.contents);
 }
 
-QString writeLook(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
-    return writeLookFile(textPath, book.text, book.look);
+QString writeLook(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                  const SourceFile&) {
+    return writeLookFile(textPath, text, book.look);
 }
 
-QString writePictures(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
-    return writePicturesFolder(textPath, book.text, book.pictures);
+QString writePictures(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                      const SourceFile&) {
+    return writePicturesFolder(textPath, text, book.pictures);
 }
 
 const KeptBeside Kept[] = {{writeSource}, {writeContents}, {writeLook}, {writePictures}};
@@ -186,8 +191,10 @@ WrittenText writeConvertedText(const QString& dir, const QString& shortName,
 
     WrittenText written;
     written.path = folder.filePath(nameOf(shortName, n));
+    // Every file kept beside the text names it by one binding line, worked out once.
+    const TextBinding binding(book.text);
     for (const KeptBeside& kept : Kept)
-        kept.write(written.path, book, source);
+        kept.write(written.path, book, binding, source);
     written.failure = ReplaceFileContents(written.path, text).message();
     if (!written.failure.isEmpty()) written.path.clear();
     return written;
