@@ -185,6 +185,36 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
     return layout_->lineCount();
 }
 
+void TextMeasurer::layOutInWindows(const QString& text, int from, int to) const {
+    // What a window keeps clear of its end: the shaping and the break rules read a few
+    // characters around each place, and a line that ends this far before the window's end
+    // ended there because what follows did not fit, which the rest of the paragraph only
+    // makes wider.
+    constexpr int Margin = 256;
+    windowLines_.clear();
+    int start = from;
+    int window = WindowChars;
+    for (;;) {
+        const int end = to - start <= window ? to : start + window;
+        const int n = layOut(text, start, end);
+        if (end == to) {
+            for (int i = 0; i < n; ++i)
+                windowLines_.push_back(lineAt(i, start, i == n - 1));
+            return;
+        }
+        int kept = 0;
+        while (kept + 1 < n && start + lineTextStart(kept + 1) <= end - Margin)
+            ++kept;
+        if (kept == 0) { // lines longer than the window: a wider one
+            window *= 2;
+            continue;
+        }
+        for (int i = 0; i < kept; ++i)
+            windowLines_.push_back(lineAt(i, start, false));
+        start += lineTextStart(kept);
+    }
+}
+
 // A paragraph in a look: its formats, and its lines narrower by its indent (PageBox lays a
 // block out the same way).
 int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphLook& look) const {
