@@ -172,5 +172,6 @@ class TextMeasurer {
     mutable std::unique_ptr<QTextDocument> smallCapsDocument_;
     mutable std::vector<int> breaks_;  // where the paragraph laid out last may break
     mutable std::vector<int> hyphens_; // where its soft hyphens stand in its layout
-    mutable std::vector<DisplayLine> windowLines_; // the lines of layOutInWindows
+    // The lines layOutInWindows found last.
+    mutable std::vector<DisplayLine> windowLines_;
 };

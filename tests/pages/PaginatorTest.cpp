@@ -308,11 +308,11 @@ TEST_F(PaginatorTest, SameAsMeasuringBoxWithWordsWiderThanALine) {
         {"one letter", QString(12000, QLatin1Char('w'))},
         {"mixed letters", repeated(QStringLiteral("Wilmfij,.-"), 10000)},
         {"few huge words among normal ones", fewHuge},
-        {"huge word then blanks", QString(7000, QLatin1Char('a')) + QString(3000, QLatin1Char(' ')) +
-                                      QStringLiteral("b")},
-        {"accents", repeated(QStringLiteral("éàö"), 9000)},
-        {"CJK", repeated(QStringLiteral("漢字かな。"), 9000)},
-        {"Arabic", repeated(QStringLiteral("مرحبا"), 8000)},
+        {"huge word then blanks",
+         QString(7000, QLatin1Char('a')) + QString(3000, QLatin1Char(' ')) + QStringLiteral("b")},
+        {"accents", repeated(QStringLiteral("e\u0301a\u0300o\u0308"), 9000)},
+        {"CJK", repeated(QStringLiteral("\u6f22\u5b57\u304b\u306a\u3002"), 9000)},
+        {"Arabic", repeated(QStringLiteral("\u0645\u0631\u062d\u0628\u0627"), 8000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

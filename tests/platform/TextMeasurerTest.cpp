@@ -78,10 +78,11 @@ std::vector<DisplayLine> wholeLayoutLines(const MeasureConfig& config, const QSt
     }
     layout.endLayout();
     std::vector<DisplayLine> lines;
+    lines.reserve(static_cast<size_t>(layout.lineCount()));
     for (int i = 0; i < layout.lineCount(); ++i)
-        lines.push_back(DisplayLine{layout.lineAt(i).textStart(),
-                                    static_cast<std::uint16_t>(std::ceil(layout.lineAt(i).height())),
-                                    0, 0});
+        lines.push_back(
+            DisplayLine{layout.lineAt(i).textStart(),
+                        static_cast<std::uint16_t>(std::ceil(layout.lineAt(i).height())), 0, 0});
     return lines;
 }
 
@@ -94,8 +95,8 @@ TEST(TextMeasurer, LongParagraphHasTheLinesOfItsWholeLayout) {
         repeated(QStringLiteral("Wilmfij,.-"), 15000),
         repeated(QStringLiteral("a few words ") + QString(5000, QLatin1Char('k')), 16000),
         QString(6000, QLatin1Char('a')) + QString(2000, QLatin1Char(' ')) + QStringLiteral("b"),
-        repeated(QStringLiteral("漢字かな。"), 12000),
-        repeated(QStringLiteral("مرحبا "), 12000),
+        repeated(QStringLiteral("\u6f22\u5b57\u304b\u306a\u3002"), 12000),
+        repeated(QStringLiteral("\u0645\u0631\u062d\u0628\u0627 "), 12000),
     };
     // Down to a line narrower than one letter, and up to lines longer than a window.
     for (const int width : {3, 150, 300, 40000}) {
