@@ -191,9 +191,12 @@ void TextMeasurer::layOutInWindows(const QString& text, int from, int to) const 
     // ended there because what follows did not fit, which the rest of the paragraph only
     // makes wider.
     constexpr int Margin = 256;
+    // Each line costs up to a window's length to lay out in a word with no place to break:
+    // small windows, wider ones only for lines too long to fit one.
+    constexpr int FirstWindow = 1024;
     windowLines_.clear();
     int start = from;
-    int window = WindowChars;
+    int window = FirstWindow;
     for (;;) {
         const int end = to - start <= window ? to : start + window;
         const int n = layOut(text, start, end);

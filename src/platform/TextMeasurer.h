@@ -144,7 +144,7 @@ class TextMeasurer {
         }
     }
 
-    // A paragraph longer than this is laid out a window of about this many characters at a
+    // A paragraph longer than this is laid out a window of a thousand characters or so at a
     // time (see layOutInWindows).
     static constexpr int WindowChars = 4096;
 
