@@ -1,7 +1,7 @@
-// folvane-text [--web-page] [--look] BOOK: prints, as UTF-8, the plain text the reader holds
-// once BOOK is loaded the way the open command loads it: the kind of book by its extension, a
-// markup, EPUB, FictionBook or Kindle book converted into a text file first (here in a
-// temporary folder of the tool's own).
+// folvane-text [--web-page] [--look | --language] BOOK: prints, as UTF-8, the plain text the
+// reader holds once BOOK is loaded the way the open command loads it: the kind of book by its
+// extension, a markup, EPUB, FictionBook or Kindle book converted into a text file first (here
+// in a temporary folder of the tool's own).
 // With --web-page a markup book is read as a web page (MarkupConversion.h). Exit status 1
 // with a reason when the load fails. With --look it prints the book's look instead: one JSON
 // object a line for each run over that text (BookLook.h), {"start": S, "length": N,
@@ -10,6 +10,8 @@
 // "N.FORMAT", "width": W, "height": H, "alt": TEXT}: where it stands in the text, its number
 // among the book's pictures and its kind (jpeg, png, gif, webp, svg), its own size in pixels
 // and its alt text (empty when it has none; the cover, when the book has one, comes first, at 0).
+// With --language it prints instead the language the book names in its metadata, the tag as
+// the book gives it ("de-CH"), on a line of its own; an empty line when it names none.
 #include "PageTool.h"
 #include "ToolOptions.h"
 #include "ToolWorkFolder.h"
@@ -21,7 +23,7 @@
 
 namespace {
 const ToolDescription Tool{
-    "folvane-text", "usage: folvane-text [--web-page] [--look] BOOK",
+    "folvane-text", "usage: folvane-text [--web-page] [--look | --language] BOOK",
     "Prints the plain text that the Folvane reader holds once BOOK is loaded the way its open\n"
     "command loads it, in UTF-8; a markup, EPUB, FictionBook or Kindle book is converted first.\n"
     "\n"
@@ -30,6 +32,8 @@ const ToolDescription Tool{
     "  --look         print the book's look instead, one JSON object a run:\n"
     "                 {\"start\", \"length\", \"style\"} over the text printed without it,\n"
     "                 then one a picture: {\"at\", \"picture\", \"width\", \"height\", \"alt\"}\n"
+    "  --language     print the language the book names instead (\"de-CH\"), an empty line\n"
+    "                 when it names none\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"};
 } // namespace
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> answered = answerHelpOrVersion(args, Tool)) return *answered;
     const bool webPage = args.removeAll(QStringLiteral("--web-page")) > 0;
     const bool look = args.removeAll(QStringLiteral("--look")) > 0;
+    const bool language = args.removeAll(QStringLiteral("--language")) > 0;
     for (const QString& arg : args.mid(1)) {
         if (looksLikeOption(arg)) {
             std::fprintf(stderr, "folvane-text: %s\n",
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (args.size() != 2) {
+    if (args.size() != 2 || (look && language)) {
         std::fprintf(stderr, "%s\n", Tool.usage);
         return 1;
     }
@@ -62,6 +67,11 @@ int main(int argc, char** argv) {
     if (!reading.text) {
         std::fprintf(stderr, "folvane-text: %s\n", qPrintable(reading.error));
         return 1;
+    }
+    if (language) {
+        const QByteArray out = reading.language.toUtf8() + '\n';
+        std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (look) {
         const BookLook runs = validLook(reading.look, reading.text->size());

@@ -12,10 +12,18 @@
 #include <QStringList>
 #include <vector>
 
+// A language tag as a book gives it, trimmed; empty when it is none a tag can be (ASCII
+// letters, digits, "-" and "_", at most 35 characters, beginning with a language of two or
+// three letters: "English" is none) or says no language in particular ("und", "mul", "zxx").
+QString languageTag(const QString& given);
+
 struct ConvertedBook {
     QString text;        // the book as text, each line ending in CR LF
     QString title;       // the book's own title, when it gives one
     QStringList authors; // its own authors, when it gives them
+    // The language the book says it is in, as a tag the way it gives it ("de-CH", "en_US",
+    // "ru"); empty when it names none (languageTag).
+    QString language;
     // Its own table of contents, each entry placed where its text begins; empty when the
     // book has none (its headings are then found in the text when it is opened).
     std::vector<BookContentsEntry> contents;

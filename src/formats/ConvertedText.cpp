@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
@@ -14,6 +15,7 @@
 namespace {
 
 const QString SourceFirstLine = QStringLiteral("Folvane source 1");
+const QString LanguagePrefix = QStringLiteral("language ");
 // A source file is a few lines; anything much larger is not one.
 constexpr qint64 MaxSourceFileBytes = qint64(64) << 10;
 // The largest text file read back to see which book it belongs to.
@@ -37,11 +39,17 @@ QString decodePath(const QString& line) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(line.toUtf8()));
 }
 
-QString sourceFileText(const QString& text, const SourceFile& source) {
-    return SourceFirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n') +
-           QStringLiteral("bytes %1 ").arg(source.size) + QString::fromLatin1(source.sha1) +
-           QLatin1Char('\n') + QStringLiteral("path ") + encodePath(source.path) +
-           QLatin1Char('\n');
+// The source file: its first line, the binding line, "bytes SIZE SHA1", "path PATH", then
+// "language TAG" when the book names its language. A file without that line (written before
+// the language was kept) reads as a book that names none.
+QString sourceFileText(const QString& text, const SourceFile& source, const QString& language) {
+    QString file = SourceFirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n') +
+                   QStringLiteral("bytes %1 ").arg(source.size) + QString::fromLatin1(source.sha1) +
+                   QLatin1Char('\n') + QStringLiteral("path ") + encodePath(source.path) +
+                   QLatin1Char('\n');
+    const QString tag = languageTag(language);
+    if (!tag.isEmpty()) file += LanguagePrefix + tag + QLatin1Char('\n');
+    return file;
 }
 
 // What is kept beside a converted text, one entry each: written before the text, bound to
@@ -52,7 +60,8 @@ struct KeptBeside {
 };
 
 QString writeSource(const QString& textPath, const ConvertedBook& book, const SourceFile& source) {
-    return ReplaceFileContents(sourceFileOf(textPath), sourceFileText(book.text, source).toUtf8())
+    return ReplaceFileContents(sourceFileOf(textPath),
+                               sourceFileText(book.text, source, book.language).toUtf8())
         .message();
 }
 
@@ -78,12 +87,11 @@ std::optional<QByteArray> textBytes(const QString& textPath) {
     return file.bytes;
 }
 
-std::optional<SourceFile> sourceOf(const QString& textPath, const QByteArray& text) {
+std::optional<SourceFile> sourceOf(const QString& textPath, const QString& text) {
     const FileBytes file = readRegularFile(sourceFileOf(textPath), MaxSourceFileBytes);
     if (file.status != ReadStatus::Ok) return std::nullopt;
     const QStringList lines = QString::fromUtf8(file.bytes).split(QLatin1Char('\n'));
-    if (lines.size() < 4 || lines[0] != SourceFirstLine ||
-        lines[1] != textBindingLine(QString::fromUtf8(text)))
+    if (lines.size() < 4 || lines[0] != SourceFirstLine || lines[1] != textBindingLine(text))
         return std::nullopt;
     const QStringList bytes = lines[2].split(QLatin1Char(' '));
     if (bytes.size() != 3 || bytes[0] != u"bytes" || !lines[3].startsWith(QLatin1String("path ")))
@@ -94,6 +102,11 @@ std::optional<SourceFile> sourceOf(const QString& textPath, const QByteArray& te
     source.sha1 = bytes[2].toLatin1();
     source.path = decodePath(lines[3].mid(5));
     if (!sizeOk || source.size < 0 || source.sha1.size() != 40) return std::nullopt;
+    for (qsizetype i = 4; i < lines.size(); ++i)
+        if (lines[i].startsWith(LanguagePrefix)) {
+            source.language = languageTag(lines[i].mid(LanguagePrefix.size()));
+            break;
+        }
     return source;
 }
 
@@ -126,14 +139,30 @@ QString nameOf(const QString& shortName, int n) {
 bool isOwnText(const QString& path, const SourceFile& source, const QByteArray& newText) {
     const std::optional<QByteArray> bytes = textBytes(path);
     if (!bytes) return false;
-    const std::optional<SourceFile> kept = sourceOf(path, *bytes);
+    const std::optional<SourceFile> kept = sourceOf(path, QString::fromUtf8(*bytes));
     return kept ? kept->sameBytes(source) : *bytes == newText;
 }
 
 } // namespace
 
+QString languageTag(const QString& given) {
+    QString tag = given.trimmed();
+    if (tag.isEmpty() || tag.size() > 35 || !tag[0].isLetter()) return {};
+    for (const QChar c : tag)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-' && c != u'_') return {};
+    // The language itself: two or three letters (ISO 639), then the subtags of region,
+    // script and the like.
+    const QString language =
+        tag.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0).toLower();
+    if (language.size() < 2 || language.size() > 3 ||
+        std::any_of(language.begin(), language.end(), [](QChar c) { return !c.isLetter(); }))
+        return {};
+    if (language == u"und" || language == u"mul" || language == u"zxx") return {};
+    return tag;
+}
+
 SourceFile SourceFile::of(const QString& path, const QByteArray& bytes) {
-    return SourceFile{QFileInfo(path).absoluteFilePath(), bytes.size(), sha1Of(bytes)};
+    return SourceFile{QFileInfo(path).absoluteFilePath(), bytes.size(), sha1Of(bytes), QString()};
 }
 
 QString sourceFileOf(const QString& textPath) {
@@ -143,7 +172,11 @@ QString sourceFileOf(const QString& textPath) {
 std::optional<SourceFile> readSourceFile(const QString& textPath) {
     const std::optional<QByteArray> bytes = textBytes(textPath);
     if (!bytes) return std::nullopt;
-    return sourceOf(textPath, *bytes);
+    return sourceOf(textPath, QString::fromUtf8(*bytes));
+}
+
+std::optional<SourceFile> readSourceFile(const QString& textPath, const QString& text) {
+    return sourceOf(textPath, text);
 }
 
 bool textMadeFrom(const QString& textPath, const QString& path) {

@@ -32,6 +32,9 @@ struct SourceFile {
     QString path;
     qint64 size = 0;
     QByteArray sha1; // hexadecimal
+    // The language the book made from it names (ConvertedBook::language), as kept with it;
+    // empty when it names none.
+    QString language;
 
     static SourceFile of(const QString& path, const QByteArray& bytes);
     bool sameBytes(const SourceFile& other) const {
@@ -45,6 +48,8 @@ QString sourceFileOf(const QString& textPath);
 // The source kept for the text file, when the text is there and its source file reads well
 // and belongs to exactly that text; nothing otherwise.
 std::optional<SourceFile> readSourceFile(const QString& textPath);
+// The same for the text already read from the text file (as UTF-8).
+std::optional<SourceFile> readSourceFile(const QString& textPath, const QString& text);
 
 // Whether the text file was made from the file at path: its kept source has that file's bytes.
 // A file that cannot be read was made into no text.

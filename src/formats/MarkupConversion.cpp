@@ -3,6 +3,7 @@
 #include "formats/TextDecoding.h"
 #include "formats/html/XhtmlText.h"
 
+#include <QRegularExpression>
 #include <atomic>
 
 namespace {
@@ -47,6 +48,21 @@ QString ConvertMarkupLine(const QString& line) {
     return RemoveTags(line);
 }
 
+namespace {
+// The language the page's <html> tag gives (its lang or xml:lang); empty when none.
+QString pageLanguage(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1String("<html"), 0, Qt::CaseInsensitive);
+    if (open < 0) return {};
+    const qsizetype close = text.indexOf(QLatin1Char('>'), open);
+    if (close < 0) return {};
+    static const QRegularExpression lang(
+        QStringLiteral("[\\s:]lang\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = lang.match(QStringView(text).mid(open, close - open));
+    return match.hasMatch() ? languageTag(match.captured(1)) : QString();
+}
+} // namespace
+
 ConvertedBook ConvertFromHTML(const QByteArray& bytes) {
     // The source is decoded as a plain-text book is; bytes that are not text are refused.
     const std::optional<QString> decoded = decodePlainBook(bytes);
@@ -57,6 +73,7 @@ ConvertedBook ConvertFromHTML(const QByteArray& bytes) {
 
     if (markupReading() == MarkupReading::WebPage) {
         result.text = XhtmlToText(bytes, &result.look);
+        result.language = pageLanguage(text);
         result.documents = 1;
         return result;
     }

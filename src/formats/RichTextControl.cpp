@@ -1,5 +1,6 @@
 #include "formats/RichTextControl.h"
 
+#include "formats/ConvertedText.h"
 #include "formats/TextDecoding.h"
 #include "formats/rtf/RtfReader.h"
 #include "platform/Files.h"
@@ -21,12 +22,15 @@ bool RichTextControl::take(Reading reading) {
     text_ = std::move(*reading.text);
     look_ = std::move(reading.look);
     pictures_ = std::move(reading.pictures);
+    language_ = std::move(reading.language);
     error_.clear();
     return true;
 }
 
 RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoadType fileType) {
-    const auto failed = [](QString why) { return Reading{std::nullopt, std::move(why), {}, {}}; };
+    const auto failed = [](QString why) {
+        return Reading{std::nullopt, std::move(why), {}, {}, {}};
+    };
     // Only a regular file is read, and never past the limit, whatever size it reports:
     // a link to a device reports none and would give bytes without end.
     const FileBytes read = readRegularFile(path, MaxBookBytes);
@@ -38,9 +42,10 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
     }
     if (fileType == BookLoadType::RichText) {
         BookLook look;
-        std::optional<QString> text = rtfToPlainText(read.bytes, &look);
+        QString language;
+        std::optional<QString> text = rtfToPlainText(read.bytes, &look, &language);
         if (!text) return failed(QStringLiteral("The file is not a rich-text (RTF) file."));
-        return Reading{std::move(text), QString(), std::move(look), {}};
+        return Reading{std::move(text), QString(), std::move(look), {}, std::move(language)};
     }
     std::optional<QString> text = decodePlainBook(read.bytes);
     if (!text) return failed(QStringLiteral("The file holds binary data, not text."));
@@ -49,5 +54,9 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
     // And its pictures.
     std::vector<BookPicture> pictures =
         readPicturesFolder(path, *text).value_or(std::vector<BookPicture>{});
-    return Reading{std::move(text), QString(), std::move(look), std::move(pictures)};
+    // And the language its book names.
+    const std::optional<SourceFile> source = readSourceFile(path, *text);
+    QString language = source ? source->language : QString();
+    return Reading{std::move(text), QString(), std::move(look), std::move(pictures),
+                   std::move(language)};
 }

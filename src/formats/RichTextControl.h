@@ -22,6 +22,9 @@ class RichTextControl {
         // A converted text's pictures kept beside it (BookPictures.h), read back without their
         // bytes: each names its file.
         std::vector<BookPicture> pictures;
+        // The language the book names: an RTF file's own, a converted text's kept with its
+        // source; empty when it names none.
+        QString language;
     };
     // Reads a book file as loadFile does without touching any control, so it may run on
     // any thread; take() then gives its result to the control.
@@ -34,11 +37,15 @@ class RichTextControl {
     // The pictures kept beside the plain text loaded last, when they belong to exactly it.
     const std::vector<BookPicture>& pictures() const { return pictures_; }
     void setPictures(std::vector<BookPicture> pictures) { pictures_ = std::move(pictures); }
-    // A text other than the one held takes no look and no pictures.
+    // The language the book loaded last names ("de-CH"): an RTF file's own, or for a plain
+    // text the one kept with its source when that belongs to exactly it; empty when none.
+    const QString& language() const { return language_; }
+    // A text other than the one held takes no look, no pictures and no language.
     void setText(QString text) {
         if (text != text_) {
             look_ = {};
             pictures_ = {};
+            language_.clear();
         }
         text_ = std::move(text);
     }
@@ -54,5 +61,6 @@ class RichTextControl {
     QString text_;
     BookLook look_;
     std::vector<BookPicture> pictures_;
+    QString language_;
     QString error_;
 };

@@ -92,9 +92,12 @@ void PaginationRun::runOnce(PlaceTarget& target) {
     if (!hyphenate_) {
         hyphenator_.reset();
         hyphenText_.clear();
-    } else if (!sameText(hyphenText_, rtfPage_.text()) || hyphenText_.isEmpty()) {
+        hyphenLanguage_.clear();
+    } else if (!sameText(hyphenText_, rtfPage_.text()) || hyphenText_.isEmpty() ||
+               hyphenLanguage_ != rtfPage_.language()) {
         hyphenText_ = rtfPage_.text();
-        hyphenator_ = Hyphenator::forLanguage(guessLanguage(hyphenText_));
+        hyphenLanguage_ = rtfPage_.language();
+        hyphenator_ = hyphenatorForBook(hyphenLanguage_, hyphenText_);
     }
     view_.setHyphenation(hyphenator_, QString());
     PageFrame frame = pageFrameOf(*view_.page(2));

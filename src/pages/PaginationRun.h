@@ -65,9 +65,9 @@ class PaginationRun : public QObject {
     void setOwnLook(bool on) { ownLook_ = on; }
     bool ownLook() const { return ownLook_; }
     // Whether words are broken at line ends by the hyphenation patterns of the book's language
-    // (Hyphenation.h: the language its text is in), which changes where pages break; it takes
-    // effect at the next run. A book in no language the system has patterns for is cut as
-    // without it.
+    // (Hyphenation.h: the language the book names, else the one its text is in), which changes
+    // where pages break; it takes effect at the next run. A book in no language the system has
+    // patterns for is cut as without it.
     void setHyphenate(bool on) { hyphenate_ = on; }
     bool hyphenate() const { return hyphenate_; }
     // How often, at most, a run pauses to let window events run, in milliseconds; 0 pauses
@@ -103,8 +103,9 @@ class PaginationRun : public QObject {
     CutOptions cutOptions_;
     bool ownLook_ = false;
     bool hyphenate_ = false;
-    std::shared_ptr<const Hyphenator> hyphenator_; // for the text of hyphenText_
+    std::shared_ptr<const Hyphenator> hyphenator_; // for hyphenText_ and hyphenLanguage_
     QString hyphenText_;
+    QString hyphenLanguage_;               // the language its book names, when it names one
     std::shared_ptr<const PageLook> look_; // the look of the last run, when it had one
     int pauseIntervalMs_ = 5;
     std::unique_ptr<KeptLayouts> kept_;

@@ -1,14 +1,15 @@
 #include "platform/Hyphenation.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <hyphen.h>
 #include <map>
 #include <mutex>
-#include <hyphen.h>
 
 namespace {
 const QString PatternFolder = QStringLiteral("/usr/share/hyphen/");
@@ -58,7 +59,16 @@ QStringList patternFilesFor(const QString& tag) {
     const QStringList parts =
         tag.trimmed().split(QRegularExpression(QStringLiteral("[-_]")), Qt::SkipEmptyParts);
     if (parts.isEmpty()) return {};
-    const QString lang = parts[0].toLower();
+    // A language named by three letters (ISO 639-2) as by its two.
+    static const QHash<QString, QString> twoLetters{{QStringLiteral("eng"), QStringLiteral("en")},
+                                                    {QStringLiteral("ger"), QStringLiteral("de")},
+                                                    {QStringLiteral("deu"), QStringLiteral("de")},
+                                                    {QStringLiteral("fre"), QStringLiteral("fr")},
+                                                    {QStringLiteral("fra"), QStringLiteral("fr")},
+                                                    {QStringLiteral("spa"), QStringLiteral("es")},
+                                                    {QStringLiteral("ita"), QStringLiteral("it")},
+                                                    {QStringLiteral("rus"), QStringLiteral("ru")}};
+    const QString lang = twoLetters.value(parts[0].toLower(), parts[0].toLower());
     static const QHash<QString, QString> usual{
         {QStringLiteral("en"), QStringLiteral("en_US")}, {QStringLiteral("de"), QStringLiteral("de_DE")},
         {QStringLiteral("fr"), QStringLiteral("fr_FR")}, {QStringLiteral("es"), QStringLiteral("es_ES")},
@@ -105,7 +115,7 @@ std::shared_ptr<const Hyphenator> Hyphenator::forLanguage(const QString& tag) {
             hnj_hyphen_free(dict);
             continue;
         }
-        const QString lang = tag.trimmed().left(2).toLower();
+        const QString lang = QFileInfo(file).completeBaseName().mid(5, 2);
         std::shared_ptr<const Hyphenator> made(new Hyphenator(dict, lang));
         loaded[file] = made;
         return made;
@@ -214,4 +224,9 @@ QString guessLanguage(QStringView text) {
     const auto best = std::max_element(score.begin(), score.end());
     if (*best * 50 < latin) return {}; // too few of any language's common words
     return QString::fromLatin1(common[static_cast<size_t>(best - score.begin())].first);
+}
+
+std::shared_ptr<const Hyphenator> hyphenatorForBook(const QString& language, QStringView text) {
+    if (!language.trimmed().isEmpty()) return Hyphenator::forLanguage(language);
+    return Hyphenator::forLanguage(guessLanguage(text));
 }

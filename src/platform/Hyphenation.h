@@ -43,3 +43,9 @@ class Hyphenator {
 // The language of a text, guessed from its script and its most common short words: "en",
 // "de", "fr", "es", "it" or "ru"; empty when the text is in none of them.
 QString guessLanguage(QStringView text);
+
+// The patterns a book's words are broken by: those of the language the book names, when it
+// names one ("de-CH", "ru"), and none when the system has no patterns for it (a book in
+// Japanese or Arabic is not broken by a guess); else those of the language guessed from its
+// text (guessLanguage).
+std::shared_ptr<const Hyphenator> hyphenatorForBook(const QString& language, QStringView text);

@@ -43,6 +43,18 @@ TEST(Tools, TextPrintsWhatTheReaderHolds) {
     EXPECT_EQ(notEpub.err, "folvane-text: " + QFile::encodeName(dir.path()) +
                                "/e.epub: it is not a ZIP archive, which every EPUB book is\n");
 
+    // --language: the language the book names, an empty line when it names none.
+    const QString german = dir.path() + QStringLiteral("/g.epub");
+    ASSERT_EQ(writeZip(german, simpleEpub({"<p>Eins</p>"}, "<dc:language>de-CH</dc:language>")),
+              QString());
+    const ToolRun language = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--language"), german});
+    EXPECT_EQ(language.status, 0);
+    EXPECT_EQ(language.out, QByteArray("de-CH\n"));
+    EXPECT_EQ(run(FOLVANE_TEXT_TOOL, {QStringLiteral("--language"), epub}).out, QByteArray("\n"));
+    EXPECT_EQ(run(FOLVANE_TEXT_TOOL, {QStringLiteral("--language"), QStringLiteral("--look"), epub})
+                  .status,
+              1);
+
     const ToolRun missing = run(FOLVANE_TEXT_TOOL, {dir.path() + QStringLiteral("/none.txt")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.out.isEmpty());
@@ -67,7 +79,8 @@ TEST(Tools, WebPageReadsMarkupAsAWebPage) {
               QByteArray("<p>as &amp; is</p>"));
     const ToolRun usage = run(FOLVANE_TEXT_TOOL, {QStringLiteral("--web-page")});
     EXPECT_EQ(usage.status, 1);
-    EXPECT_EQ(usage.err, QByteArray("usage: folvane-text [--web-page] [--look] BOOK\n"));
+    EXPECT_EQ(usage.err,
+              QByteArray("usage: folvane-text [--web-page] [--look | --language] BOOK\n"));
 
     const ToolRun pages =
         run(FOLVANE_PAGES_TOOL,
@@ -129,7 +142,8 @@ TEST(Tools, EveryToolAnswersHelpAndVersion) {
         const char* usage;
     };
     const Case cases[] = {
-        {FOLVANE_TEXT_TOOL, "folvane-text", "usage: folvane-text [--web-page] [--look] BOOK"},
+        {FOLVANE_TEXT_TOOL, "folvane-text",
+         "usage: folvane-text [--web-page] [--look | --language] BOOK"},
         {FOLVANE_PAGES_TOOL, "folvane-pages",
          "usage: folvane-pages BOOK --width PX --height PX --font NAME --size PT [--web-page] "
          "[--look]"},

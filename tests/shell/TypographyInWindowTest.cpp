@@ -2,11 +2,13 @@
 // change the drawing only, the page margins and no blank line at the top of a page cut the book
 // anew with the place on show kept, and every choice outlasts the run in the settings file.
 #include "ReaderFixture.h"
+#include "open/OpenPipeline.h"
 #include "pages/Bookmark.h"
 #include "pages/Paginator.h"
 #include "platform/Hyphenation.h"
 #include "platform/PageBox.h"
 #include "shell/Commands.h"
+#include "support/EpubMaker.h"
 
 #include <QMenu>
 #include <QTest>
@@ -263,4 +265,36 @@ TEST_F(TypographyInWindow, HyphenateCutsAnewWithTheBooksLanguageAndKeepsThePlace
     EXPECT_TRUE(onShow(there));
     EXPECT_GT(pages().size(), hyphenated.size());
     EXPECT_FALSE(settingsLines().join(QLatin1Char('\n')).contains(QStringLiteral("Hyphenate")));
+}
+
+// A converted book that names its language is hyphenated by that language's patterns, though
+// its text reads as English; one in a language without patterns is not hyphenated at all.
+TEST_F(TypographyInWindow, HyphenateTakesTheLanguageTheBookNames) {
+    startActive();
+    w->commandAction(ReaderCommand::Hyphenate)->trigger();
+    ASSERT_TRUE(pagination()->hyphenate());
+    QString body;
+    for (int p = 0; p < 20; ++p)
+        body += QStringLiteral("<p>The reader and the book: it is one of the best that there is, "
+                               "Zusammenarbeit and Rechtsanwalt and Freundschaft, %1.</p>")
+                    .arg(p);
+    const struct Case {
+        const char* name;
+        const char* language;
+        const char* patterns; // empty: none
+    } cases[] = {{"german", "de-DE", "de"}, {"japanese", "ja", ""}, {"unnamed", nullptr, "en"}};
+    QDir().mkpath(path(QStringLiteral("books")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray metadata =
+            c.language ? "<dc:language>" + QByteArray(c.language) + "</dc:language>" : QByteArray();
+        const QString epub = path(QString::fromLatin1(c.name) + QStringLiteral(".epub"));
+        ASSERT_EQ(writeZip(epub, simpleEpub({body.toUtf8()}, metadata)), QString());
+        const BookToLoad book =
+            PrepareBook(epub, path(QStringLiteral("books")), BookLoadType::RichText);
+        ASSERT_EQ(book.error, QString());
+        ASSERT_TRUE(openBook(book.path, book.type));
+        const auto* h = spread()->page(2)->hyphenator().get();
+        EXPECT_EQ(h ? h->language() : QString(), QString::fromLatin1(c.patterns));
+    }
 }

@@ -13,6 +13,7 @@ struct MobiBook {
     QString author;           // EXTH 100, none when empty
     quint32 encoding = 65001; // 65001 UTF-8, 1252 Windows-1252
     quint16 encryption = 0;   // 0 none, 1 or 2: locked against copying
+    QString language = {};    // EXTH 524, none when empty
 };
 
 namespace mobimaker {
@@ -108,6 +109,7 @@ inline QByteArray makeMobi(const MobiBook& book, const std::vector<QByteArray>& 
     };
     if (!book.author.isEmpty()) exthRecord(100, book.author.toUtf8());
     if (!book.title.isEmpty()) exthRecord(503, book.title.toUtf8());
+    if (!book.language.isEmpty()) exthRecord(524, book.language.toUtf8());
     if (cover >= 0) {
         QByteArray offset;
         put32(offset, static_cast<quint32>(cover));

@@ -170,6 +170,7 @@ ConvertedBook convert(ZipArchive& archive) {
     TextSink sink;
     result.title = package->title;
     result.authors = package->authors;
+    result.language = languageTag(package->language);
     qsizetype firstPageEnd = -1; // where the first document that gives text ends
 
     // Where each document's text and each element with an id begin: "name#" and "name#id".

@@ -71,6 +71,9 @@ std::optional<Package> readPackage(ZipArchive& archive, const QString& name) {
         if (element == u"title" && package.title.isEmpty()) {
             package.title =
                 xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+        } else if (element == u"language" && package.language.isEmpty()) {
+            package.language =
+                xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
         } else if (element == u"creator") {
             Creator c;
             c.id = a.value(QStringLiteral("id")).toString();

@@ -29,6 +29,7 @@ struct ManifestItem {
 struct Package {
     QString title;
     QStringList authors;
+    QString language; // its first dc:language, as given ("de-CH"); empty when none
     QHash<QString, ManifestItem> manifest;
     std::vector<QString> linear, nonLinear; // idrefs of the spine, in order
     // The manifest item of the cover picture: the one of the property "cover-image", else the

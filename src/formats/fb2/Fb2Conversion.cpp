@@ -133,7 +133,7 @@ class Fb2Reader {
         while (xml_.readNextStartElement()) {
             const QStringView name = xml_.name();
             if (name == QLatin1String("description")) {
-                readDescription(result.title, authors);
+                readDescription(result.title, authors, result.language);
             } else if (name == QLatin1String("body")) {
                 const QString kind = xml_.attributes().value(QLatin1String("name")).toString();
                 const bool notes = kind == QLatin1String("notes") ||
@@ -244,7 +244,7 @@ class Fb2Reader {
         return xml_.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
     }
 
-    void readDescription(QString& title, QStringList& authors) {
+    void readDescription(QString& title, QStringList& authors, QString& language) {
         while (xml_.readNextStartElement()) {
             if (xml_.name() != QLatin1String("title-info")) {
                 xml_.skipCurrentElement();
@@ -253,6 +253,8 @@ class Fb2Reader {
             while (xml_.readNextStartElement()) {
                 if (xml_.name() == QLatin1String("book-title")) {
                     title = plainText();
+                } else if (xml_.name() == QLatin1String("lang")) {
+                    language = languageTag(plainText());
                 } else if (xml_.name() == QLatin1String("coverpage")) {
                     while (xml_.readNextStartElement()) {
                         if (xml_.name() == QLatin1String("image") && cover_.isEmpty()) {

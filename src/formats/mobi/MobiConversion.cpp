@@ -209,5 +209,7 @@ ConvertedBook ConvertFromMobi(const QByteArray& bytes) {
     result.title = takeText(mobi_meta_get_title(m.get()));
     const QString author = takeText(mobi_meta_get_author(m.get()));
     if (!author.isEmpty()) result.authors << author;
+    // Its language (EXTH 524), else the locale its header gives.
+    result.language = languageTag(takeText(mobi_meta_get_language(m.get())));
     return result;
 }

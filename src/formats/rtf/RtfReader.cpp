@@ -66,11 +66,13 @@ enum class Kw : std::uint8_t {
     Mac,
     Pc,
     Pca,
-    AnsiCodePage, // \ansicpgN
-    Unicode,      // \uN
-    UnicodeSkip,  // \ucN
-    Bin,          // \binN
-    Break,        // \par \sect \page \line \column
+    AnsiCodePage,    // \ansicpgN
+    DefaultLanguage, // \deflangN
+    Language,        // \langN
+    Unicode,         // \uN
+    UnicodeSkip,     // \ucN
+    Bin,             // \binN
+    Break,           // \par \sect \page \line \column
     Cell,
     Row,
     Char, // a word that stands for one character
@@ -99,6 +101,32 @@ struct Keyword {
     Kw kind;
     char16_t ch = 0;
 };
+
+// The language of a Windows language id (\deflang1031) as a tag: the language by the id's low
+// ten bits, with the country for the ids whose patterns differ; empty for none known (1024,
+// "no language", among them).
+QString languageOfId(int id) {
+    switch (id) {
+    case 2055:
+        return QStringLiteral("de-CH");
+    case 3079:
+        return QStringLiteral("de-AT");
+    case 2057:
+        return QStringLiteral("en-GB");
+    case 1033:
+        return QStringLiteral("en-US");
+    default:
+        break;
+    }
+    if (id <= 0 || id > 0xFFFF) return {};
+    static const std::unordered_map<int, const char*> languages{
+        {0x01, "ar"}, {0x04, "zh"}, {0x05, "cs"}, {0x06, "da"}, {0x07, "de"}, {0x08, "el"},
+        {0x09, "en"}, {0x0A, "es"}, {0x0B, "fi"}, {0x0C, "fr"}, {0x0D, "he"}, {0x0E, "hu"},
+        {0x10, "it"}, {0x11, "ja"}, {0x12, "ko"}, {0x13, "nl"}, {0x14, "no"}, {0x15, "pl"},
+        {0x16, "pt"}, {0x19, "ru"}, {0x1D, "sv"}, {0x1F, "tr"}, {0x22, "uk"}};
+    const auto it = languages.find(id & 0x3FF);
+    return it != languages.end() ? QString::fromLatin1(it->second) : QString();
+}
 
 const std::unordered_map<std::string_view, Keyword>& keywords() {
     static const std::unordered_map<std::string_view, Keyword> table = [] {
@@ -134,6 +162,8 @@ const std::unordered_map<std::string_view, Keyword>& keywords() {
         t.emplace("pc", Keyword{Kw::Pc});
         t.emplace("pca", Keyword{Kw::Pca});
         t.emplace("ansicpg", Keyword{Kw::AnsiCodePage});
+        t.emplace("deflang", Keyword{Kw::DefaultLanguage});
+        t.emplace("lang", Keyword{Kw::Language});
         t.emplace("u", Keyword{Kw::Unicode});
         t.emplace("uc", Keyword{Kw::UnicodeSkip});
         t.emplace("bin", Keyword{Kw::Bin});
@@ -308,6 +338,8 @@ class Parser {
     RtfCodePageDecoder decoder_;
 
     int ansiCodePage_ = 1252;
+    int defaultLanguage_ = 0; // \deflang's Windows language id; 0 when none
+    int firstLanguage_ = 0;   // that of the first \lang of the shown text
     int defaultFont_ = -1;
     int fontDef_ = -1; // the font table entry being read
     std::unordered_map<int, FontInfo> fonts_;
@@ -355,7 +387,8 @@ RtfText Parser::run() {
     syncLook(notesLook_, notes_, 0);
     if (!notes_.isEmpty() && !notes_.endsWith(u"\r\n")) notes_.append(u"\r\n");
     return RtfText{std::move(body_), std::move(notes_), std::move(bodyLook_.look),
-                   std::move(notesLook_.look)};
+                   std::move(notesLook_.look),
+                   languageOfId(defaultLanguage_ != 0 ? defaultLanguage_ : firstLanguage_)};
 }
 
 void Parser::syncLook(Output& o, const QString& text, std::uint8_t style) {
@@ -825,6 +858,12 @@ void Parser::keyword(std::string_view name, bool hasParam, int param) {
         if (param > 0) ansiCodePage_ = param;
         fontsChanged_ = true;
         return;
+    case Kw::DefaultLanguage:
+        if (hasParam && defaultLanguage_ == 0) defaultLanguage_ = param;
+        return;
+    case Kw::Language:
+        if (hasParam && firstLanguage_ == 0 && st_.dest == Dest::Text) firstLanguage_ = param;
+        return;
     case Kw::Unicode:
         if (hasParam) unicode(param);
         return;
@@ -953,10 +992,11 @@ std::optional<RtfText> readRtf(QByteArrayView bytes) {
     return Parser(p, end).run();
 }
 
-std::optional<QString> rtfToPlainText(QByteArrayView bytes, BookLook* look) {
+std::optional<QString> rtfToPlainText(QByteArrayView bytes, BookLook* look, QString* language) {
     std::optional<RtfText> text = readRtf(bytes);
     if (!text) return std::nullopt;
     if (look) *look = std::move(text->bodyLook);
+    if (language) *language = std::move(text->language);
     if (text->notes.isEmpty()) return std::move(text->body);
     QString all = std::move(text->body);
     if (!all.isEmpty() && !all.endsWith(u"\r\n")) all.append(u"\r\n");
