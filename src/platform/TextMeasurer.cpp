@@ -185,6 +185,16 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
     return layout_->lineCount();
 }
 
+bool TextMeasurer::hasLongWord(const QString& text, int from, int to) {
+    const QChar* p = text.constData();
+    int run = 0;
+    for (int i = from; i < to; ++i) {
+        run = p[i].isSpace() ? 0 : run + 1;
+        if (run > LongWordChars) return true;
+    }
+    return false;
+}
+
 void TextMeasurer::layOutInWindows(const QString& text, int from, int to) const {
     // What a window keeps clear of its end: the shaping and the break rules read a few
     // characters around each place, and a line that ends this far before the window's end
@@ -209,6 +219,15 @@ void TextMeasurer::layOutInWindows(const QString& text, int from, int to) const 
         while (kept + 1 < n && start + lineTextStart(kept + 1) <= end - Margin)
             ++kept;
         if (kept == 0) { // lines longer than the window: a wider one
+            // A text layout splits a run of one script into pieces of a few thousand
+            // characters counted from its own start, and a line's width can change with
+            // where they fall; lines that long are laid out with the rest of the paragraph.
+            if (window >= WindowChars) {
+                const int rest = layOut(text, start, to);
+                for (int i = 0; i < rest; ++i)
+                    windowLines_.push_back(lineAt(i, start, i == rest - 1));
+                return;
+            }
             window *= 2;
             continue;
         }

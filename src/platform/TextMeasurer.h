@@ -120,7 +120,7 @@ class TextMeasurer {
     // Lays out text[from, to), which holds no paragraph break, as one paragraph and calls
     // `add(line)` with each display line, its start a position in `text`.
     template <typename Add> void forEachLine(const QString& text, int from, int to, Add add) const {
-        if (to - from > WindowChars && !config_.hyphenator) {
+        if (to - from > WindowChars && !config_.hyphenator && hasLongWord(text, from, to)) {
             layOutInWindows(text, from, to);
             for (const DisplayLine& line : windowLines_)
                 add(line);
@@ -144,9 +144,12 @@ class TextMeasurer {
         }
     }
 
-    // A paragraph longer than this is laid out a window of a thousand characters or so at a
-    // time (see layOutInWindows).
+    // A paragraph longer than this with a word of more than LongWordChars characters in it
+    // (a run without a blank) is laid out a window of a thousand characters or so at a time
+    // (see layOutInWindows); any other paragraph is laid out whole, which is quicker for it.
     static constexpr int WindowChars = 4096;
+    static constexpr int LongWordChars = 512;
+    static bool hasLongWord(const QString& text, int from, int to);
 
   private:
     int layOut(const QString& text, int from, int to) const; // returns the line count

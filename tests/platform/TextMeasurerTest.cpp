@@ -96,14 +96,16 @@ TEST(TextMeasurer, LongParagraphHasTheLinesOfItsWholeLayout) {
         repeated(QStringLiteral("a few words ") + QString(5000, QLatin1Char('k')), 16000),
         QString(6000, QLatin1Char('a')) + QString(2000, QLatin1Char(' ')) + QStringLiteral("b"),
         repeated(QStringLiteral("\u6f22\u5b57\u304b\u306a\u3002"), 12000),
-        repeated(QStringLiteral("\u0645\u0631\u062d\u0628\u0627 "), 12000),
+        repeated(QStringLiteral("\u0645\u0631\u062d\u0628\u0627"), 12000),
     };
     // Down to a line narrower than one letter, and up to lines longer than a window.
     for (const int width : {3, 150, 300, 40000}) {
         const auto m = measurerForBox(width);
         for (const QString& text : texts) {
             SCOPED_TRACE(visible(text, 30) + " at " + std::to_string(width));
+            // Each is laid out a window at a time.
             ASSERT_GT(text.size(), TextMeasurer::WindowChars);
+            ASSERT_TRUE(TextMeasurer::hasLongWord(text, 0, static_cast<int>(text.size())));
             std::vector<DisplayLine> ours;
             m->forEachLine(text, 0, static_cast<int>(text.size()),
                            [&](const DisplayLine& line) { ours.push_back(line); });
