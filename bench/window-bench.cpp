@@ -161,9 +161,14 @@ PagesDigest pagesOf(const ReaderState& s) {
     return digestOf(s.Pages.begin(), s.Pages.begin() + s.PageCount);
 }
 
-// A cut without any kept layout or worker, for the window's present page size.
+// A cut without any kept layout or worker, for the window's present page size, with the
+// book's own look and pictures when the reader cuts with them.
 PagesDigest freshCut(BookMain& w) {
-    const QStringList pages = cutPages(*w.spread()->page(2), w.rtfPage().text());
+    const RichTextControl& book = w.rtfPage();
+    const bool look = w.pagination()->ownLook() && (!book.look().empty() || !book.pictures().empty());
+    const QStringList pages = look ? cutPages(*w.spread()->page(2), book.text(), book.look(), nullptr,
+                                              book.pictures())
+                                   : cutPages(*w.spread()->page(2), book.text());
     return digestOf(pages.begin(), pages.end());
 }
 

@@ -160,8 +160,7 @@ cutBook(const PageBoxOptions& options,
                                           lookOfPaginationSource(*book.text, book.look),
                                           frame.layout.font,
                                           picturesOfPaginationSource(*book.text, book.pictures),
-                                          pictureRoomOf(frame, paginationSource(*book.text),
-                                                        lookOfPaginationSource(*book.text, book.look)));
+                                          pictureRoomOf(frame));
         paginator.setLook(look.get());
     }
     paginator.start(*book.text);

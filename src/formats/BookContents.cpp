@@ -56,13 +56,18 @@ QString contentsFileOf(const QString& textPath) {
 
 QString writeContentsFile(const QString& textPath, const QString& text,
                           const std::vector<BookContentsEntry>& entries) {
+    return writeContentsFile(textPath, TextBinding(text), entries);
+}
+
+QString writeContentsFile(const QString& textPath, const TextBinding& binding,
+                          const std::vector<BookContentsEntry>& entries) {
     const QString file = contentsFileOf(textPath);
     if (entries.empty()) {
         if (QFile::exists(file) && !QFile::remove(file))
             return file + QStringLiteral(": cannot be removed");
         return {};
     }
-    QString out = FirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n');
+    QString out = FirstLine + QLatin1Char('\n') + binding.line() + QLatin1Char('\n');
     for (const BookContentsEntry& e : entries) {
         const QString title = cleanContentsTitle(e.title);
         if (title.isEmpty()) continue; // nothing to show of it

@@ -23,6 +23,23 @@ struct BookContentsEntry {
 // text (its contents, its look) names its text by this line.
 QString textBindingLine(const QString& text);
 
+// A text with its binding line, worked out once however many kept files ask for it (the
+// SHA-1 of a long text takes milliseconds) and never when none does. It refers to the text,
+// which must outlive it.
+class TextBinding {
+  public:
+    explicit TextBinding(const QString& text) : text_(text) {}
+    const QString& text() const { return text_; }
+    const QString& line() const {
+        if (!line_) line_ = textBindingLine(text_);
+        return *line_;
+    }
+
+  private:
+    const QString& text_;
+    mutable std::optional<QString> line_;
+};
+
 // A title as it may stand in the contents: tabs and line ends become blanks, and control
 // characters (C0 and C1) and the bidirectional embeddings, overrides and isolates (U+202A to
 // U+202E, U+2066 to U+2069) are left out; white space is made single. Applied to every title
@@ -35,6 +52,8 @@ QString contentsFileOf(const QString& textPath);
 // Writes the contents of `text` for the text file textPath in one step; removes the contents
 // file when there are none. The reason when that failed, else empty.
 QString writeContentsFile(const QString& textPath, const QString& text,
+                          const std::vector<BookContentsEntry>& entries);
+QString writeContentsFile(const QString& textPath, const TextBinding& text,
                           const std::vector<BookContentsEntry>& entries);
 
 // The contents kept for the text file, when its contents file is there, reads well and

@@ -111,6 +111,11 @@ QString lookFileOf(const QString& textPath) {
 }
 
 QString writeLookFile(const QString& textPath, const QString& text, const BookLook& look) {
+    return writeLookFile(textPath, TextBinding(text), look);
+}
+
+QString writeLookFile(const QString& textPath, const TextBinding& binding, const BookLook& look) {
+    const QString& text = binding.text();
     const QString file = lookFileOf(textPath);
     const BookLook valid = validLook(look, text.size());
     if (valid.empty()) {
@@ -118,7 +123,7 @@ QString writeLookFile(const QString& textPath, const QString& text, const BookLo
             return file + QStringLiteral(": cannot be removed");
         return {};
     }
-    QString out = FirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n');
+    QString out = FirstLine + QLatin1Char('\n') + binding.line() + QLatin1Char('\n');
     for (const CharacterRun& r : valid.characters)
         out += QStringLiteral("c\t%1\t%2\t").arg(r.start).arg(r.length) +
                characterStyleName(r.style) + QLatin1Char('\n');
@@ -129,6 +134,11 @@ QString writeLookFile(const QString& textPath, const QString& text, const BookLo
 }
 
 std::optional<BookLook> readLookFile(const QString& textPath, const QString& text) {
+    return readLookFile(textPath, TextBinding(text));
+}
+
+std::optional<BookLook> readLookFile(const QString& textPath, const TextBinding& binding) {
+    const QString& text = binding.text();
     QFile f;
     if (openRegularFile(f, lookFileOf(textPath)) != ReadStatus::Ok) return std::nullopt;
     if (f.size() > MaxLookFileBytes) return std::nullopt;
@@ -145,7 +155,7 @@ std::optional<BookLook> readLookFile(const QString& textPath, const QString& tex
             continue;
         }
         if (lineNo == 2) {
-            if (line != textBindingLine(text)) return std::nullopt;
+            if (line != binding.line()) return std::nullopt;
             continue;
         }
         std::array<QStringView, 4> parts;

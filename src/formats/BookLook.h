@@ -13,6 +13,8 @@
 // length and SHA-1 exactly as its contents are (BookContents.h). The file is UTF-8 text: the
 // line "Folvane look 1", the binding line, then a run a line: "c" or "p", tab, start, tab,
 // length, tab, the style's name (characterStyleName, paragraphStyleName).
+#include "formats/BookContents.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -85,8 +87,10 @@ QString lookFileOf(const QString& textPath);
 // Writes the look of `text` for the text file textPath in one step; removes the look file
 // when the look is empty. The reason when that failed, else empty.
 QString writeLookFile(const QString& textPath, const QString& text, const BookLook& look);
+QString writeLookFile(const QString& textPath, const TextBinding& text, const BookLook& look);
 
 // The look kept for the text file, when its look file is there, is not too large and
 // belongs to exactly this text (its length and SHA-1); nothing otherwise. Lines that do not
 // read as runs, and runs that do not hold for the text, are left out; the rest are kept.
 std::optional<BookLook> readLookFile(const QString& textPath, const QString& text);
+std::optional<BookLook> readLookFile(const QString& textPath, const TextBinding& text);

@@ -217,12 +217,18 @@ bool removePicturesFolder(const QString& folder) {
 
 QString writePicturesFolder(const QString& textPath, const QString& text,
                             const std::vector<BookPicture>& pictures) {
+    return writePicturesFolder(textPath, TextBinding(text), pictures);
+}
+
+QString writePicturesFolder(const QString& textPath, const TextBinding& binding,
+                            const std::vector<BookPicture>& pictures) {
+    const QString& text = binding.text();
     const QString folder = picturesFolderOf(textPath);
     const std::vector<BookPicture> valid = validPictures(pictures, text.size());
     if (!removePicturesFolder(folder)) return folder + QStringLiteral(": cannot be replaced");
     if (valid.empty()) return {};
     if (!QDir().mkdir(folder)) return folder + QStringLiteral(": cannot be made");
-    QString index = FirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n');
+    QString index = FirstLine + QLatin1Char('\n') + binding.line() + QLatin1Char('\n');
     QByteArray pack;
     qsizetype total = 0;
     for (const BookPicture& p : valid)
@@ -248,6 +254,12 @@ QString writePicturesFolder(const QString& textPath, const QString& text,
 
 std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPath,
                                                            const QString& text) {
+    return readPicturesFolder(textPath, TextBinding(text));
+}
+
+std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPath,
+                                                           const TextBinding& binding) {
+    const QString& text = binding.text();
     const QString folder = picturesFolderOf(textPath);
     if (!isPlainFolder(folder)) return std::nullopt;
     const FileBytes file = readRegularFile(picturesIndexOf(textPath), MaxIndexBytes);
@@ -266,7 +278,7 @@ std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPa
             continue;
         }
         if (lineNo == 2) {
-            if (line != textBindingLine(text)) return std::nullopt;
+            if (line != binding.line()) return std::nullopt;
             continue;
         }
         const QList<QStringView> parts = line.split(u'\t');

@@ -20,6 +20,7 @@
 // the picture. An SVG picture is kept only when it reads nothing outside itself: no DTD (and
 // so no entities), no reference but to its own elements or to data inside it, no <use> that
 // comes back to itself, and no deeper nesting or more elements than a drawing needs.
+#include "formats/BookContents.h"
 #include "platform/SvgSafety.h"
 
 #include <QByteArray>
@@ -87,6 +88,8 @@ QString picturesIndexOf(const QString& textPath);
 // removes the folder when there are none. The reason when that failed, else empty.
 QString writePicturesFolder(const QString& textPath, const QString& text,
                             const std::vector<BookPicture>& pictures);
+QString writePicturesFolder(const QString& textPath, const TextBinding& text,
+                            const std::vector<BookPicture>& pictures);
 
 // Removes a folder of pictures: its index and its pictures, then the folder when nothing else
 // is in it. False when something of the reader's could not be removed.
@@ -97,3 +100,5 @@ bool removePicturesFolder(const QString& folder);
 // Lines that do not read as a picture, or place it past the end of "pictures", are left out.
 std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPath,
                                                            const QString& text);
+std::optional<std::vector<BookPicture>> readPicturesFolder(const QString& textPath,
+                                                           const TextBinding& text);

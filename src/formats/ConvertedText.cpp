@@ -42,8 +42,8 @@ QString decodePath(const QString& line) {
 // The source file: its first line, the binding line, "bytes SIZE SHA1", "path PATH", then
 // "language TAG" when the book names its language. A file without that line (written before
 // the language was kept) reads as a book that names none.
-QString sourceFileText(const QString& text, const SourceFile& source, const QString& language) {
-    QString file = SourceFirstLine + QLatin1Char('\n') + textBindingLine(text) + QLatin1Char('\n') +
+QString sourceFileText(const TextBinding& text, const SourceFile& source, const QString& language) {
+    QString file = SourceFirstLine + QLatin1Char('\n') + text.line() + QLatin1Char('\n') +
                    QStringLiteral("bytes %1 ").arg(source.size) + QString::fromLatin1(source.sha1) +
                    QLatin1Char('\n') + QStringLiteral("path ") + encodePath(source.path) +
                    QLatin1Char('\n');
@@ -56,25 +56,30 @@ QString sourceFileText(const QString& text, const SourceFile& source, const QStr
 // it, and removed when the new book has none of it. The reason when a write failed, else
 // empty; a failure costs the book only what it keeps there.
 struct KeptBeside {
-    QString (*write)(const QString& textPath, const ConvertedBook& book, const SourceFile& source);
+    QString (*write)(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                     const SourceFile& source);
 };
 
-QString writeSource(const QString& textPath, const ConvertedBook& book, const SourceFile& source) {
+QString writeSource(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                    const SourceFile& source) {
     return ReplaceFileContents(sourceFileOf(textPath),
-                               sourceFileText(book.text, source, book.language).toUtf8())
+                               sourceFileText(text, source, book.language).toUtf8())
         .message();
 }
 
-QString writeContents(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
-    return writeContentsFile(textPath, book.text, book.contents);
+QString writeContents(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                      const SourceFile&) {
+    return writeContentsFile(textPath, text, book.contents);
 }
 
-QString writeLook(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
-    return writeLookFile(textPath, book.text, book.look);
+QString writeLook(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                  const SourceFile&) {
+    return writeLookFile(textPath, text, book.look);
 }
 
-QString writePictures(const QString& textPath, const ConvertedBook& book, const SourceFile&) {
-    return writePicturesFolder(textPath, book.text, book.pictures);
+QString writePictures(const QString& textPath, const ConvertedBook& book, const TextBinding& text,
+                      const SourceFile&) {
+    return writePicturesFolder(textPath, text, book.pictures);
 }
 
 const KeptBeside Kept[] = {{writeSource}, {writeContents}, {writeLook}, {writePictures}};
@@ -87,11 +92,11 @@ std::optional<QByteArray> textBytes(const QString& textPath) {
     return file.bytes;
 }
 
-std::optional<SourceFile> sourceOf(const QString& textPath, const QString& text) {
+std::optional<SourceFile> sourceOf(const QString& textPath, const TextBinding& text) {
     const FileBytes file = readRegularFile(sourceFileOf(textPath), MaxSourceFileBytes);
     if (file.status != ReadStatus::Ok) return std::nullopt;
     const QStringList lines = QString::fromUtf8(file.bytes).split(QLatin1Char('\n'));
-    if (lines.size() < 4 || lines[0] != SourceFirstLine || lines[1] != textBindingLine(text))
+    if (lines.size() < 4 || lines[0] != SourceFirstLine || lines[1] != text.line())
         return std::nullopt;
     const QStringList bytes = lines[2].split(QLatin1Char(' '));
     if (bytes.size() != 3 || bytes[0] != u"bytes" || !lines[3].startsWith(QLatin1String("path ")))
@@ -139,7 +144,8 @@ QString nameOf(const QString& shortName, int n) {
 bool isOwnText(const QString& path, const SourceFile& source, const QByteArray& newText) {
     const std::optional<QByteArray> bytes = textBytes(path);
     if (!bytes) return false;
-    const std::optional<SourceFile> kept = sourceOf(path, QString::fromUtf8(*bytes));
+    const QString oldText = QString::fromUtf8(*bytes);
+    const std::optional<SourceFile> kept = sourceOf(path, TextBinding(oldText));
     return kept ? kept->sameBytes(source) : *bytes == newText;
 }
 
@@ -172,10 +178,15 @@ QString sourceFileOf(const QString& textPath) {
 std::optional<SourceFile> readSourceFile(const QString& textPath) {
     const std::optional<QByteArray> bytes = textBytes(textPath);
     if (!bytes) return std::nullopt;
-    return sourceOf(textPath, QString::fromUtf8(*bytes));
+    const QString text = QString::fromUtf8(*bytes);
+    return sourceOf(textPath, TextBinding(text));
 }
 
 std::optional<SourceFile> readSourceFile(const QString& textPath, const QString& text) {
+    return sourceOf(textPath, TextBinding(text));
+}
+
+std::optional<SourceFile> readSourceFile(const QString& textPath, const TextBinding& text) {
     return sourceOf(textPath, text);
 }
 
@@ -219,8 +230,10 @@ WrittenText writeConvertedText(const QString& dir, const QString& shortName,
 
     WrittenText written;
     written.path = folder.filePath(nameOf(shortName, n));
+    // Every file kept beside the text names it by one binding line, worked out once.
+    const TextBinding binding(book.text);
     for (const KeptBeside& kept : Kept)
-        kept.write(written.path, book, source);
+        kept.write(written.path, book, binding, source);
     written.failure = ReplaceFileContents(written.path, text).message();
     if (!written.failure.isEmpty()) written.path.clear();
     return written;

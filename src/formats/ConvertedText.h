@@ -20,6 +20,7 @@
 // of the same short name both keep their texts. A NAME.txt that keeps no source (made before
 // the source was kept, or a plain book of that name) is replaced only by exactly its own
 // bytes, which loses nothing.
+#include "formats/BookContents.h"
 #include "formats/ConvertedBook.h"
 
 #include <QByteArray>
@@ -50,6 +51,7 @@ QString sourceFileOf(const QString& textPath);
 std::optional<SourceFile> readSourceFile(const QString& textPath);
 // The same for the text already read from the text file (as UTF-8).
 std::optional<SourceFile> readSourceFile(const QString& textPath, const QString& text);
+std::optional<SourceFile> readSourceFile(const QString& textPath, const TextBinding& text);
 
 // Whether the text file was made from the file at path: its kept source has that file's bytes.
 // A file that cannot be read was made into no text.

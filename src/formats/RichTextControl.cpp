@@ -50,12 +50,14 @@ RichTextControl::Reading RichTextControl::readFile(const QString& path, BookLoad
     std::optional<QString> text = decodePlainBook(read.bytes);
     if (!text) return failed(QStringLiteral("The file holds binary data, not text."));
     // A text converted from a book keeps the book's look beside it, when it belongs to it.
-    BookLook look = readLookFile(path, *text).value_or(BookLook{});
+    // Both are bound to the text by one line, worked out once.
+    const TextBinding binding(*text);
+    BookLook look = readLookFile(path, binding).value_or(BookLook{});
     // And its pictures.
     std::vector<BookPicture> pictures =
-        readPicturesFolder(path, *text).value_or(std::vector<BookPicture>{});
+        readPicturesFolder(path, binding).value_or(std::vector<BookPicture>{});
     // And the language its book names.
-    const std::optional<SourceFile> source = readSourceFile(path, *text);
+    const std::optional<SourceFile> source = readSourceFile(path, binding);
     QString language = source ? source->language : QString();
     return Reading{std::move(text), QString(), std::move(look), std::move(pictures),
                    std::move(language)};

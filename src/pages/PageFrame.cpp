@@ -27,34 +27,16 @@ bool holdsOnePage(const PageFrame& frame) {
     return least <= frame.pageHeight;
 }
 
-PictureRoom pictureRoomOf(const PageFrame& frame, const QString& source, const BookLook& look) {
+PictureRoom pictureRoomOf(const PageFrame& frame) {
     const TextMeasurer measurer(frame.layout);
     const int empty = measurer.emptyLineHeight();
     const int number = measurer.lineHeightOf(frame.spaces + QStringLiteral("0123456789"));
     const int height = frame.pageHeight - 3 * empty - number - 2 * measurer.lineSpacing();
     const int width = static_cast<int>(std::clamp(std::floor(frame.layout.lineWidth), 0.0, 16384.0));
-    PictureRoom room{QSize(width, std::max(0, height)), 0};
-    // The first paragraph with text, its first line as the page box sets it.
-    const int end = static_cast<int>(source.size());
-    int from = 0;
-    while (from < end && TextMeasurer::isParagraphBreak(source.at(from)))
-        from += TextMeasurer::breakLength(source, from, end);
-    if (from >= end) return room;
-    const int br = TextMeasurer::findBreak(source, from, end);
-    std::vector<DisplayLine> lines;
-    const auto add = [&lines](const DisplayLine& l) { lines.push_back(l); };
-    const PageLook plain(source.left(br), look, frame.layout.font);
-    ParagraphLook set;
-    if (plain.paragraphLook(from, br, set))
-        measurer.forEachLine(source, from, br, set, add);
-    else
-        measurer.forEachLine(source, from, br, add);
-    if (lines.empty()) return room;
-    // Below a page's last line stand one blank line, or two when its paragraph ends there; a
-    // second line of the paragraph must find no room.
-    const int blanks = lines.size() == 1 ? 2 : 1;
-    room.cover = std::max(0, frame.pageHeight - empty - blanks * empty - number - lines[0].height);
-    return room;
+    // Page 1 of a book with a cover: its head, the cover above the empty line of its text, a
+    // blank line and the number line.
+    const int cover = std::max(0, frame.pageHeight - 3 * empty - number);
+    return PictureRoom{QSize(width, std::max(0, height)), cover};
 }
 
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame) {
@@ -80,8 +62,7 @@ QStringList cutPages(PageBox& box, const QString& text, const BookLook& look,
     const TextMeasurer measurer(frame.layout);
     const PageLook pageLook(paginationSource(text), lookOfPaginationSource(text, look),
                             frame.layout.font, picturesOfPaginationSource(text, pictures),
-                            pictureRoomOf(frame, paginationSource(text),
-                                          lookOfPaginationSource(text, look)));
+                            pictureRoomOf(frame));
     Paginator paginator = paginatorFor(measurer, frame);
     paginator.setLook(&pageLook);
     paginator.start(text);

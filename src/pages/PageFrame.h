@@ -35,10 +35,9 @@ bool holdsOnePage(const PageFrame& frame);
 // The room a picture of the book may take on a page of the frame: the width of a line, and the
 // height of the page's lines less its head, the blank lines and the number line below them and
 // room for two lines of text, so a picture always fits a page with the line below it. The
-// cover takes all of page 1 but the first line of `source` (the pagination source, set in
-// `look`): that line fits below it and no other.
-PictureRoom pictureRoomOf(const PageFrame& frame, const QString& source = {},
-                          const BookLook& look = {});
+// cover takes page 1, a page of its own without text, all but its head, its empty line of
+// text and its foot.
+PictureRoom pictureRoomOf(const PageFrame& frame);
 
 // A paginator for that frame; the measurer must be made from frame.layout and outlive it.
 Paginator paginatorFor(const TextMeasurer& measurer, const PageFrame& frame);

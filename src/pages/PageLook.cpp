@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -110,10 +111,13 @@ int paragraphWithTextFrom(const QString& text, int pos) {
 
 void PageLook::attachPictures() {
     attached_.clear();
+    coverShown_.clear();
+    coverHeight_ = 0;
     const int end = static_cast<int>(source_.size());
     if (pictures_.empty() || room_.room.width() <= 0 ||
         room_.room.height() <= 2 * PicturePadding || end == 0)
         return;
+    std::optional<size_t> coverAt;
     // The paragraph each picture stands above.
     std::vector<std::pair<int, size_t>> places;
     int lastWithText = -1;
@@ -122,8 +126,10 @@ void PageLook::attachPictures() {
         const int at = static_cast<int>(std::clamp<qsizetype>(p.at, 0, end));
         int paragraph = -1;
         if (p.cover) {
-            paragraph = paragraphWithTextFrom(source_, 0);
-        } else if (at < end && paragraphStartOf(source_, at) == at &&
+            coverAt = i; // page 1 alone, above no paragraph
+            continue;
+        }
+        if (at < end && paragraphStartOf(source_, at) == at &&
                    !TextMeasurer::isParagraphBreak(source_.at(at))) {
             paragraph = at;
         } else {
@@ -150,8 +156,7 @@ void PageLook::attachPictures() {
         while (end < places.size() && places[end].first == places[k].first)
             ++end;
         Attached a{places[k].first, 0, {}};
-        const bool cover = pictures_[places[k].second].cover;
-        const int height = (cover && room_.cover > 0 ? room_.cover : room.height());
+        const int height = room.height();
         // As many as can stand there at a pixel at least, each as large as the room lets it be,
         // then all of them smaller alike until they fit together.
         const size_t most = static_cast<size_t>(std::max(0, height / (2 * PicturePadding + 1)));
@@ -179,12 +184,21 @@ void PageLook::attachPictures() {
             a.shown.push_back({p.file, size, p.alt, p.offset, p.length});
             a.height += size.height() + 2 * PicturePadding;
         }
-        if (cover) a.height = std::max(a.height, height);
         a.height = std::min(a.height, height);
         if (!a.shown.empty()) attached_.push_back(std::move(a));
         k = end;
     }
     std::erase_if(attached_, [](const Attached& a) { return a.shown.empty(); });
+    // The cover fills page 1 as far as it may, shown at its own shape.
+    if (coverAt && room_.cover > 2 * PicturePadding) {
+        const BookPicture& p = pictures_[*coverAt];
+        const QSize size = shownPictureSize(QSize(p.width, p.height),
+                                            QSize(room.width(), room_.cover - 2 * PicturePadding));
+        if (!size.isEmpty()) {
+            coverShown_.push_back({p.file, size, p.alt, p.offset, p.length});
+            coverHeight_ = room_.cover;
+        }
+    }
 }
 
 const PageLook::Attached* PageLook::attachedAt(int from) const {
@@ -315,6 +329,13 @@ std::vector<BlockLook> PageLook::pageLooks(const QString& page, qsizetype start)
         const qsizetype to = std::min(start + (br - PageHeadLength), source_.size());
         BlockLook block;
         block.position = pos;
+        if (start == 0 && bodyEnd == PageHeadLength && hasCover()) {
+            // Page 1 of a book with a cover: the cover above its empty line.
+            block.look.pictureHeight = coverHeight_;
+            block.pictures = coverShown_;
+            looks.push_back(std::move(block));
+            break;
+        }
         if (to > from && paragraphLook(static_cast<int>(from), static_cast<int>(to), block.look)) {
             // A heading that opens the page, below nothing but blank lines, has no room
             // above it.

@@ -57,9 +57,9 @@ class PageLook {
     // pictureRoomOf), each above the first line of the paragraph where it stands, or of the
     // next paragraph with text when it stands inside one (an inline picture stands after its
     // paragraph's line); one after the end stands above the last paragraph. The pictures
-    // above one paragraph share the room's height, each made smaller alike when they need more;
-    // the cover takes the room's cover height, so that page 1 holds it and the first line of
-    // the text alone.
+    // above one paragraph share the room's height, each made smaller alike when they need more.
+    // The cover stands above no paragraph: it is page 1 alone, a page without text that the
+    // cut makes before the first (Paginator), in the room's cover height.
     PageLook(QString source, BookLook look, const QFont& body,
              std::vector<BookPicture> pictures = {}, PictureRoom pictureRoom = {});
     // The same look with formats of its own, for a thread of its own (the formats cache the
@@ -71,6 +71,9 @@ class PageLook {
     const QFont& body() const { return body_; }
     const std::vector<BookPicture>& pictures() const { return pictures_; }
     const PictureRoom& pictureRoom() const { return room_; }
+    // Whether the book's pages begin with its cover alone: a page 1 whose text is empty, the
+    // text beginning on page 2.
+    bool hasCover() const { return !coverShown_.empty(); }
     // Whether the two set their source alike: the same look, font, pictures and room.
     bool sameAs(const PageLook& other) const;
 
@@ -103,6 +106,8 @@ class PageLook {
     std::vector<BookPicture> pictures_;
     PictureRoom room_;
     std::vector<Attached> attached_; // by paragraph
+    std::vector<BoxPicture> coverShown_; // the cover as page 1 shows it, or none
+    int coverHeight_ = 0;                // what it takes above page 1's empty line
     qreal indent_ = 0;
     std::array<int, 3> headingSpace_{}; // pixels above a heading of level 1, 2 and 3
     // The character format of each paragraph kind (body, heading 1 to 3, preformatted) and

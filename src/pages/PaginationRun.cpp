@@ -146,7 +146,7 @@ void PaginationRun::runOnce(PlaceTarget& target) {
     } else {
         auto look = std::make_shared<const PageLook>(source, rtfPage_.look(), frame.layout.font,
                                                      rtfPage_.pictures(),
-                                                     pictureRoomOf(frame, source, rtfPage_.look()));
+                                                     pictureRoomOf(frame));
         if (!look_ || !look_->sameAs(*look)) look_ = std::move(look);
     }
     view_.setPageLook(look_);

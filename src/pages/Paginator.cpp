@@ -267,6 +267,13 @@ void Paginator::cutPage(int lines, QString& page) {
 
 bool Paginator::nextPage(QString& page) {
     if (!started_ || finished_) return false;
+    if (pages_ == 0 && look_ && look_->hasCover()) {
+        // Page 1 holds the cover alone; the text begins on page 2.
+        ++pages_;
+        lastPageStart_ = 0;
+        page = pageString({});
+        return true;
+    }
     for (;;) {
         if (boxHasMoreLinesThan(lines_)) {
             cutPage(linesByChoice(linesThatFit(lines_ - 1), lines_), page);

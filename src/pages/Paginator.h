@@ -99,7 +99,9 @@ class Paginator {
     // Cuts the runs that start after this with the book's look (PageLook.h): each paragraph
     // is measured as a page box sets it in its look. The look is used only for a run over
     // the text it was made for (its source is the run's pagination source), and layouts
-    // only when made with the same look. Null (the default) cuts the bare text.
+    // only when made with the same look. Null (the default) cuts the bare text. With a look
+    // whose book has a cover (PageLook::hasCover), page 1 is the cover's: its text is empty,
+    // and the text's pages follow from page 2, as they would be cut from page 1 without it.
     void setLook(const PageLook* look) { lookGiven_ = look; }
     // Makes the next page string. False, with pageString untouched, once the last page has
     // been made (or before start).

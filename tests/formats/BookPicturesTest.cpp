@@ -300,6 +300,30 @@ TEST(Fb2Pictures, ShowTheirBinariesWithTheCoverFirst) {
     EXPECT_TRUE(b.text.contains(QStringLiteral("Bad base.")));
 }
 
+TEST(Fb2Pictures, BinariesBeforeTheBodyAreKeptAsThoseAfterIt) {
+    // The binaries between the description and the body, the way a few books write them.
+    const QByteArray book =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+        "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
+        "<book-title>Early</book-title><coverpage><image l:href=\"#cover.png\"/></coverpage>"
+        "</title-info></description>" +
+        binary("cover.png", pictureBytes(20, 30)) + binary("fig", pictureBytes(16, 8)) +
+        binary("unused", pictureBytes(5, 5)) +
+        "<body><section><p>Before.</p><image l:href=\"#fig\" alt=\"The figure\"/>"
+        "<p>After.</p></section></body>" +
+        binary("late", pictureBytes(7, 7)) + "</FictionBook>\n";
+    const ConvertedBook b = ConvertFromFb2(book);
+    ASSERT_TRUE(b.ok()) << b.failure.toStdString();
+    ASSERT_EQ(b.pictures.size(), 2u); // the unused one is not kept
+    EXPECT_TRUE(b.pictures[0].cover);
+    EXPECT_EQ(b.pictures[0].height, 30);
+    EXPECT_FALSE(b.pictures[1].cover);
+    EXPECT_EQ(b.pictures[1].at, offsetOf(b.text, "After."));
+    EXPECT_EQ(b.pictures[1].width, 16);
+    EXPECT_EQ(b.pictures[1].alt, QStringLiteral("The figure"));
+}
+
 TEST(MobiPictures, ComeFromTheBooksImageRecordsWithItsCover) {
     MobiBook book;
     book.title = QStringLiteral("Pictured");

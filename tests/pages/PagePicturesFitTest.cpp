@@ -1,9 +1,15 @@
 // A book's pictures on its pages: cut with them, every page shows whole in its box with each
 // picture on it drawn inside the box, no picture stands on two pages or is left out, the
-// characters of the pages are the text's, and the cover fills page 1 above the first line.
+// characters of the pages are the text's, and the cover is page 1 alone, the text from page 2.
 // Without pictures (and without a look) the pages are the bare text's.
 #include "support/PagesTestSupport.h"
+#include "support/EpubMaker.h"
+#include "support/MobiMaker.h"
 #include "support/PictureMaker.h"
+#include "formats/epub/EpubConversion.h"
+#include "formats/fb2/Fb2Conversion.h"
+#include "formats/mobi/MobiConversion.h"
+#include "pages/Bookmark.h"
 #include "pages/PageFrame.h"
 #include "pages/PageLook.h"
 #include "pages/Paginator.h"
@@ -83,7 +89,7 @@ Checked checkPages(ShownPage& box, const PicturedBook& book, QStringList* pagesO
     if (pagesOut) *pagesOut = pages;
     const PageLook look(paginationSource(book.text), BookLook{}, frame.layout.font,
                         picturesOfPaginationSource(book.text, book.pictures),
-                        pictureRoomOf(frame, paginationSource(book.text)));
+                        pictureRoomOf(frame));
     std::map<QString, int> drawn;
     QString read;
     for (int n = 1; n <= pages.size(); ++n) {
@@ -143,28 +149,145 @@ TEST(PagePicturesFit, EveryPageAndPictureShowsWholeAndEachPictureOnce) {
     }
 }
 
-TEST(PagePicturesFit, TheCoverFillsPageOneAboveTheFirstLineAlone) {
+TEST(PagePicturesFit, TheCoverIsPageOneAloneAndTheTextBeginsOnPageTwo) {
     QTemporaryDir dir;
     const PicturedBook book = picturedBook(dir, true);
+    PicturedBook uncovered = book;
+    uncovered.pictures.erase(uncovered.pictures.begin()); // the same book without its cover
     ShownPage box;
     box.setFont(dejaVuSans(11));
     box.resize(400, 560);
     box.show();
-    QStringList pages;
+    QStringList pages, without;
     checkPages(box, book, &pages);
+    checkPages(box, uncovered, &without);
     ASSERT_GT(pages.size(), 2);
-    EXPECT_EQ(pageTextOf(pages[0]).toString(), QStringLiteral("Chapter 1\r\n"));
+    EXPECT_TRUE(pageTextOf(pages[0]).isEmpty());
+    EXPECT_EQ(pages[0].trimmed(), QStringLiteral("1"));
+    // From page 2 on, the pages of the book as it is without the cover, one number further on.
+    ASSERT_EQ(pages.size(), without.size() + 1);
+    for (qsizetype n = 1; n < pages.size(); ++n) {
+        EXPECT_EQ(pageTextOf(pages[n]).toString(), pageTextOf(without[n - 1]).toString()) << n;
+        EXPECT_EQ(pages[n].trimmed().section(QLatin1Char(' '), -1), QString::number(n + 1));
+    }
     // Shown on page 1 alone, as large as the room lets it be.
     const PageFrame frame = pageFrameOf(box);
-    const PictureRoom room = pictureRoomOf(frame, paginationSource(book.text));
+    const PictureRoom room = pictureRoomOf(frame);
     const PageLook look(paginationSource(book.text), BookLook{}, frame.layout.font,
                         book.pictures, room);
+    ASSERT_TRUE(look.hasCover());
     box.setText(pages[0], look.pageLooks(pages[0], 0));
     const std::vector<PageBox::ShownPicture> shown = box.shownPictures();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].picture.file, book.pictures[0].file);
     EXPECT_EQ(shown[0].picture.size,
               shownPictureSize({600, 900}, QSize(room.room.width(), room.cover - 2 * PicturePadding)));
+    EXPECT_GT(shown[0].picture.size.height(), box.textAreaHeight() * 2 / 3);
+    // Page 2 begins at the same place and shows no cover.
+    box.setText(pages[1], look.pageLooks(pages[1], 0));
+    for (const PageBox::ShownPicture& s : box.shownPictures())
+        EXPECT_NE(s.picture.file, book.pictures[0].file);
+}
+
+namespace {
+// Paragraphs enough for several pages, as the markup of a book.
+QByteArray paragraphsOf(const char* open, const char* close) {
+    QByteArray out;
+    for (int p = 1; p <= 30; ++p)
+        out += QByteArray(open) + "Paragraph " + QByteArray::number(p) +
+               " where the heron waits by the water and the reeds bend in the wind." + close;
+    return out;
+}
+
+QByteArray epubBytes(const std::vector<ZipFile>& files) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("b.epub"));
+    EXPECT_EQ(writeZip(path, files), QString());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+} // namespace
+
+TEST(PagePicturesFit, ABookOfEachFormatWithACoverHasItAloneOnPageOne) {
+    std::vector<ZipFile> epub = epubFrame(QStringLiteral("OPS/book.opf"));
+    epub.push_back({QStringLiteral("OPS/1.xhtml"), xhtmlDocument(paragraphsOf("<p>", "</p>"))});
+    epub.push_back({QStringLiteral("OPS/cover.png"), pictureBytes(300, 450)});
+    epub.push_back({QStringLiteral("OPS/book.opf"),
+                    packageDocument("<dc:title>The Heron</dc:title>",
+                                    "<item id=\"c\" href=\"cover.png\" media-type=\"image/png\" "
+                                    "properties=\"cover-image\"/><item id=\"d1\" href=\"1.xhtml\" "
+                                    "media-type=\"application/xhtml+xml\"/>",
+                                    "<itemref idref=\"d1\"/>")});
+    const QByteArray fb2 =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+        "xmlns:l=\"http://www.w3.org/1999/xlink\"><description><title-info>"
+        "<book-title>The Heron</book-title><coverpage><image l:href=\"#cover.png\"/></coverpage>"
+        "</title-info></description><body><section>" +
+        paragraphsOf("<p>", "</p>") +
+        "</section></body><binary id=\"cover.png\" content-type=\"image/png\">" +
+        pictureBytes(300, 450).toBase64() + "</binary></FictionBook>\n";
+    MobiBook mobi;
+    mobi.title = QStringLiteral("The Heron");
+    mobi.html = "<html><body>" + paragraphsOf("<p>", "</p>") + "</body></html>";
+    struct Case {
+        const char* format;
+        ConvertedBook book;
+    };
+    const Case cases[] = {
+        {"EPUB", ConvertFromEpub(epubBytes(epub))},
+        {"FictionBook", ConvertFromFb2(fb2)},
+        {"Kindle", ConvertFromMobi(makeMobi(mobi, {pictureBytes(300, 450)}, 0))},
+    };
+    ShownPage box;
+    box.setFont(dejaVuSans(11));
+    box.resize(400, 560);
+    box.show();
+    const PageFrame frame = pageFrameOf(box);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const ConvertedBook& book = c.book;
+        ASSERT_TRUE(book.ok()) << book.failure.toStdString();
+        ASSERT_FALSE(book.pictures.empty());
+        ASSERT_TRUE(book.pictures[0].cover);
+        std::vector<qsizetype> starts;
+        const QStringList pages = cutPages(box, book.text, book.look, &starts, book.pictures);
+        std::vector<BookPicture> others(book.pictures.begin() + 1, book.pictures.end());
+        const QStringList without = cutPages(box, book.text, book.look, nullptr, others);
+        ASSERT_GT(pages.size(), 3);
+        ASSERT_EQ(pages.size(), without.size() + 1);
+
+        // Page 1: the cover and no character of the text.
+        EXPECT_TRUE(pageTextOf(pages[0]).isEmpty());
+        const PageLook look(paginationSource(book.text), lookOfPaginationSource(book.text, book.look),
+                            frame.layout.font, picturesOfPaginationSource(book.text, book.pictures),
+                            pictureRoomOf(frame));
+        const std::vector<BlockLook> first = look.pageLooks(pages[0], starts[0]);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(first[0].pictures.size(), 1u);
+        EXPECT_GT(first[0].pictures[0].size.height(), box.textAreaHeight() / 2);
+        box.setText(pages[0], first);
+        EXPECT_LE(box.linesBottom(), box.textAreaHeight());
+
+        // From page 2, the text whole and as it is cut without the cover.
+        QString joined;
+        for (qsizetype n = 1; n < pages.size(); ++n) {
+            EXPECT_EQ(pageTextOf(pages[n]), pageTextOf(without[n - 1])) << "page " << n + 1;
+            joined += pageTextOf(pages[n]);
+        }
+        EXPECT_TRUE(joined.startsWith(paginationSource(book.text).trimmed().left(200)));
+        EXPECT_EQ(starts[0], 0);
+        EXPECT_EQ(starts[1], 0);
+
+        // The first word, and each later page's, are found on their pages; page 2's on spread 1.
+        const std::vector<qint64> at(starts.begin(), starts.end());
+        const int count = static_cast<int>(pages.size());
+        EXPECT_EQ(PageHolding(at, count, 0), 2);
+        EXPECT_EQ(SpreadHolding(at, count, 0), 1);
+        EXPECT_EQ(PageHolding(at, count, at[2]), 3);
+        EXPECT_EQ(SpreadHolding(at, count, at[2]), 3);
+    }
 }
 
 TEST(PagePicturesFit, PicturesTakeRoomAndNoneIsTheBareText) {

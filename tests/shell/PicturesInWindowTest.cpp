@@ -1,10 +1,13 @@
 // An illustrated EPUB through the real window: its pictures are kept beside its text in the
-// book directory, stand on its pages with its own look (the cover on page 1), folvane-text
+// book directory, stand on its pages with its own look (the cover alone on page 1, where
+// the place and Find of page 2's first word are spread 1), folvane-text
 // --look lists the pictures the reader holds and folvane-pages --look cuts the reader's pages;
 // a double-click on a picture shows it whole in a window of its own; with the look off the
 // pages are the bare text's.
 #include "ReaderFixture.h"
 
+#include "find/FindForm.h"
+#include "pages/Bookmark.h"
 #include "pages/PageFrame.h"
 #include "pages/PaginationRun.h"
 #include "pages/PictureWindow.h"
@@ -14,6 +17,7 @@
 #include "support/ToolRun.h"
 
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QJsonObject>
 #include <QTest>
 
@@ -93,11 +97,43 @@ TEST_F(ReaderFixture, AnIllustratedBookShowsItsPicturesOnExactPages) {
     }
     EXPECT_EQ(pictures[1].alt, S("Plate of chapter 1"));
 
-    // The cover on page 1, above the first line alone; every plate on exactly one page.
-    EXPECT_EQ(pageText(0).count(S("\r\n")), 4) << pageText(0).toStdString();
+    // The cover alone on page 1, the text whole from page 2 on.
+    ASSERT_GT(state.PageCount, 4);
+    EXPECT_TRUE(pageTextOf(state.Pages[0]).isEmpty()) << state.Pages[0].toStdString();
     const std::vector<PageBox::ShownPicture> first = spread()->page(0)->shownPictures();
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].picture.file, pictures[0].file);
+    for (const PageBox::ShownPicture& shown : spread()->page(1)->shownPictures())
+        EXPECT_NE(shown.picture.offset, pictures[0].offset) << "the cover again on page 2";
+    QString joined;
+    for (int i = 0; i < state.PageCount; ++i)
+        joined += pageTextOf(state.Pages[size_t(i)]);
+    EXPECT_TRUE(joined.startsWith(paginationSource(w->rtfPage().text()).trimmed()));
+    const QString firstWord = pageTextOf(state.Pages[1]).toString().section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(firstWord.isEmpty());
+
+    // The place of page 2's first word is spread 1; a later spread's place is that spread.
+    EXPECT_EQ(TextPositionOfSpread(state), 0);
+    EXPECT_EQ(SpreadHolding(state.PageStarts, state.PageCount, 0), 1);
+    EXPECT_EQ(PageHolding(state.PageStarts, state.PageCount, 0), 2);
+    spread()->DisplayPages(3);
+    EXPECT_EQ(SpreadHolding(state.PageStarts, state.PageCount, TextPositionOfSpread(state)), 3);
+
+    // Find lists page 2's first word on page 2 and shows it on spread 1.
+    w->showNormal();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w->findForm()->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), w->findForm());
+    QTest::keyClicks(w->findForm()->findText(), firstWord);
+    const HitListModel& hits = w->findForm()->session().model();
+    QTRY_VERIFY(hits.rowCount() > 0);
+    EXPECT_EQ(hits.data(hits.index(0), HitListModel::PageRole).toInt(), 2);
+    QTest::keyClick(w->findForm()->findText(), Qt::Key_Return);
+    QTRY_COMPARE(state.CurrentPage, 1);
+    EXPECT_EQ(spread()->page(1)->textCursor().selectedText().toUpper(), firstWord.toUpper());
+    w->findForm()->close();
 
     // folvane-pages --look cuts the reader's pages.
     const PageBox* box = spread()->page(0);
@@ -118,12 +154,14 @@ TEST_F(ReaderFixture, AnIllustratedBookShowsItsPicturesOnExactPages) {
 
     // A double-click on the cover shows it whole, named for a reader who does not see it.
     PageBox* cover = spread()->page(0);
-    QTest::mouseDClick(cover->viewport(), Qt::LeftButton, {}, first[0].rect.center());
+    const std::vector<PageBox::ShownPicture> shownCover = cover->shownPictures();
+    ASSERT_EQ(shownCover.size(), 1u);
+    QTest::mouseDClick(cover->viewport(), Qt::LeftButton, {}, shownCover[0].rect.center());
     PictureWindow* window = w->pictureWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->shownSize().isEmpty());
-    EXPECT_GT(window->shownSize().height(), first[0].rect.height());
+    EXPECT_GT(window->shownSize().height(), shownCover[0].rect.height());
     EXPECT_EQ(window->accessibleName(), S("Picture")); // the cover has no alt text
     window->close();
 

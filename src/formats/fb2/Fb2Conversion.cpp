@@ -135,6 +135,7 @@ class Fb2Reader {
             if (name == QLatin1String("description")) {
                 readDescription(result.title, authors, result.language);
             } else if (name == QLatin1String("body")) {
+                bodySeen_ = true;
                 const QString kind = xml_.attributes().value(QLatin1String("name")).toString();
                 const bool notes = kind == QLatin1String("notes") ||
                                    kind == QLatin1String("comments") ||
@@ -204,11 +205,13 @@ class Fb2Reader {
     }
 
     // A <binary>: its body decoded from base64 and kept under its id when a picture of the
-    // book is shown by it. A body that is not base64 gives nothing.
+    // book is shown by it. One that comes before the body is kept while it is not known yet
+    // whether the body shows it (no more than the book's own bytes). A body that is not
+    // base64 gives nothing.
     void readBinary() {
         const QString id = xml_.attributes().value(QLatin1String("id")).toString();
         const QString body = xml_.readElementText(QXmlStreamReader::SkipChildElements);
-        if (id.isEmpty() || binaries_.contains(id) || !shown_.contains(id)) return;
+        if (id.isEmpty() || binaries_.contains(id) || (bodySeen_ && !shown_.contains(id))) return;
         if (body.size() > MaxBookPictureBytes / 3 * 4 + MaxBookPictureBytes / 32) return;
         QByteArray base64;
         base64.reserve(body.size());
@@ -433,6 +436,7 @@ class Fb2Reader {
     TextSink notes_;
     QString cover_;                     // the id of the cover's picture, or empty
     QSet<QString> shown_;               // the ids of the pictures the book shows
+    bool bodySeen_ = false;             // a <body> has been read
     QHash<QString, QByteArray> binaries_; // their bodies, by id
 };
 
