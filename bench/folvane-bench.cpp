@@ -36,6 +36,10 @@
 //   first_spread_look_s     time until two pages exist, with the look
 //   pagination_smallcaps_s, smallcaps_over_bare   the cut and its ratio to the bare one with
 //                           the first word of every paragraph in small capitals as well
+// "folvane-bench --wide-words" cuts texts of 5 and 50 million characters made of one word
+// with no blank in it, and the same letters with a blank after every seven, once each:
+//   wide_word_5mb_s, blanks_5mb_s, wide_word_50mb_s, blanks_50mb_s   the times of the cuts
+//   wide_word_over_blanks_5mb, wide_word_over_blanks_50mb            their ratios
 // "folvane-bench --formats [BOOK]" gives the FictionBook and Kindle figures of
 // formats-bench.cpp alone: those books are made with calibre, which the other parts never
 // need.
@@ -63,6 +67,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 int windowBench(const QString& bookPath, const std::vector<QSize>& sizes, int rounds);
@@ -318,6 +323,29 @@ int benchLook(const QString& text) {
     return 0;
 }
 
+// A word wider than a line: the cut of a text with no blank against the same letters with
+// blanks, at 5 and 50 million characters.
+int benchWideWords(const TextMeasurer& measurer, const PageFrame& frame) {
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    for (const int millions : {5, 50}) {
+        const int length = millions * 1000000;
+        QString bare = letters.repeated(length / static_cast<int>(letters.size()) + 1);
+        bare.truncate(length);
+        QString blanks = bare;
+        for (int i = 7; i < length; i += 8)
+            blanks[i] = QLatin1Char(' ');
+        const RunTimes wide = paginate(measurer, frame, bare);
+        const RunTimes normal = paginate(measurer, frame, blanks);
+        if (wide.pages < 2 || normal.pages < 2) return 1;
+        const std::string size = std::to_string(millions) + "mb";
+        print(("wide_word_" + size + "_s").c_str(), wide.total);
+        print(("blanks_" + size + "_s").c_str(), normal.total);
+        print(("wide_word_over_blanks_" + size).c_str(), wide.total / normal.total);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -335,6 +363,7 @@ int main(int argc, char** argv) {
     const bool lookOnly = args.removeAll(QStringLiteral("--look")) > 0;
     const bool makePictureBooks = args.removeAll(QStringLiteral("--make-picture-books")) > 0;
     const bool huge = args.removeAll(QStringLiteral("--huge")) > 0;
+    const bool wideWords = args.removeAll(QStringLiteral("--wide-words")) > 0;
     int rounds = 5;
     std::vector<QSize> sizes;
     for (int i = 0; i + 1 < args.size();) {
@@ -387,6 +416,17 @@ int main(int argc, char** argv) {
         // 1280 x 1024 and the window's normal size (9270 x 6480 twips).
         if (sizes.empty()) sizes = {QSize(1280, 1024), QSize(618, 432)};
         return windowBench(path, sizes, rounds);
+    }
+
+    if (wideWords) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(11);
+        PageBox box;
+        box.setFont(font);
+        box.resize(560, 800);
+        const PageFrame frame = pageFrameOf(box);
+        const TextMeasurer measurer(frame.layout);
+        return benchWideWords(measurer, frame);
     }
 
     const QTemporaryDir work; // the text a converted book is turned into

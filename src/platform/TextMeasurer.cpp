@@ -185,6 +185,58 @@ int TextMeasurer::layOut(const QString& text, int from, int to) const {
     return layout_->lineCount();
 }
 
+bool TextMeasurer::hasLongWord(const QString& text, int from, int to) {
+    const QChar* p = text.constData();
+    int run = 0;
+    for (int i = from; i < to; ++i) {
+        run = p[i].isSpace() ? 0 : run + 1;
+        if (run > LongWordChars) return true;
+    }
+    return false;
+}
+
+void TextMeasurer::layOutInWindows(const QString& text, int from, int to) const {
+    // What a window keeps clear of its end: the shaping and the break rules read a few
+    // characters around each place, and a line that ends this far before the window's end
+    // ended there because what follows did not fit, which the rest of the paragraph only
+    // makes wider.
+    constexpr int Margin = 256;
+    // Each line costs up to a window's length to lay out in a word with no place to break:
+    // small windows, wider ones only for lines too long to fit one.
+    constexpr int FirstWindow = 1024;
+    windowLines_.clear();
+    int start = from;
+    int window = FirstWindow;
+    for (;;) {
+        const int end = to - start <= window ? to : start + window;
+        const int n = layOut(text, start, end);
+        if (end == to) {
+            for (int i = 0; i < n; ++i)
+                windowLines_.push_back(lineAt(i, start, i == n - 1));
+            return;
+        }
+        int kept = 0;
+        while (kept + 1 < n && start + lineTextStart(kept + 1) <= end - Margin)
+            ++kept;
+        if (kept == 0) { // lines longer than the window: a wider one
+            // A text layout splits a run of one script into pieces of a few thousand
+            // characters counted from its own start, and a line's width can change with
+            // where they fall; lines that long are laid out with the rest of the paragraph.
+            if (window >= WindowChars) {
+                const int rest = layOut(text, start, to);
+                for (int i = 0; i < rest; ++i)
+                    windowLines_.push_back(lineAt(i, start, i == rest - 1));
+                return;
+            }
+            window *= 2;
+            continue;
+        }
+        for (int i = 0; i < kept; ++i)
+            windowLines_.push_back(lineAt(i, start, false));
+        start += lineTextStart(kept);
+    }
+}
+
 // A paragraph in a look: its formats, and its lines narrower by its indent (PageBox lays a
 // block out the same way).
 int TextMeasurer::layOut(const QString& text, int from, int to, const ParagraphLook& look) const {

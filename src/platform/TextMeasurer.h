@@ -120,6 +120,12 @@ class TextMeasurer {
     // Lays out text[from, to), which holds no paragraph break, as one paragraph and calls
     // `add(line)` with each display line, its start a position in `text`.
     template <typename Add> void forEachLine(const QString& text, int from, int to, Add add) const {
+        if (to - from > WindowChars && !config_.hyphenator && hasLongWord(text, from, to)) {
+            layOutInWindows(text, from, to);
+            for (const DisplayLine& line : windowLines_)
+                add(line);
+            return;
+        }
         const int n = layOut(text, from, to);
         for (int i = 0; i < n; ++i)
             add(lineAt(i, from, i == n - 1));
@@ -138,8 +144,21 @@ class TextMeasurer {
         }
     }
 
+    // A paragraph longer than this with a word of more than LongWordChars characters in it
+    // (a run without a blank) is laid out a window of a thousand characters or so at a time
+    // (see layOutInWindows); any other paragraph is laid out whole, which is quicker for it.
+    static constexpr int WindowChars = 4096;
+    static constexpr int LongWordChars = 512;
+    static bool hasLongWord(const QString& text, int from, int to);
+
   private:
     int layOut(const QString& text, int from, int to) const; // returns the line count
+    // The lines of text[from, to) into windowLines_, laid out piece by piece: a text layout
+    // spends on each line time in proportion to the distance to the next place a line may
+    // break, so a word wider than a line, laid out whole, takes time in the square of its
+    // length. Each window begins at a line start and keeps the lines that end well before
+    // its own end: those end where they end in the whole paragraph.
+    void layOutInWindows(const QString& text, int from, int to) const;
     // text[from, to) as it is laid out: with soft hyphens when hyphenating (breaks_, hyphens_).
     QString paragraphText(const QString& text, int from, int to) const;
     int layOut(const QString& text, int from, int to, const ParagraphLook& look) const;
@@ -156,4 +175,6 @@ class TextMeasurer {
     mutable std::unique_ptr<QTextDocument> smallCapsDocument_;
     mutable std::vector<int> breaks_;  // where the paragraph laid out last may break
     mutable std::vector<int> hyphens_; // where its soft hyphens stand in its layout
+    // The lines layOutInWindows found last.
+    mutable std::vector<DisplayLine> windowLines_;
 };

@@ -292,6 +292,37 @@ TEST_F(PaginatorTest, ChunkBoundaryInsideAParagraphSmallPages) {
     }
 }
 
+TEST_F(PaginatorTest, SameAsMeasuringBoxWithWordsWiderThanALine) {
+    // Paragraphs with no place to break but anywhere are laid out a window at a time; the
+    // pages must still be those of the box that lays each paragraph out whole.
+    TextMaker maker(17);
+    const auto repeated = [](const QString& piece, int length) {
+        return piece.repeated(length / static_cast<int>(piece.size()) + 1).left(length);
+    };
+    QString fewHuge = maker.text(1500) + QString(9000, QLatin1Char('m')) + maker.text(700);
+    fewHuge += repeated(QStringLiteral("xyz"), 6000) + QStringLiteral(" end");
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"one letter", QString(12000, QLatin1Char('w'))},
+        {"mixed letters", repeated(QStringLiteral("Wilmfij,.-"), 10000)},
+        {"few huge words among normal ones", fewHuge},
+        {"huge word then blanks",
+         QString(7000, QLatin1Char('a')) + QString(3000, QLatin1Char(' ')) + QStringLiteral("b")},
+        {"accents", repeated(QStringLiteral("e\u0301a\u0300o\u0308"), 9000)},
+        {"CJK", repeated(QStringLiteral("\u6f22\u5b57\u304b\u306a\u3002"), 9000)},
+        {"Arabic", repeated(QStringLiteral("\u0645\u0631\u062d\u0628\u0627"), 8000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSameAsLiteral(m(), c.text, 30);
+    }
+    // A word over a chunk boundary, cut many times before the rest of it arrives.
+    QString chunked = maker.text(25000) + QString(12000, QLatin1Char('q')) + maker.text(300);
+    expectSameAsLiteral(m(), chunked, 40);
+}
+
 TEST_F(PaginatorTest, ExactMultipleOfTheChunkSizeKeepsEveryCharacter) {
     const QString text = TextMaker(5).text(60000);
     expectTextKeptWhole(ourPagination(m(), text, 30, QStringLiteral(" ")).pages,

@@ -8,7 +8,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +65,65 @@ TEST(TextMeasurer, WrappedLinesKeepTheirTrailingBlanks) {
     }
     // The long word is broken anywhere, as the page box's document does.
     EXPECT_GT(lines, 40 * 8 / 150 + 300 / 30);
+}
+
+// The lines of a paragraph laid out whole, as a page box's document lays out a block.
+std::vector<DisplayLine> wholeLayoutLines(const MeasureConfig& config, const QString& text) {
+    QTextLayout layout(text, config.font);
+    layout.setTextOption(config.option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(config.lineWidth);
+    }
+    layout.endLayout();
+    std::vector<DisplayLine> lines;
+    lines.reserve(static_cast<size_t>(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines.push_back(
+            DisplayLine{layout.lineAt(i).textStart(),
+                        static_cast<std::uint16_t>(std::ceil(layout.lineAt(i).height())), 0, 0});
+    return lines;
+}
+
+TEST(TextMeasurer, LongParagraphHasTheLinesOfItsWholeLayout) {
+    const auto repeated = [](const QString& piece, int length) {
+        return piece.repeated(length / static_cast<int>(piece.size()) + 1).left(length);
+    };
+    const QString texts[] = {
+        QString(20000, QLatin1Char('w')),
+        repeated(QStringLiteral("Wilmfij,.-"), 15000),
+        repeated(QStringLiteral("a few words ") + QString(5000, QLatin1Char('k')), 16000),
+        QString(6000, QLatin1Char('a')) + QString(2000, QLatin1Char(' ')) + QStringLiteral("b"),
+        repeated(QStringLiteral("\u6f22\u5b57\u304b\u306a\u3002"), 12000),
+        repeated(QStringLiteral("\u0645\u0631\u062d\u0628\u0627"), 12000),
+    };
+    // Down to a line narrower than one letter, and up to lines longer than a window.
+    for (const int width : {3, 150, 300, 40000}) {
+        const auto m = measurerForBox(width);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(visible(text, 30) + " at " + std::to_string(width));
+            // Each is laid out a window at a time.
+            ASSERT_GT(text.size(), TextMeasurer::WindowChars);
+            ASSERT_TRUE(TextMeasurer::hasLongWord(text, 0, static_cast<int>(text.size())));
+            std::vector<DisplayLine> ours;
+            m->forEachLine(text, 0, static_cast<int>(text.size()),
+                           [&](const DisplayLine& line) { ours.push_back(line); });
+            const std::vector<DisplayLine> whole = wholeLayoutLines(m->config(), text);
+            ASSERT_EQ(ours.size(), whole.size());
+            for (size_t i = 0; i < ours.size(); ++i) {
+                ASSERT_EQ(ours[i].start, whole[i].start) << "line " << i;
+                ASSERT_EQ(ours[i].height, whole[i].height) << "line " << i;
+            }
+            // Laid out from a place inside the text, the lines start where they do in it.
+            std::vector<DisplayLine> part;
+            const int from = whole.size() > 3 ? whole[3].start : 0;
+            m->forEachLine(text, from, static_cast<int>(text.size()),
+                           [&](const DisplayLine& line) { part.push_back(line); });
+            ASSERT_FALSE(part.empty());
+            EXPECT_EQ(part.front().start, from);
+        }
+    }
 }
 
 TEST(PageBox, KeepsTheTextAndBreaksOnceForEachLineBreak) {
