@@ -170,7 +170,6 @@ void BookMain::SetUpPageMenu() {
     SetUpTypographyMenu();
     pageMenu_->addSeparator();
     SetUpPlaceMenu();
-    pageMenu_->addAction(commandAction(ReaderCommand::WebPageMarkup));
     for (int i = 0; i < 2; ++i) {
         PageBox* page = spread_->page(i);
         page->setContextMenuPolicy(Qt::CustomContextMenu);

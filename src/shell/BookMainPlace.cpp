@@ -141,29 +141,34 @@ void BookMain::followOwnLook() {
     action->setChecked(state_.BookIsOpen && pagination_->ownLook());
 }
 
+// The book's own look in the page menu itself; the other reading choices in a submenu, so that
+// the page menu fits a small screen in one column.
 void BookMain::SetUpPlaceMenu() {
+    pageMenu_->addAction(commandAction(ReaderCommand::OwnLook));
+    connect(pageMenu_, &QMenu::aboutToShow, this, &BookMain::followOwnLook);
+    connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::followOwnLook);
+    QMenu* choices = pageMenu_->addMenu(QStringLiteral("Reading choices"));
+    choices->setObjectName(QStringLiteral("ReadingChoicesMenu"));
     joinLinesAction_ =
-        pageMenu_->addAction(QStringLiteral("Join broken lines (changes page numbers)"));
+        choices->addAction(QStringLiteral("Join broken lines (changes page numbers)"));
     joinLinesAction_->setObjectName(QStringLiteral("JoinLinesAction"));
     joinLinesAction_->setCheckable(true);
     joinLinesAction_->setEnabled(false);
     connect(joinLinesAction_, &QAction::triggered, this, &BookMain::SetJoinLines);
     connect(pageMenu_, &QMenu::aboutToShow, this, &BookMain::followJoinLines);
     connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::followJoinLines);
-    pageMenu_->addAction(commandAction(ReaderCommand::OwnLook));
-    connect(pageMenu_, &QMenu::aboutToShow, this, &BookMain::followOwnLook);
-    connect(pagination_, &PaginationRun::cutEnded, this, &BookMain::followOwnLook);
-    reopenAction_ = pageMenu_->addAction(QStringLiteral("Reopen listed books where I stopped"));
+    reopenAction_ = choices->addAction(QStringLiteral("Reopen listed books where I stopped"));
     reopenAction_->setObjectName(QStringLiteral("ReopenWhereStoppedAction"));
     reopenAction_->setCheckable(true);
     reopenAction_->setChecked(settings_.reopenWhereStopped());
     connect(reopenAction_, &QAction::triggered, this, &BookMain::SetReopenWhereStopped);
     keepPlaceAction_ =
-        pageMenu_->addAction(QStringLiteral("Keep my place when the page size changes"));
+        choices->addAction(QStringLiteral("Keep my place when the page size changes"));
     keepPlaceAction_->setObjectName(QStringLiteral("KeepPlaceAction"));
     keepPlaceAction_->setCheckable(true);
     keepPlaceAction_->setChecked(settings_.keepPlaceOnResize());
     connect(keepPlaceAction_, &QAction::triggered, this, &BookMain::SetKeepPlaceOnResize);
+    choices->addAction(commandAction(ReaderCommand::WebPageMarkup));
 }
 
 void BookMain::SetWebPageMarkup(bool on) {

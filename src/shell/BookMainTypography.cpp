@@ -22,11 +22,15 @@ const std::array<QString, 3> MarginTexts{QStringLiteral("Narrow"),
                                          QStringLiteral("Wide (changes page numbers)")};
 } // namespace
 
+// The typography choices stand in a submenu of their own, so that the page menu fits a small
+// screen in one column.
 void BookMain::SetUpTypographyMenu() {
+    QMenu* typography = pageMenu_->addMenu(QStringLiteral("Typography"));
+    typography->setObjectName(QStringLiteral("TypographyMenu"));
     QAction* justify = commandAction(ReaderCommand::JustifyLines);
     justify->setCheckable(true);
-    pageMenu_->addAction(justify);
-    QMenu* margins = pageMenu_->addMenu(QStringLiteral("Page margins"));
+    typography->addAction(justify);
+    QMenu* margins = typography->addMenu(QStringLiteral("Page margins"));
     margins->setObjectName(QStringLiteral("PageMarginsMenu"));
     auto* group = new QActionGroup(margins);
     group->setExclusive(true);
@@ -43,13 +47,13 @@ void BookMain::SetUpTypographyMenu() {
     margins->addAction(commandAction(ReaderCommand::PageMargins));
     QAction* noBlank = commandAction(ReaderCommand::NoBlankLineOnTop);
     noBlank->setCheckable(true);
-    pageMenu_->addAction(noBlank);
+    typography->addAction(noBlank);
     QAction* headings = commandAction(ReaderCommand::KeepHeadings);
     headings->setCheckable(true);
-    pageMenu_->addAction(headings);
+    typography->addAction(headings);
     QAction* hyphenate = commandAction(ReaderCommand::Hyphenate);
     hyphenate->setCheckable(true);
-    pageMenu_->addAction(hyphenate);
+    typography->addAction(hyphenate);
     // The headings of each book reach the cut as soon as the book is read, before its pages.
     connect(contentsForm_, &ContentsForm::contentsChanged, this, &BookMain::followHeadings);
 }

@@ -11,6 +11,7 @@
 #include "support/EpubMaker.h"
 
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -211,7 +212,9 @@ TEST_F(TypographyInWindow, HyphenateCutsAnewWithTheBooksLanguageAndKeepsThePlace
     const QStringList usual = pages();
     ASSERT_GT(usual.size(), 10);
     QAction* hyphenate = w->commandAction(ReaderCommand::Hyphenate);
-    ASSERT_TRUE(w->pageMenu()->actions().contains(hyphenate));
+    QMenu* typography = w->pageMenu()->findChild<QMenu*>(QStringLiteral("TypographyMenu"));
+    ASSERT_NE(typography, nullptr);
+    ASSERT_TRUE(typography->actions().contains(hyphenate));
     EXPECT_FALSE(hyphenate->isChecked());
     EXPECT_EQ(spread()->page(2)->hyphenator(), nullptr);
 
@@ -298,3 +301,33 @@ TEST_F(TypographyInWindow, HyphenateTakesTheLanguageTheBookNames) {
         EXPECT_EQ(h ? h->language() : QString(), QString::fromLatin1(c.patterns));
     }
 }
+
+// The page menu holds every command, the colours and the choices, and still stands in one
+// column on a screen of 800 x 600: a menu taller than the screen is set in columns that run
+// off its right edge, cutting the entries short.
+TEST_F(TypographyInWindow, ThePageMenuStandsInOneColumnOnASmallScreen) {
+    startActive();
+    QString book;
+    for (int p = 0; p < 200; ++p)
+        book += QStringLiteral("A paragraph of the book to open, number %1.\r\n\r\n").arg(p);
+    const QString file = path(QStringLiteral("books/menu.txt"));
+    writeBytes(file, book.toUtf8());
+    ASSERT_TRUE(openBook(file));
+    // The test's screen is taller than 600 pixels: there the menu stands in one column, and
+    // its height is what a screen of 600 would have to hold.
+    QMenu* menu = w->pageMenu();
+    const QRect screen = w->screen()->availableGeometry();
+    menu->popup(screen.topLeft());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    int visible = 0;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible()) continue;
+        ++visible;
+        EXPECT_EQ(menu->actionGeometry(a).left(), menu->actionGeometry(menu->actions().first()).left())
+            << a->text().toStdString();
+    }
+    EXPECT_GT(visible, 20);
+    EXPECT_LE(menu->height(), 600 - 24) << "with room for a panel";
+    menu->hide();
+}
+

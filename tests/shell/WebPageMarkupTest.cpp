@@ -50,7 +50,9 @@ TEST_F(WebPageMarkup, TheChoiceConvertsTheOpenBookAnewAtThePlaceOnShow) {
     ASSERT_NE(choice, nullptr);
     EXPECT_TRUE(choice->isCheckable());
     EXPECT_FALSE(choice->isChecked());
-    EXPECT_TRUE(w->pageMenu()->actions().contains(choice));
+    QMenu* choices = w->pageMenu()->findChild<QMenu*>(S("ReadingChoicesMenu"));
+    ASSERT_NE(choices, nullptr);
+    EXPECT_TRUE(choices->actions().contains(choice));
 
     w->OpenBookFromOutside(book);
     ASSERT_TRUE(waitForCut());
