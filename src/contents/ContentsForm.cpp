@@ -203,15 +203,7 @@ void ContentsForm::keepClearOfHeading(size_t entry) {
 }
 
 void ContentsForm::ShowContents(const QString& caption) {
-    setWindowTitle(caption.isEmpty() ? NoBookCaption : caption);
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    if (!isVisible()) {
-        show();
-        CenterForm(this);
-    }
-    raise();
-    activateWindow();
-    list_->setFocus();
+    bringUpModeless(this, caption.isEmpty() ? NoBookCaption : caption, list_);
 }
 
 // ---- The ticks on the slider ----------------------------------------------------------------

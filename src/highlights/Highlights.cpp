@@ -172,20 +172,9 @@ bool HighlightStore::read(const QString& path) {
 
 QString HighlightStore::keepDamagedFileAside(const QString& path, const QString& scratchFile,
                                              bool* saved) const {
-    QString why;
-    const QString keptAs = setDamagedFileAside(path, &why);
-    *saved = !keptAs.isEmpty();
-    if (!*saved)
-        return QStringLiteral("The highlights file %1 is damaged, and it could not be set aside: "
-                              "%2.\rThe highlights that could still be read from it are shown, "
-                              "but no change of them is saved until it is mended or removed.")
-            .arg(QDir::toNativeSeparators(path), why);
-    const QString message =
-        QStringLiteral("The highlights file %1 was damaged. It is kept as %2, and the highlights "
-                       "that could still be read from it are kept.")
-            .arg(QFileInfo(path).fileName(), QFileInfo(keptAs).fileName());
-    const QString error = write(path, scratchFile);
-    return error.isEmpty() ? message : message + QLatin1Char('\r') + error;
+    return keepFileAsideAndRewrite(
+        path, QStringLiteral("highlights"), QStringLiteral("shown"),
+        [&] { return write(path, scratchFile); }, saved);
 }
 
 QStringList HighlightStore::lines() const {

@@ -108,13 +108,5 @@ void HighlightsForm::setRows(const std::vector<HighlightRow>& rows, int current)
 void HighlightsForm::setUndoEnabled(bool on) { undo_->setEnabled(on); }
 
 void HighlightsForm::showList(const QString& caption) {
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("Highlights") : caption);
-    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    if (!isVisible()) {
-        show();
-        CenterForm(this);
-    }
-    raise();
-    activateWindow();
-    list_->setFocus();
+    bringUpModeless(this, caption.isEmpty() ? QStringLiteral("Highlights") : caption, list_);
 }

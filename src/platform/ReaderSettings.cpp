@@ -231,23 +231,29 @@ QString setDamagedFileAside(const QString& path, QString* why) {
     return QString();
 }
 
-QString ReaderSettings::keepDamagedFileAside(const QString& path, const QString& scratchFile,
-                                             bool* saved) const {
-    const QString name = QFileInfo(path).fileName();
+QString keepFileAsideAndRewrite(const QString& path, const QString& holds, const QString& readAs,
+                                const std::function<QString()>& writeAfresh, bool* saved) {
     QString why;
     const QString keptAs = setDamagedFileAside(path, &why);
     *saved = !keptAs.isEmpty();
     if (!*saved)
-        return QStringLiteral("The settings file %1 is damaged, and it could not be set aside: "
-                              "%2.\rThe settings that could still be read from it are used, but "
-                              "no change of them is saved until it is mended or removed.")
-            .arg(QDir::toNativeSeparators(path), why);
+        return QStringLiteral("The %1 file %2 is damaged, and it could not be set aside: %3.\rThe "
+                              "%1 that could still be read from it are %4, but no change of them "
+                              "is saved until it is mended or removed.")
+            .arg(holds, QDir::toNativeSeparators(path), why, readAs);
     const QString message =
-        QStringLiteral("The settings file %1 was damaged. It is kept as %2, and the settings "
-                       "that could still be read from it are kept.")
-            .arg(name, QFileInfo(keptAs).fileName());
-    const QString error = write(path, scratchFile);
+        QStringLiteral("The %1 file %2 was damaged. It is kept as %3, and the "
+                       "%1 that could still be read from it are kept.")
+            .arg(holds, QFileInfo(path).fileName(), QFileInfo(keptAs).fileName());
+    const QString error = writeAfresh();
     return error.isEmpty() ? message : message + QLatin1Char('\r') + error;
+}
+
+QString ReaderSettings::keepDamagedFileAside(const QString& path, const QString& scratchFile,
+                                             bool* saved) const {
+    return keepFileAsideAndRewrite(
+        path, QStringLiteral("settings"), QStringLiteral("used"),
+        [&] { return write(path, scratchFile); }, saved);
 }
 
 void ReaderSettings::parse(const QStringList& lines) {

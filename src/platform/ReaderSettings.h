@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -148,6 +149,14 @@ QStringList readLinesLeniently(const QString& path, bool* damaged);
 // beside it (an earlier one is never replaced): the name it is kept under, or empty with the
 // reason in *why.
 QString setDamagedFileAside(const QString& path, QString* why);
+
+// Sets the damaged file at path aside (setDamagedFileAside) and writes what could still be read
+// from it afresh with writeAfresh (an error text, or empty). `holds` names what the file keeps
+// ("settings", "highlights") and `readAs` what the reader does with what was read ("used",
+// "shown"). Returns what the reader is told; *saved is false when the file could not be set
+// aside, and then nothing may be written at path in this run, or the damaged file would be lost.
+QString keepFileAsideAndRewrite(const QString& path, const QString& holds, const QString& readAs,
+                                const std::function<QString()>& writeAfresh, bool* saved);
 
 // The name of a choice of colours in the file ("day", "sepia", "night"), and back; nothing
 // for a name the reader does not know.

@@ -25,6 +25,18 @@ void CenterForm(QWidget* form) {
     QCoreApplication::processEvents();
 }
 
+void bringUpModeless(QWidget* window, const QString& caption, QWidget* focus) {
+    window->setWindowTitle(caption);
+    window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (!window->isVisible()) {
+        window->show();
+        CenterForm(window);
+    }
+    window->raise();
+    window->activateWindow();
+    focus->setFocus();
+}
+
 void runModal(QWidget* dialog, QWidget* below) {
     if (below && below->window()->windowHandle()) {
         dialog->winId();

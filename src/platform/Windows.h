@@ -16,6 +16,11 @@ inline constexpr Qt::WindowFlags FixedDialogFlags =
 // Centres the window on its screen without changing its size, then lets events run.
 void CenterForm(QWidget* form);
 
+// Brings a modeless window of the reader up with this caption: out of a minimised or maximised
+// state, centred when it was not on show (where it was, when it was), in front, with the focus
+// on `focus`.
+void bringUpModeless(QWidget* window, const QString& caption, QWidget* focus);
+
 // Shows a dialog the way the reader makes dialogs modal: the window below is disabled,
 // the dialog is shown centred, events run until the dialog hides itself, and the window
 // below is enabled again. The dialog is a window of its own (as a child of the window below
